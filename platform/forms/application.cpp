@@ -21,14 +21,16 @@ Application& App() {
     return app;
 }
 
-Application::Application() : guiThread_(::GetCurrentThreadId()), callEvent_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+Application::Application()
+    : guiThread_(::GetCurrentThreadId()), callEvent_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSW wc = {};
     wc.lpfnWndProc = CallWindowProc;
     wc.hInstance = instance;
     wc.lpszClassName = kCallWindowClass;
     ::RegisterClassW(&wc);
-    callWindow_ = ::CreateWindowExW(0, kCallWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    callWindow_ =
+        ::CreateWindowExW(0, kCallWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
 }
 
 Application::~Application() {

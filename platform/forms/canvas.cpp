@@ -17,7 +17,8 @@ int Canvas::TextWidth(std::wstring_view text) const {
 
 int Canvas::TextHeight(std::wstring_view text) const {
     SIZE s = {};
-    ::GetTextExtentPoint32W(dc_, text.empty() ? L"Ag" : text.data(), text.empty() ? 2 : static_cast<int>(text.size()), &s);
+    ::GetTextExtentPoint32W(dc_, text.empty() ? L"Ag" : text.data(),
+                            text.empty() ? 2 : static_cast<int>(text.size()), &s);
     return s.cy;
 }
 

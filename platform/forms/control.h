@@ -111,6 +111,8 @@ public:
     virtual void MouseLeave();
     virtual void Click();
     virtual void DblClick();
+    // Whether the parent delivers presses, releases, moves and clicks (enter and leave always come).
+    virtual bool ReceivesMouse() const { return Enabled(); }
 
     std::wstring_view Kind() const override { return L"TControl"; }
 

@@ -11,7 +11,8 @@ Edit::Edit(Component* owner, std::wstring_view name) : WinControl(owner, name) {
 }
 
 WindowSpec Edit::CreateSpec() {
-    DWORD style = WS_TABSTOP | ES_AUTOHSCROLL | (PasswordChar ? ES_PASSWORD : 0) | (ReadOnly ? ES_READONLY : 0);
+    DWORD style =
+        WS_TABSTOP | ES_AUTOHSCROLL | (PasswordChar ? ES_PASSWORD : 0) | (ReadOnly ? ES_READONLY : 0);
     return {L"EDIT", style, WS_EX_CLIENTEDGE};
 }
 
@@ -56,10 +57,11 @@ WindowSpec SpinEdit::CreateSpec() {
 
 void SpinEdit::HandleCreated() {
     Edit::HandleCreated();
-    upDown_ = ::CreateWindowExW(0, UPDOWN_CLASSW, L"",
-                                WS_CHILD | (Visible() ? WS_VISIBLE : 0) | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
-                                    UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                                0, 0, 0, 0, ::GetParent(Handle()), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    upDown_ =
+        ::CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                          WS_CHILD | (Visible() ? WS_VISIBLE : 0) | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
+                              UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                          0, 0, 0, 0, ::GetParent(Handle()), nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (!upDown_)
         return;
     ::SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Handle()), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/win_handles.h"
+#include "platform/graphics/font_faces.h"
 
 HFONT SharedFont(const Font& font) {
     struct Entry {
@@ -22,7 +23,7 @@ HFONT SharedFont(const Font& font) {
     lf.lfStrikeOut = font.strikeOut;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = ANTIALIASED_QUALITY;
-    lstrcpynW(lf.lfFaceName, font.name.c_str(), LF_FACESIZE);
+    lstrcpynW(lf.lfFaceName, ResolveFontFace(font.name).c_str(), LF_FACESIZE);
     HFONT made = ::CreateFontIndirectW(&lf);
     if (!made)
         return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));

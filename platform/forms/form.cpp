@@ -114,8 +114,8 @@ void Form::PlaceAtFirstShow() {
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     if (Position == FormPosition::OwnerCenter && topLevelOwner_)
         ::GetWindowRect(topLevelOwner_, &area);
-    SetBounds(area.left + (area.right - area.left - Width()) / 2, area.top + (area.bottom - area.top - Height()) / 2,
-              Width(), Height());
+    SetBounds(area.left + (area.right - area.left - Width()) / 2,
+              area.top + (area.bottom - area.top - Height()) / 2, Width(), Height());
 }
 
 void Form::Show() {

@@ -58,7 +58,8 @@ TEST_CASE("a form owns its components in declaration order, by name") {
     std::vector<std::wstring> names;
     for (Component* c : form.Components())
         names.push_back(c->Name());
-    CHECK(names == std::vector<std::wstring>{L"Panel_Top", L"Panel_Client", L"Button_Ok", L"Button_Cancel", L"Label_Info"});
+    CHECK(names == std::vector<std::wstring>{L"Panel_Top", L"Panel_Client", L"Button_Ok", L"Button_Cancel",
+                                             L"Label_Info"});
     CHECK(form.FindComponent(L"Label_Info")->Tag == 1);
     CHECK(form.Components()[2]->Kind() == L"TButton");
     CHECK(form.Handle() == nullptr);  // nothing made before it is shown
@@ -114,7 +115,8 @@ TEST_CASE("a modal form runs its own loop until a button sets the result") {
         const char* what;
         int expected;
     };
-    const Case cases[] = {{"OK button", kModalOk}, {"Escape answers the cancel button", kModalCancel},
+    const Case cases[] = {{"OK button", kModalOk},
+                          {"Escape answers the cancel button", kModalCancel},
                           {"Enter answers the default button", kModalOk}};
     for (const Case& c : cases) {
         CAPTURE(c.what);

@@ -30,7 +30,9 @@ void Label::FontChanged() {
 
 void Label::Paint(Canvas& canvas) {
     if (!Transparent) {
-        COLORREF color = Color() != kColorDefault ? Color() : (Parent() ? Parent()->EffectiveColor() : ::GetSysColor(COLOR_BTNFACE));
+        COLORREF color = Color() != kColorDefault
+                             ? Color()
+                             : (Parent() ? Parent()->EffectiveColor() : ::GetSysColor(COLOR_BTNFACE));
         canvas.FillRect({0, 0, Width(), Height()}, color);
     }
     UINT format = DT_NOPREFIX | (WordWrap ? DT_WORDBREAK : DT_SINGLELINE);
@@ -63,6 +65,7 @@ void Image::Paint(Canvas& canvas) {
         canvas.Draw(0, 0, *scaled_);
         return;
     }
-    int x = Center ? (Width() - picture_.Width()) / 2 : 0, y = Center ? (Height() - picture_.Height()) / 2 : 0;
+    int x = Center ? (Width() - picture_.Width()) / 2 : 0,
+        y = Center ? (Height() - picture_.Height()) / 2 : 0;
     canvas.Draw(x, y, picture_);
 }

@@ -32,11 +32,14 @@ int ListBox::AddItem(std::wstring_view text) {
     auto at = items_.end();
     if (Sorted)
         at = std::upper_bound(items_.begin(), items_.end(), s,
-                              [](const std::wstring& a, const std::wstring& b) { return ::lstrcmpiW(a.c_str(), b.c_str()) < 0; });
+                              [](const std::wstring& a, const std::wstring& b) {
+                                  return ::lstrcmpiW(a.c_str(), b.c_str()) < 0;
+                              });
     int index = static_cast<int>(at - items_.begin());
     items_.insert(at, s);
     if (Handle())
-        ::SendMessageW(Handle(), LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.c_str()));
+        ::SendMessageW(Handle(), LB_INSERTSTRING, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(s.c_str()));
     return index;
 }
 
@@ -108,8 +111,10 @@ bool ListBox::DrawItem(DRAWITEMSTRUCT* item) {
     if (static_cast<int>(item->itemID) < 0 || static_cast<int>(item->itemID) >= Count())
         return true;
     const RECT& r = item->rcItem;
-    DrawItemArgs args{static_cast<int>(item->itemID), {r.left, r.top, r.right - r.left, r.bottom - r.top},
-                      (item->itemState & ODS_SELECTED) != 0, (item->itemState & ODS_FOCUS) != 0};
+    DrawItemArgs args{static_cast<int>(item->itemID),
+                      {r.left, r.top, r.right - r.left, r.bottom - r.top},
+                      (item->itemState & ODS_SELECTED) != 0,
+                      (item->itemState & ODS_FOCUS) != 0};
     Canvas canvas(item->hDC);
     canvas.SetFont(GetFont());
     if (OnDrawItem)

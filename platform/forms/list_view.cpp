@@ -14,7 +14,8 @@ WindowSpec ListView::CreateSpec() {
 }
 
 void ListView::HandleCreated() {
-    DWORD ex = (CheckBoxes ? LVS_EX_CHECKBOXES : 0) | (RowSelect ? LVS_EX_FULLROWSELECT : 0) | LVS_EX_DOUBLEBUFFER;
+    DWORD ex =
+        (CheckBoxes ? LVS_EX_CHECKBOXES : 0) | (RowSelect ? LVS_EX_FULLROWSELECT : 0) | LVS_EX_DOUBLEBUFFER;
     ::SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
     if (images_)
         ::SendMessageW(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_->Handle()));
@@ -53,7 +54,8 @@ void ListView::InsertRow(int index) {
         LVITEMW sub = {};
         sub.iSubItem = static_cast<int>(s + 1);
         sub.pszText = const_cast<wchar_t*>(r.subItems[s].c_str());
-        ::SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
+        ::SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(&sub));
     }
     if (CheckBoxes)
         ListView_SetCheckState(Handle(), index, r.checked);
@@ -103,7 +105,9 @@ void ListView::SetChecked(int index, bool checked) {
 }
 
 int ListView::ItemIndex() const {
-    return Handle() ? static_cast<int>(::SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
+    return Handle() ? static_cast<int>(
+                          ::SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))
+                    : -1;
 }
 
 void ListView::SetItemIndex(int index) {
@@ -122,7 +126,8 @@ std::optional<LRESULT> ListView::Notify(NMHDR* header) {
         return std::nullopt;
     UINT stateChange = (change->uNewState ^ change->uOldState);
     if ((stateChange & LVIS_STATEIMAGEMASK) && (change->uOldState & LVIS_STATEIMAGEMASK)) {
-        rows_[static_cast<std::size_t>(change->iItem)].checked = ((change->uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2;
+        rows_[static_cast<std::size_t>(change->iItem)].checked =
+            ((change->uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2;
         if (OnItemChecked)
             OnItemChecked(*this, change->iItem);
     }

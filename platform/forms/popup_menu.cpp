@@ -34,7 +34,8 @@ HMENU Build(std::vector<MenuItem>& items, ImageList* images, Built& built) {
         }
         if (images && item.imageIndex >= 0 && item.imageIndex < images->Count()) {
             // Premultiplied 32-bit bitmaps draw with their alpha in menus.
-            const Bitmap32& image = item.enabled ? images->Image(item.imageIndex) : images->Greyed(item.imageIndex);
+            const Bitmap32& image =
+                item.enabled ? images->Image(item.imageIndex) : images->Greyed(item.imageIndex);
             built.bitmaps.emplace_back(MakeDib(image, true));
             info.fMask |= MIIM_BITMAP;
             info.hbmpItem = static_cast<HBITMAP>(built.bitmaps.back().Get());
@@ -57,8 +58,8 @@ void CheckRadio(std::vector<MenuItem>& items, MenuItem& chosen) {
 MenuItem* PopupMenu::Popup(HWND owner, int screenX, int screenY) {
     Built built;
     HMENU menu = Build(Items, Images, built);
-    UINT id = static_cast<UINT>(
-        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screenX, screenY, 0, owner, nullptr));
+    UINT id = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                 screenX, screenY, 0, owner, nullptr));
     ::DestroyMenu(menu);  // destroys the submenus too
     if (id == 0 || id > built.byId.size())
         return nullptr;

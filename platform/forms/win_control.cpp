@@ -119,9 +119,9 @@ void WinControl::HandleNeeded() {
     const Rect& b = Bounds();
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     HMENU menuOrId = parentHwnd ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)) : nullptr;
-    HWND hwnd = ::CreateWindowExW(spec.exStyle, native_ ? spec.className : kClassName, Caption().c_str(), style,
-                                  b.left, b.top, b.width, b.height, parentHwnd ? parentHwnd : topLevelOwner_,
-                                  menuOrId, instance, native_ ? nullptr : this);
+    HWND hwnd = ::CreateWindowExW(
+        spec.exStyle, native_ ? spec.className : kClassName, Caption().c_str(), style, b.left, b.top, b.width,
+        b.height, parentHwnd ? parentHwnd : topLevelOwner_, menuOrId, instance, native_ ? nullptr : this);
     if (!hwnd) {
         DebugLog(L"window not created: " + Name());
         return;
@@ -158,7 +158,8 @@ LRESULT CALLBACK WinControl::Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return self->Dispatch(msg, wp, lp);
 }
 
-LRESULT CALLBACK WinControl::SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+LRESULT CALLBACK
+WinControl::SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto* self = reinterpret_cast<WinControl*>(ref);
     if (msg == WM_NCDESTROY) {
         if (self && self->hwnd_ == hwnd)
@@ -232,7 +233,8 @@ LRESULT WinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
-            if (WinControl* child = FromHandle(reinterpret_cast<HWND>(lp)); child && child->Color() != kColorDefault) {
+            if (WinControl* child = FromHandle(reinterpret_cast<HWND>(lp));
+                child && child->Color() != kColorDefault) {
                 HDC dc = reinterpret_cast<HDC>(wp);
                 ::SetBkColor(dc, child->Color());
                 ::SetTextColor(dc, child->GetFont().color);
@@ -349,17 +351,17 @@ bool WinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
             if (hovered_ == over)
                 over->MouseEnter();
         }
-        Control* target = captured_ ? captured_ : (under && under->Enabled() ? under : this);
-        if (target->Enabled())
+        Control* target = captured_ ? captured_ : (under && under->ReceivesMouse() ? under : this);
+        if (target->ReceivesMouse())
             target->MouseMove(local(target));
         return true;
     }
-    Control* target = under && under->Enabled() ? under : this;
+    Control* target = under && under->ReceivesMouse() ? under : this;
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            if (!target->Enabled())
+            if (!target->ReceivesMouse())
                 return true;
             if (target == this) {
                 downOnSelf_ = msg == WM_LBUTTONDOWN;
@@ -370,7 +372,7 @@ bool WinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
             target->MouseDown(local(target));
             return true;
         case WM_LBUTTONDBLCLK:
-            if (target->Enabled())
+            if (target->ReceivesMouse())
                 target->DblClick();
             return true;
         case WM_LBUTTONUP:
@@ -382,14 +384,16 @@ bool WinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
             downOnSelf_ = false;
             if (::GetCapture() == hwnd_)
                 ::ReleaseCapture();
-            if (!c->Enabled())
+            if (!c->ReceivesMouse())
                 return true;
             c->MouseUp(local(c));
             // The click goes to the control pressed, when released over it. `c` may have gone in
             // MouseUp's handler: look it up again among the children.
-            if (msg == WM_LBUTTONUP && c != this && std::find(children_.begin(), children_.end(), c) != children_.end()) {
+            if (msg == WM_LBUTTONUP && c != this &&
+                std::find(children_.begin(), children_.end(), c) != children_.end()) {
                 const Rect& b = c->Bounds();
-                if (e.x >= b.left && e.x < b.Right() && e.y >= b.top && e.y < b.Bottom() && c->Enabled())
+                if (e.x >= b.left && e.x < b.Right() && e.y >= b.top && e.y < b.Bottom() &&
+                    c->ReceivesMouse())
                     c->Click();
             } else if (clickSelf) {
                 Click();
@@ -487,10 +491,13 @@ void WinControl::SetParent(WinControl* parent) {
     Control::SetParent(parent);
     if (hwnd_ && parent && parent->hwnd_) {
         LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
-        ::SetWindowLongPtrW(hwnd_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD);
+        ::SetWindowLongPtrW(
+            hwnd_, GWL_STYLE,
+            (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) | WS_CHILD);
         ::SetParent(hwnd_, parent->hwnd_);
         const Rect& b = Bounds();
-        ::SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        ::SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     } else if (!hwnd_ && parent && parent->hwnd_) {
         HandleNeeded();
     }
@@ -575,7 +582,8 @@ void WinControl::BoundsChanged(const Rect& old) {
     const Rect& b = Bounds();
     if (HWND p = ::GetParent(hwnd_); p && (::GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CHILD))
         ::MapWindowPoints(HWND_DESKTOP, p, reinterpret_cast<POINT*>(&rc), 2);
-    if (rc.left != b.left || rc.top != b.top || rc.right - rc.left != b.width || rc.bottom - rc.top != b.height)
+    if (rc.left != b.left || rc.top != b.top || rc.right - rc.left != b.width ||
+        rc.bottom - rc.top != b.height)
         ::SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -87,7 +87,8 @@ protected:
 private:
     friend class Control;
     static LRESULT CALLBACK Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+    static LRESULT CALLBACK
+    SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     void Attach(HWND hwnd);
     void Detach();

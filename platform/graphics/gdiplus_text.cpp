@@ -1,5 +1,6 @@
 #include "platform/graphics/gdiplus_text.h"
 
+#include "platform/graphics/font_faces.h"
 #include "platform/graphics/gdiplus_include.h"
 #include "platform/graphics/gdiplus_session.h"
 
@@ -12,7 +13,7 @@ GdipFont::GdipFont(const std::wstring& family, float emPixels, bool bold, bool u
     : impl_(std::make_unique<Impl>()) {
     if (!EnsureGdiplus())
         return;
-    impl_->family = std::make_unique<Gdiplus::FontFamily>(family.c_str());
+    impl_->family = std::make_unique<Gdiplus::FontFamily>(ResolveFontFace(family).c_str());
     const Gdiplus::FontFamily* use = impl_->family.get();
     if (use->GetLastStatus() != Gdiplus::Ok)
         use = Gdiplus::FontFamily::GenericSansSerif();
@@ -32,12 +33,20 @@ TextExtent GdipFont::Measure(HDC dc, std::wstring_view text) const {
     Gdiplus::Graphics g(dc);
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::RectF box;
-    g.MeasureString(text.data(), static_cast<INT>(text.size()), impl_->font.get(), Gdiplus::PointF(0, 0), &box);
+    g.MeasureString(text.data(), static_cast<INT>(text.size()), impl_->font.get(), Gdiplus::PointF(0, 0),
+                    &box);
     return {box.Width, box.Height};
 }
 
-void GdipFont::Draw(HDC dc, std::wstring_view text, float x, float y, Argb color, TextRendering rendering,
-                    TextAlign align, float boxWidth, float boxHeight) const {
+void GdipFont::Draw(HDC dc,
+                    std::wstring_view text,
+                    float x,
+                    float y,
+                    Argb color,
+                    TextRendering rendering,
+                    TextAlign align,
+                    float boxWidth,
+                    float boxHeight) const {
     if (!Ok() || text.empty())
         return;
     Gdiplus::Graphics g(dc);
@@ -50,6 +59,8 @@ void GdipFont::Draw(HDC dc, std::wstring_view text, float x, float y, Argb color
         return;
     }
     Gdiplus::StringFormat format;
-    format.SetAlignment(align == TextAlign::Right ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentCenter);
-    g.DrawString(text.data(), length, impl_->font.get(), Gdiplus::RectF(x, y, boxWidth, boxHeight), &format, &brush);
+    format.SetAlignment(align == TextAlign::Right ? Gdiplus::StringAlignmentFar
+                                                  : Gdiplus::StringAlignmentCenter);
+    g.DrawString(text.data(), length, impl_->font.get(), Gdiplus::RectF(x, y, boxWidth, boxHeight), &format,
+                 &brush);
 }

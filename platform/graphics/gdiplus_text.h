@@ -38,8 +38,15 @@ public:
     // The bounding box of `text` as one string from the origin (anti-alias hint).
     TextExtent Measure(HDC dc, std::wstring_view text) const;
     // Left alignment draws at the point (x, y); right and centre align in the box (x, y, boxW, boxH).
-    void Draw(HDC dc, std::wstring_view text, float x, float y, Argb color, TextRendering rendering,
-              TextAlign align = TextAlign::Left, float boxWidth = 0, float boxHeight = 0) const;
+    void Draw(HDC dc,
+              std::wstring_view text,
+              float x,
+              float y,
+              Argb color,
+              TextRendering rendering,
+              TextAlign align = TextAlign::Left,
+              float boxWidth = 0,
+              float boxHeight = 0) const;
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graphics/alpha_draw.h"
+#include "platform/graphics/font_faces.h"
 #include "platform/graphics/image_list.h"
 #include "tests/support/fixtures.h"
 
@@ -115,4 +116,13 @@ TEST_CASE("image lists scale what they take and keep a greyed look") {
     HIMAGELIST native = list.Handle();
     REQUIRE(native);
     CHECK(::ImageList_GetImageCount(native) == 2);
+}
+
+TEST_CASE("asked-for faces resolve to installed ones") {
+    std::wstring tahoma = ResolveFontFace(L"Tahoma");
+    std::wstring arial = ResolveFontFace(L"arial");
+    // Either the face itself or a metric-compatible stand-in; never a face that is missing.
+    CHECK((tahoma == L"Tahoma" || tahoma == L"Liberation Sans" || tahoma == L"DejaVu Sans"));
+    CHECK((arial == L"arial" || arial == L"Liberation Sans" || arial == L"DejaVu Sans"));
+    CHECK(ResolveFontFace(L"No Such Face 123") == L"No Such Face 123");
 }
