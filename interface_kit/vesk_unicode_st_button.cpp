@@ -9,7 +9,8 @@
 StButtonLayout LayoutStButton(const StButtonMetrics& m) {
     StButtonLayout l;
     int w = m.captionWidth + (m.shadow ? 1 : 0);
-    l.width = m.autoWidth ? w + m.glyphWidth + 4 : m.width;
+    // Auto width counts the image-list image too, so a caption after an image is never cut off.
+    l.width = m.autoWidth ? w + m.glyphWidth + 4 + (m.imageWidth > 0 ? m.imageWidth + 4 : 0) : m.width;
     l.textY = (m.height - m.restFontHeight) / 2 - 2;
     l.textX = m.glyphWidth + 4;
     if (m.imageWidth > 0)

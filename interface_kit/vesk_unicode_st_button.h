@@ -43,7 +43,7 @@ public:
     // The font at rest is the control's font (SetFont); this one is used while the mouse is inside.
     void SetFontHOT(const Font& font);
     const Font& FontHOT() const { return fontHot_; }
-    bool AutoWidth = true;
+    bool AutoWidth = true;  // width follows glyph, image and caption at the next paint
     void SetAlignment(TextAlignment alignment);
     TextAlignment Alignment() const { return alignment_; }
     void SetShadow(bool shadow);

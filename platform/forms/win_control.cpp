@@ -444,6 +444,12 @@ void WinControl::RenderInto(HDC dc, const RECT& area) {
         canvas.FillRect({0, 0, client.width, client.height}, EffectiveColor());
         PaintWindow(canvas);
     }
+    PaintGraphicChildren(dc, area);
+    ::RestoreDC(dc, saved);
+}
+
+void WinControl::PaintGraphicChildren(HDC dc, const RECT& area) {
+    int saved = ::SaveDC(dc);
     for (Control* c : std::vector<Control*>(children_)) {
         if (c->Windowed() || !c->Visible() || dynamic_cast<WinControl*>(c))
             continue;

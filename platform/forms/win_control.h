@@ -52,6 +52,8 @@ public:
     // Draws the client area's part `area` (client coordinates) with the windowless children into `dc`,
     // whose (0, 0) stands for the area's top-left corner. Native child windows are not drawn.
     void RenderInto(HDC dc, const RECT& area);
+    // Only the windowless children, with the same coordinates as RenderInto.
+    void PaintGraphicChildren(HDC dc, const RECT& area);
 
     std::wstring_view Kind() const override { return L"TWinControl"; }
 
