@@ -86,6 +86,20 @@ bool Walk(const std::wstring& folder, const std::wstring& mask, const WalkRules&
     return true;
 }
 
+void CollectPaths(const std::wstring& folder,
+                  const std::wstring& mask,
+                  const WalkRules& rules,
+                  std::vector<std::wstring>& list) {
+    try {
+        auto append = [&list](const std::wstring& in, const WIN32_FIND_DATAW& data) {
+            AppendPath(list, in, data.cFileName);
+        };
+        Walk(folder, mask, rules, append);
+    } catch (...) {
+        DebugLog(L"file walk: out of memory; the list holds what was found so far");
+    }
+}
+
 void AppendFiles(const std::wstring& folder, const std::wstring& mask, std::vector<std::wstring>& list) {
     WIN32_FIND_DATAW data;
     if (UniqueFind find = FindFirst(folder + mask, data)) {
@@ -123,27 +137,13 @@ void FindFiles(const std::wstring& folder, const std::wstring& mask, std::vector
 void FindFilesRecursive(const std::wstring& folder,
                         const std::wstring& mask,
                         std::vector<std::wstring>& list) {
-    try {
-        auto append = [&list](const std::wstring& in, const WIN32_FIND_DATAW& data) {
-            AppendPath(list, in, data.cFileName);
-        };
-        Walk(folder, mask, WalkRules{}, append);
-    } catch (...) {
-        DebugLog(L"FindFilesRecursive: out of memory");
-    }
+    CollectPaths(folder, mask, WalkRules{}, list);
 }
 
 void FindFilesRecursiveStoppable(const std::wstring& folder,
                                  const std::wstring& mask,
                                  std::vector<std::wstring>& list) {
-    try {
-        auto append = [&list](const std::wstring& in, const WIN32_FIND_DATAW& data) {
-            AppendPath(list, in, data.cFileName);
-        };
-        Walk(folder, mask, WalkRules{3, true}, append);
-    } catch (...) {
-        DebugLog(L"FindFilesRecursiveStoppable: out of memory");
-    }
+    CollectPaths(folder, mask, WalkRules{3, true}, list);
 }
 
 void ForEachFileRecursive(const TFileFoundHandler& handler,
