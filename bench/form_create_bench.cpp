@@ -54,9 +54,10 @@ public:
         for (int kind = 0; kind < 3; ++kind)
             for (int i = 0; i < kPerKind; ++i, ++index) {
                 std::wstring name = KindName(kind) + std::to_wstring(i);
-                WinControl* c = kind == 0   ? static_cast<WinControl*>(&Adopt(std::make_unique<Button>(this, name)))
-                                : kind == 1 ? static_cast<WinControl*>(&Adopt(std::make_unique<CheckBox>(this, name)))
-                                            : static_cast<WinControl*>(&Adopt(std::make_unique<Edit>(this, name)));
+                WinControl* c =
+                    kind == 0   ? static_cast<WinControl*>(&Adopt(std::make_unique<Button>(this, name)))
+                    : kind == 1 ? static_cast<WinControl*>(&Adopt(std::make_unique<CheckBox>(this, name)))
+                                : static_cast<WinControl*>(&Adopt(std::make_unique<Edit>(this, name)));
                 int x, y;
                 PlaceInGrid(index, x, y);
                 c->SetParent(this);
@@ -113,15 +114,17 @@ double TimeReference() {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = L"BenchBare";
     ::RegisterClassW(&wc);
-    HFONT font = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, L"Tahoma");
+    HFONT font = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                               0, L"Tahoma");
     const auto& texts = Texts();
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
         double start = NowSeconds();
         RECT rc = {0, 0, 960, 740};
         ::AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        HWND top = ::CreateWindowExW(0, wc.lpszClassName, L"Bare", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                     rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, instance, nullptr);
+        HWND top =
+            ::CreateWindowExW(0, wc.lpszClassName, L"Bare", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                              rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, instance, nullptr);
         int index = 0;
         for (int kind = 0; kind < 3; ++kind)
             for (int i = 0; i < kPerKind; ++i, ++index) {
@@ -131,10 +134,12 @@ double TimeReference() {
                 PlaceInGrid(index, x, y);
                 const wchar_t* cls = kind == 2 ? L"EDIT" : L"BUTTON";
                 DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                              (kind == 0 ? BS_PUSHBUTTON : kind == 1 ? BS_CHECKBOX : ES_AUTOHSCROLL);
-                HWND child = ::CreateWindowExW(kind == 2 ? WS_EX_CLIENTEDGE : 0, cls, text.c_str(), style, x, y, 90, 21,
-                                               top, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + index)),
-                                               instance, nullptr);
+                              (kind == 0   ? BS_PUSHBUTTON
+                               : kind == 1 ? BS_CHECKBOX
+                                           : ES_AUTOHSCROLL);
+                HWND child = ::CreateWindowExW(
+                    kind == 2 ? WS_EX_CLIENTEDGE : 0, cls, text.c_str(), style, x, y, 90, 21, top,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + index)), instance, nullptr);
                 ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
             }
         ::ShowWindow(top, SW_SHOW);
