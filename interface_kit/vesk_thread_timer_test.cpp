@@ -93,9 +93,9 @@ TEST_CASE("destroying a timer whose tick is queued calls nothing, and no worker 
         timer->OnTimer = [&](TVeskThreadTimer&) { called = true; };
         timer->Enabled = true;
         ::Sleep(50);  // the worker has handed a tick over and waits for the GUI thread
-        DWORD start = ::GetTickCount();
+        ULONGLONG start = ::GetTickCount64();
         timer.reset();
-        CHECK(::GetTickCount() - start < 1000);  // no long block
+        CHECK(::GetTickCount64() - start < 1000);  // no long block
         PumpFor(30);
         CHECK_FALSE(called);
     }

@@ -1,5 +1,7 @@
 #include "platform/forms/application.h"
 
+#include <chrono>
+
 #include "core/debug_log.h"
 #include "platform/forms/form.h"
 
@@ -35,6 +37,8 @@ Application::Application()
 
 Application::~Application() {
     Shutdown();
+    if (callWindow_)
+        ::DestroyWindow(callWindow_);
 }
 
 LRESULT CALLBACK Application::CallWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -114,9 +118,11 @@ void Application::CheckSynchronize() {
 }
 
 bool Application::WaitServicingCalls(HANDLE object, DWORD timeoutMs) {
-    DWORD start = ::GetTickCount();
+    auto start = std::chrono::steady_clock::now();
     for (;;) {
-        DWORD elapsed = ::GetTickCount() - start;
+        auto elapsed = static_cast<DWORD>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
         DWORD left = timeoutMs == INFINITE ? INFINITE : (elapsed >= timeoutMs ? 0 : timeoutMs - elapsed);
         HANDLE handles[] = {object, callEvent_.Get()};
         DWORD r = ::WaitForMultipleObjects(2, handles, FALSE, left);

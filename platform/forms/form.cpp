@@ -19,6 +19,20 @@ Button* FindButton(const WinControl& root, Pred pred) {
     return nullptr;
 }
 
+struct DisabledWindows {
+    HWND self;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOther(HWND hwnd, LPARAM lp) {
+    auto* c = reinterpret_cast<DisabledWindows*>(lp);
+    if (hwnd != c->self && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
+        c->windows.push_back(hwnd);
+        ::EnableWindow(hwnd, FALSE);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 Form* ParentForm(Control* control) {
@@ -180,21 +194,8 @@ int Form::ShowModal() {
     if (!Handle())
         return kModalNone;
     // Every other enabled window of this thread is disabled while the form runs.
-    struct Collect {
-        HWND self;
-        std::vector<HWND> windows;
-    } collect{Handle(), {}};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Collect*>(lp);
-            if (hwnd != c->self && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
-                c->windows.push_back(hwnd);
-                ::EnableWindow(hwnd, FALSE);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&collect));
+    DisabledWindows collect{Handle(), {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&collect));
 
     modal_ = true;
     modalResult_ = kModalNone;

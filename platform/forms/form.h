@@ -37,8 +37,9 @@ public:
     Form(Component* owner, std::wstring_view name);
     ~Form() override;
 
-    // The orderly end: OnDestroy while every member lives, then the window goes. Owners call it
-    // before deleting a form; the destructor only destroys the window.
+    // The orderly end: OnDestroy while every member lives, then the window goes. A derived form calls it
+    // first thing in its destructor (or its owner before deleting it): the base destructor only
+    // destroys the window, after the derived members are gone.
     void Destroy();
 
     void SetClientSize(int width, int height);

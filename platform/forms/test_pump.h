@@ -9,9 +9,9 @@
 
 // Dispatches messages (and handed-over calls) until `done` holds or `ms` passed; true when done held.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD ms = 3000) {
-    DWORD start = ::GetTickCount();
+    ULONGLONG start = ::GetTickCount64();
     while (!done()) {
-        if (::GetTickCount() - start > ms)
+        if (::GetTickCount64() - start > ms)
             return false;
         App().ProcessMessages();
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);

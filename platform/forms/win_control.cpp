@@ -248,6 +248,10 @@ LRESULT WinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 Resized();
             }
             break;
+        case WM_MOVE:
+            if (!native_)
+                SyncBoundsFromWindow();
+            break;
         case WM_ERASEBKGND:
             if (!native_)
                 return 1;

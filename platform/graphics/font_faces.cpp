@@ -14,19 +14,18 @@ struct LessNoCase {
     }
 };
 
+int CALLBACK AddFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) {
+    reinterpret_cast<std::set<std::wstring, LessNoCase>*>(p)->insert(lf->lfFaceName);
+    return 1;
+}
+
 const std::set<std::wstring, LessNoCase>& InstalledFaces() {
     static const std::set<std::wstring, LessNoCase> faces = [] {
         std::set<std::wstring, LessNoCase> found;
         HDC dc = ::GetDC(nullptr);
         LOGFONTW all = {};
         all.lfCharSet = DEFAULT_CHARSET;
-        ::EnumFontFamiliesExW(
-            dc, &all,
-            [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
-                reinterpret_cast<std::set<std::wstring, LessNoCase>*>(p)->insert(lf->lfFaceName);
-                return 1;
-            },
-            reinterpret_cast<LPARAM>(&found), 0);
+        ::EnumFontFamiliesExW(dc, &all, AddFace, reinterpret_cast<LPARAM>(&found), 0);
         ::ReleaseDC(nullptr, dc);
         return found;
     }();
