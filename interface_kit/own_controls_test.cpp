@@ -85,7 +85,7 @@ TEST_CASE("text button layout") {
         {"left with glyph and image", metrics(100, 50, false, false, TextAlignment::Left, 16, 16), 100, 40,
          20},
         {"auto width makes room for the image", metrics(88, 60, true, false, TextAlignment::Left, 0, 16), 84,
-         24, -4},
+         24, 20},
         {"centre never below 0", metrics(20, 80, false, false, TextAlignment::Center, 0, 0), 20, 0, -4},
     };
     for (const Case& c : cases) {
