@@ -6,12 +6,14 @@
 
 #include "platform/forms/button.h"
 #include "platform/forms/combo_box.h"
+#include "platform/forms/common_dialogs.h"
 #include "platform/forms/date_controls.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/list_box.h"
 #include "platform/forms/list_view.h"
 #include "platform/forms/panel.h"
+#include "platform/forms/popup_menu.h"
 #include "platform/forms/test_pump.h"
 #include "platform/graphics/image_list.h"
 
@@ -197,4 +199,73 @@ TEST_CASE("a control created after the form was shown gets its window at once") 
     inside.OnClick = [&](Control&) { ++clicks; };
     ClickNative(inside);  // the notification reaches the group box, which hands it back
     CHECK(clicks == 1);
+}
+
+namespace {
+
+// Keys posted to the thread's queue reach the menu or dialog loop that runs next.
+void PostKeys(HWND target, std::initializer_list<UINT> keys) {
+    for (UINT vk : keys) {
+        ::PostMessageW(target, WM_KEYDOWN, vk, 0);
+        ::PostMessageW(target, WM_KEYUP, vk, 0xC0000000);
+    }
+}
+
+void CALLBACK CancelDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    if (HWND box = ::FindWindowW(L"#32770", nullptr)) {
+        ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        ::KillTimer(nullptr, id);
+    }
+}
+
+}  // namespace
+
+TEST_CASE("popup menu: the chosen radio item takes the group's check, its handler runs") {
+    Host host;
+    PopupMenu menu(&host.form, L"PopupMenu_View");
+    ImageList images(16, 16);
+    images.Add(Bitmap32(16, 16));
+    menu.Images = &images;
+    std::wstring clicked;
+    auto handler = [&](MenuItem& item) { clicked = item.caption; };
+    menu.Items = {{L"List", true, true, 0, 0, handler, {}},
+                  {L"Details", true, false, 0, -1, handler, {}},
+                  {L"-", true, false, -1, -1, nullptr, {}},
+                  {L"Show hidden", true, false, -1, -1, handler, {}}};
+    PostKeys(host.form.Handle(), {VK_DOWN, VK_DOWN, VK_RETURN});
+    MenuItem* chosen = menu.Popup(host.form.Handle(), 100, 100);
+    REQUIRE(chosen != nullptr);
+    CHECK(clicked == L"Details");
+    CHECK(menu.Items[1].checked);
+    CHECK_FALSE(menu.Items[0].checked);
+    CHECK_FALSE(menu.Items[3].checked);
+
+    PostKeys(host.form.Handle(), {VK_ESCAPE});
+    CHECK(menu.Popup(host.form.Handle(), 100, 100) == nullptr);
+}
+
+TEST_CASE("common dialogs give nothing when cancelled") {
+    Host host;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 100, CancelDialog);
+    CHECK_FALSE(
+        ShowOpenDialog(host.form.Handle(), {L"Open", L"Text files|*.txt|All files|*.*", L"txt", L"", L""}));
+    ::KillTimer(nullptr, timer);
+}
+
+TEST_CASE("combo box reports a selection made in its list") {
+    Host host;
+    ComboBox combo(&host.form, L"ComboBox_Filter");
+    combo.AddItem(L"All");
+    combo.AddItem(L"Running");
+    combo.SetParent(&host.form);
+    int changes = 0;
+    combo.OnChange = [&](ComboBox&) { ++changes; };
+    // As the list does when the user picks an entry: select, then tell the parent.
+    HWND inner = reinterpret_cast<HWND>(::SendMessageW(combo.Handle(), CBEM_GETCOMBOCONTROL, 0, 0));
+    REQUIRE(inner);
+    ::SendMessageW(inner, CB_SETCURSEL, 1, 0);
+    ::SendMessageW(combo.Handle(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(inner), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(inner));
+    CHECK(changes == 1);
+    CHECK(combo.ItemIndex() == 1);
 }
