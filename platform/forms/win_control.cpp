@@ -17,6 +17,12 @@ constexpr wchar_t kClassName[] = L"CxWindow";
 constexpr wchar_t kObjectProp[] = L"CxControl";
 constexpr UINT_PTR kSubclassId = 0xC0;
 
+// The property that holds the object, by atom: a string name would cost an atom lookup per call.
+LPCWSTR ObjectProp() {
+    static const ATOM atom = ::GlobalAddAtomW(kObjectProp);
+    return atom ? MAKEINTATOM(atom) : kObjectProp;
+}
+
 UINT NextControlId() {
     static UINT next = 1000;
     return next++;
@@ -61,7 +67,7 @@ WinControl::~WinControl() {
 }
 
 WinControl* WinControl::FromHandle(HWND hwnd) {
-    return hwnd ? static_cast<WinControl*>(::GetPropW(hwnd, kObjectProp)) : nullptr;
+    return hwnd ? static_cast<WinControl*>(::GetPropW(hwnd, ObjectProp())) : nullptr;
 }
 
 WindowSpec WinControl::CreateSpec() {
@@ -70,13 +76,13 @@ WindowSpec WinControl::CreateSpec() {
 
 void WinControl::Attach(HWND hwnd) {
     hwnd_ = hwnd;
-    ::SetPropW(hwnd, kObjectProp, this);
+    ::SetPropW(hwnd, ObjectProp(), this);
 }
 
 void WinControl::Detach() {
     if (!hwnd_)
         return;
-    ::RemovePropW(hwnd_, kObjectProp);
+    ::RemovePropW(hwnd_, ObjectProp());
     if (native_)
         ::RemoveWindowSubclass(hwnd_, SubclassRoute, kSubclassId);
     hwnd_ = nullptr;
