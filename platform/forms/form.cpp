@@ -27,7 +27,11 @@ struct DisabledWindows {
 BOOL CALLBACK DisableOther(HWND hwnd, LPARAM lp) {
     auto* c = reinterpret_cast<DisabledWindows*>(lp);
     if (hwnd != c->self && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
-        c->windows.push_back(hwnd);
+        try {
+            c->windows.push_back(hwnd);
+        } catch (...) {  // out of memory: leave the rest enabled rather than unwind into user32
+            return FALSE;
+        }
         ::EnableWindow(hwnd, FALSE);
     }
     return TRUE;
