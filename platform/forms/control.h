@@ -125,6 +125,8 @@ protected:
     virtual void CaptionChanged() {}
     virtual void FontChanged() {}
     virtual void ColorChanged() {}
+    // The parent's window now exists (windowless controls that measure text with it re-measure).
+    virtual void ParentHandleCreated() {}
     void SetDefaultSize(int width, int height) { bounds_.width = width, bounds_.height = height; }
 
 private:

@@ -138,9 +138,12 @@ void WinControl::HandleNeeded() {
     }
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(GetFont())), FALSE);
     HandleCreated();
-    for (Control* c : std::vector<Control*>(children_))
+    for (Control* c : std::vector<Control*>(children_)) {
         if (auto* w = dynamic_cast<WinControl*>(c))
             w->HandleNeeded();
+        else
+            c->ParentHandleCreated();
+    }
     Realign();
 }
 
