@@ -211,3 +211,41 @@ TEST_CASE("windowless children are painted on the parent's background, clipped t
     CHECK(shot.At(26, 22) == 0xFFFFFFFF);  // outside the image's bounds
     form.Destroy();
 }
+
+TEST_CASE("GDI text of labels is anti-aliased (grey edge pixels between ink and paper)") {
+    Form form(nullptr, L"Form_Text");
+    form.SetClientSize(200, 40);
+    form.SetColor(RGB(255, 255, 255));
+    Label label(&form, L"Label_Text");
+    label.SetParent(&form);
+    Font big;
+    big.height = -24;
+    label.SetFont(big);
+    label.SetCaption(L"Wolf Aw");
+    form.HandleNeeded();
+    Bitmap32 shot = RenderToBitmap(form);
+    int ink = 0, edge = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            int g = GreenOf(shot.At(x, y));
+            ink += g < 40;
+            edge += g >= 60 && g <= 200;
+        }
+    CHECK(ink > 20);
+    CHECK(edge > 20);
+    form.Destroy();
+}
+
+TEST_CASE("a control destroyed while a call for it is queued is not called") {
+    auto form = std::make_unique<TForm_Sample>();
+    form->Show();
+    bool touched = false;
+    Button* target = &form->Button_Ok;
+    App().Queue(target->Liveness(), [&touched, target] {
+        target->SetCaption(L"too late");
+        touched = true;
+    });
+    form.reset();
+    App().CheckSynchronize();
+    CHECK_FALSE(touched);
+}
