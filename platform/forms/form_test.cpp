@@ -135,6 +135,19 @@ TEST_CASE("a modal form runs its own loop until a button sets the result") {
     }
 }
 
+TEST_CASE("an activated form gives the focus to its first tab stop, later back to the last focused control") {
+    TForm_Sample form;
+    form.Show();
+    ::SetForegroundWindow(form.Handle());
+    ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    CHECK(::GetFocus() == form.Button_Ok.Handle());  // the first control that takes the tab
+    form.Button_Cancel.SetFocus();
+    ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    ::SetFocus(nullptr);
+    ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    CHECK(::GetFocus() == form.Button_Cancel.Handle());
+}
+
 TEST_CASE("F1 asks for help about the focused control's keyword, else its parent's") {
     TForm_Sample form;
     form.Panel_Client.HelpKeyword = L"client_help";
