@@ -132,6 +132,7 @@ protected:
 private:
     friend class WinControl;
     void RequestParentLayout();
+    void CaptureOrigin();
 
     WinControl* parent_ = nullptr;
     Rect bounds_;

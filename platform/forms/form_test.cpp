@@ -85,6 +85,18 @@ TEST_CASE("showing lays out aligned and anchored controls; resizing follows") {
     CHECK(br.left == 410);
 }
 
+TEST_CASE("a control placed after the form was shown is anchored from where it was put") {
+    TForm_Sample form;
+    form.Show();
+    form.Button_Cancel.SetBounds(300, 100, 80, 25);
+    form.Button_Cancel.SetAnchors({false, true, true, false});
+    RECT wr;
+    ::GetWindowRect(form.Handle(), &wr);
+    form.SetBounds(wr.left, wr.top, wr.right - wr.left + 60, wr.bottom - wr.top);
+    PumpFor(50);
+    CHECK(form.Button_Cancel.Bounds() == Rect{360, 100, 80, 25});
+}
+
 TEST_CASE("the form's handlers come in order; a refused close keeps it open") {
     TForm_Sample form;
     std::vector<std::wstring> log;
