@@ -40,6 +40,7 @@ struct SmartAttr {
 struct SmartSectors {
     std::array<std::uint8_t, kSectorSize> data{};
     std::array<std::uint8_t, kSectorSize> thresholds{};
+    SmartSectors() = default;
     explicit SmartSectors(std::initializer_list<SmartAttr> attrs) {
         data[0] = 0x10;
         thresholds[0] = 0x10;
