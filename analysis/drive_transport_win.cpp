@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "analysis/ata_requests.h"
+#include "core/system_routines.h"
 #include "core/win_handles.h"
 
 static_assert(sizeof(ATA_PASS_THROUGH_EX) == AtaPassThroughExSize(kHostPointerSize));
@@ -80,13 +81,5 @@ std::unique_ptr<DeviceSession> Win32DriveTransport::Open(const std::wstring& dev
 }
 
 std::wstring Win32DriveTransport::ErrorText(std::uint32_t error) {
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring result(text ? text : L"", length);
-    ::LocalFree(text);
-    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
-        result.pop_back();
-    return result;
+    return GetErrorText(error);
 }

@@ -8,6 +8,7 @@
 #include "analysis/smart_engine.h"
 #include "analysis/smart_identify.h"
 #include "analysis/smart_vocabulary.h"
+#include "core/number_text.h"
 
 namespace {
 
@@ -30,27 +31,8 @@ bool IsNullText(std::wstring_view text) {
     return text.empty() || Upper(text) == L"NULL";
 }
 
-// A whole decimal number (optional sign), else nullopt.
-std::optional<std::int64_t> ParseWhole(std::wstring_view text) {
-    const std::wstring t = Trim(text);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == L'-' || t[i] == L'+'))
-        negative = t[i++] == L'-';
-    if (i == t.size() || t.size() - i > 18)
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < L'0' || t[i] > L'9')
-            return std::nullopt;
-        value = value * 10 + (t[i] - L'0');
-    }
-    return negative ? -value : value;
-}
-
 std::int32_t NumberOr(std::wstring_view text, std::int32_t fallback) {
-    const auto value = ParseWhole(text);
-    return value && *value >= INT32_MIN && *value <= INT32_MAX ? static_cast<std::int32_t>(*value) : fallback;
+    return ParseInt32(text).value_or(fallback);
 }
 
 std::wstring_view AfterLast(std::wstring_view text, wchar_t c) {
@@ -103,7 +85,7 @@ std::wstring DriveLettersOfDisk(const WmiTable& partitions, int diskIndex) {
         std::size_t end = mark + 6;
         while (end < partition.size() && std::iswdigit(partition[end]))
             ++end;
-        if (ParseWhole(std::wstring_view(partition).substr(mark + 6, end - mark - 6)) != diskIndex)
+        if (ParseInt64(std::wstring_view(partition).substr(mark + 6, end - mark - 6)) != diskIndex)
             continue;
         const std::wstring_view volume = AfterLast(d, L'=');
         const auto colon = volume.find(L':');
@@ -167,7 +149,7 @@ void SmartEngine::DetectHarddisks(SmartDriveTree& tree) {
         if (model >= 0)
             SetCapped(r.Model, disks.Cell(row, model), kCapModel);
         if (size >= 0) {
-            const auto bytes = ParseWhole(disks.Cell(row, size)).value_or(0);
+            const auto bytes = ParseInt64(disks.Cell(row, size)).value_or(0);
             r.SizeMB = RoundHalfEven(static_cast<double>(bytes) / 1e6);
             r.SizeGB = RoundHalfEven(static_cast<double>(r.SizeMB) / 1000);
         }
