@@ -8,28 +8,10 @@
 #include "analysis/smart_engine.h"
 #include "analysis/smart_identify.h"
 #include "analysis/smart_vocabulary.h"
+#include "analysis/text_helpers.h"
 #include "core/number_text.h"
 
 namespace {
-
-std::wstring Upper(std::wstring_view text) {
-    std::wstring up(text);
-    for (wchar_t& c : up)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return up;
-}
-
-std::wstring Trim(std::wstring_view text) {
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(L" \t\r\n");
-    return std::wstring(text.substr(first, last - first + 1));
-}
-
-bool IsNullText(std::wstring_view text) {
-    return text.empty() || Upper(text) == L"NULL";
-}
 
 std::int32_t NumberOr(std::wstring_view text, std::int32_t fallback) {
     return ParseInt32(text).value_or(fallback);
@@ -41,14 +23,14 @@ std::wstring_view AfterLast(std::wstring_view text, wchar_t c) {
 }
 
 bool IsUsb(const TTreeData_SMART& r) {
-    return Upper(r.InterfaceType).find(L"USB") != std::wstring::npos;
+    return UpperText(r.InterfaceType).find(L"USB") != std::wstring::npos;
 }
 
 }  // namespace
 
 std::wstring ModelFromPnpId(std::wstring_view pnpId) {
     std::wstring_view model = pnpId.substr(0, pnpId.find(L"__"));
-    const auto disk = Upper(model).find(L"DISK");
+    const auto disk = UpperText(model).find(L"DISK");
     if (disk != std::wstring::npos)
         model = model.substr(disk + 4);
     return std::wstring(model);
@@ -78,7 +60,7 @@ std::wstring DriveLettersOfDisk(const WmiTable& partitions, int diskIndex) {
         if (a.find(L'=') == std::wstring::npos || d.find(L'=') == std::wstring::npos)
             continue;
         // ...="Disk #1, Partition #0": the disk number runs from "DISK #" to the next non-digit.
-        const std::wstring partition = Upper(AfterLast(a, L'='));
+        const std::wstring partition = UpperText(AfterLast(a, L'='));
         const auto mark = partition.find(L"DISK #");
         if (mark == std::wstring::npos)
             continue;
@@ -101,8 +83,8 @@ std::wstring DriveLettersOfDisk(const WmiTable& partitions, int diskIndex) {
 bool SamePnpDevice(std::wstring_view a, std::wstring_view b) {
     if (a.empty() || b.empty())
         return false;
-    const std::wstring ua = Upper(a);
-    const std::wstring ub = Upper(b);
+    const std::wstring ua = UpperText(a);
+    const std::wstring ub = UpperText(b);
     return ua == ub || ua + L"_0" == ub || ub + L"_0" == ua;
 }
 
@@ -135,10 +117,10 @@ void SmartEngine::DetectHarddisks(SmartDriveTree& tree) {
         SetCapped(r.Model, ModelFromPnpId(pnp), kCapModel);
         SetCapped(r.Firmware, FirmwareFromPnpId(pnp), kCapFirmware);
         if (mediaSerial >= 0 && mediaTag >= 0) {
-            const std::wstring device = Upper(disks.Cell(row, deviceId));
+            const std::wstring device = UpperText(disks.Cell(row, deviceId));
             for (int m = 1; m <= media.InstanceCount(); ++m) {
-                if (Upper(media.Cell(m, mediaTag)) == device) {
-                    SetCapped(r.SerialNumber, Trim(media.Cell(m, mediaSerial)), kCapSerialNumber);
+                if (UpperText(media.Cell(m, mediaTag)) == device) {
+                    SetCapped(r.SerialNumber, TrimText(media.Cell(m, mediaSerial)), kCapSerialNumber);
                     break;
                 }
             }
@@ -200,11 +182,11 @@ bool SmartEngine::ProbeIdentify(TTreeData_SMART& record) {
 }
 
 bool SmartEngine::SerialTakenByOtherDrive(const TTreeData_SMART& record) const {
-    const std::wstring serial = Trim(record.SerialNumber);
+    const std::wstring serial = TrimText(record.SerialNumber);
     if (serial.empty() || !gSmartDriveTree)
         return false;
     return std::any_of(gSmartDriveTree->begin(), gSmartDriveTree->end(), [&](const TTreeData_SMART& other) {
-        return &other != &record && Trim(other.SerialNumber) == serial;
+        return &other != &record && TrimText(other.SerialNumber) == serial;
     });
 }
 

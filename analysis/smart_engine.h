@@ -36,6 +36,9 @@ public:
     // The page's refresh: read and evaluate again without detecting.
     void ReadAndEvaluate(SmartDriveTree& tree, const HealthSettings& settings);
 
+    // The tree the duplicate-serial test of the probing runs against (DetectHarddisks sets it to
+    // the tree it fills).
+    void SetDriveTree(SmartDriveTree* tree) noexcept { gSmartDriveTree = tree; }
     // Detection: clears the tree, adds one record per physical drive and probes each.
     void DetectHarddisks(SmartDriveTree& tree);
     [[nodiscard]] bool ProbeIdentify(TTreeData_SMART& record);

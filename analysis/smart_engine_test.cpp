@@ -206,11 +206,7 @@ TEST_CASE("a SAT answer with another drive's serial is rejected") {
     rig.transport.devices[kDrive1] = Answering({kIoctlScsiPassThrough}, "WDC WD5000AAKS", "WD-123");
     SmartEngine engine = rig.Engine(false);
     SmartDriveTree tree(2);
-    tree[0].PhysicalDriveIndex = 0;
-    tree[0].SerialNumber = L"WD-123";
-    tree[1].PhysicalDriveIndex = 1;
-    engine.DetectHarddisks(tree);  // no WMI: clears the tree; probe the records by hand instead
-    tree.resize(2);
+    engine.SetDriveTree(&tree);
     tree[0].PhysicalDriveIndex = 0;
     tree[0].SerialNumber = L"WD-123";
     tree[1].PhysicalDriveIndex = 1;

@@ -8,21 +8,9 @@
 
 #include "analysis/smart_identify.h"
 #include "analysis/smart_vocabulary.h"
+#include "analysis/text_helpers.h"
 
 namespace {
-
-bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towupper(x) == std::towupper(y);
-           });
-}
-
-std::wstring Upper(std::wstring_view text) {
-    std::wstring up(text);
-    for (wchar_t& c : up)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return up;
-}
 
 bool IsErrorRate(int id) {
     return id == 1 || id == 3 || id == 7 || id == 195;
@@ -84,7 +72,7 @@ int Soften(int s, HealthTolerance tolerance) {
 }
 
 bool ModelBeginsWithSt(const TTreeData_SMART& r) {
-    return Upper(r.Model).starts_with(L"ST");
+    return UpperText(r.Model).starts_with(L"ST");
 }
 
 }  // namespace
@@ -130,9 +118,9 @@ void CalculateHealth(TTreeData_SMART& r, const HealthSettings& settings) {
     }
 
     // Solid-state detection by name, then by the wear attributes only such drives report.
-    const std::wstring model = Upper(r.Model);
+    const std::wstring model = UpperText(r.Model);
     const std::wstring identifyModel =
-        Upper(IdentifyText(r.IdentifyData, kIdentifyModelOffset, kIdentifyModelLength));
+        UpperText(IdentifyText(r.IdentifyData, kIdentifyModelOffset, kIdentifyModelLength));
     for (std::wstring_view mark : {L"OCZ", L"SSD"}) {
         if (model.find(mark) != std::wstring::npos || identifyModel.find(mark) != std::wstring::npos)
             r.IsSSD = true;

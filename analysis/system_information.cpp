@@ -9,6 +9,7 @@
 
 #include "analysis/cpu_features.h"
 #include "analysis/system_information_rules.h"
+#include "analysis/text_helpers.h"
 #include "analysis/usb_devices_win.h"
 #include "core/debug_log.h"
 #include "core/registry.h"
@@ -21,11 +22,7 @@ constexpr wchar_t kPoliciesSystemKey[] = L"SOFTWARE\\Microsoft\\Windows\\Current
 constexpr wchar_t kDisplayEnumKey[] = L"SYSTEM\\CurrentControlSet\\Enum\\DISPLAY";
 
 std::wstring TrimmedRegText(const wchar_t* name) {
-    std::wstring text = RegReadString(HKEY_LOCAL_MACHINE, kCurrentVersionKey, name);
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+    return TrimText(RegReadString(HKEY_LOCAL_MACHINE, kCurrentVersionKey, name));
 }
 
 std::wstring NameFrom(BOOL(WINAPI* get)(LPWSTR, LPDWORD)) {

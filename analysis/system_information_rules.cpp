@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "analysis/smart_health.h"
+#include "analysis/text_helpers.h"
 
 namespace {
 
@@ -55,21 +56,6 @@ constexpr std::array<std::wstring_view, 34> kPortTypeNames = {
     L"8251 FIFO Compatible",
 };
 
-std::wstring Trim(std::wstring_view text) {
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(L" \t\r\n");
-    return std::wstring(text.substr(first, last - first + 1));
-}
-
-std::wstring Upper(std::wstring_view text) {
-    std::wstring up(text);
-    for (wchar_t& c : up)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return up;
-}
-
 int HexValue(wchar_t c) {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
@@ -87,8 +73,8 @@ std::wstring WindowsVersionText(std::wstring_view productName,
                                 std::wstring_view wmiCaption,
                                 unsigned major,
                                 unsigned minor) {
-    const std::wstring product = Trim(productName);
-    const std::wstring type = Trim(currentType);
+    const std::wstring product = TrimText(productName);
+    const std::wstring type = TrimText(currentType);
     if (!product.empty())
         return type.empty() ? product : product + L" (" + type + L")";
     if (!wmiCaption.empty())
@@ -152,19 +138,19 @@ std::int32_t SlotBitWidth(std::int64_t code) {
 }
 
 std::wstring FirstAddress(std::wstring_view value) {
-    const std::wstring trimmed = Trim(value);
-    return Trim(std::wstring_view(trimmed).substr(0, trimmed.find(L'|')));
+    const std::wstring trimmed = TrimText(value);
+    return TrimText(std::wstring_view(trimmed).substr(0, trimmed.find(L'|')));
 }
 
 std::wstring AdapterLine(std::wstring_view description, bool hasPhysicalColumn, std::wstring_view physical) {
-    if (hasPhysicalColumn && Upper(physical) == L"TRUE" &&
-        Upper(description).find(L"VIRTUAL") == std::wstring::npos)
+    if (hasPhysicalColumn && UpperText(physical) == L"TRUE" &&
+        UpperText(description).find(L"VIRTUAL") == std::wstring::npos)
         return L"Physical Adapter: " + std::wstring(description);
     return std::wstring(description);
 }
 
 std::wstring DecodeSerialNumber(std::wstring_view serial) {
-    const std::wstring trimmed = Trim(serial);
+    const std::wstring trimmed = TrimText(serial);
     if (trimmed.size() <= 16 || trimmed.size() % 2 != 0)
         return trimmed;
     std::wstring decoded;
@@ -175,12 +161,12 @@ std::wstring DecodeSerialNumber(std::wstring_view serial) {
         if (code != 0)
             decoded += static_cast<wchar_t>(code);
     }
-    return Trim(decoded);
+    return TrimText(decoded);
 }
 
 std::wstring ManufacturerFromCaption(std::wstring_view caption) {
     const std::wstring word(caption.substr(0, caption.find(L' ')));
-    const std::wstring upper = Upper(word);
+    const std::wstring upper = UpperText(word);
     if (upper == L"WDC")
         return L"Western Digital";
     if (upper == L"ST")

@@ -4,6 +4,7 @@
 
 #include <doctest/doctest.h>
 
+#include "core/registry.h"
 #include "platform/system_objects/wmi.h"
 
 namespace {
@@ -71,7 +72,11 @@ TEST_CASE("mainboard: what Wine lacks comes from recorded tables through the sam
 
 TEST_CASE("display, network and disks") {
     TSystemInformation info;
+    // The EDID read keeps out of the registry layer's shared buffer, which another thread may own.
+    gRegBinaryBuffer.fill(0x5A);
     info.Update_Display();
+    CHECK(std::all_of(gRegBinaryBuffer.begin(), gRegBinaryBuffer.end(),
+                      [](std::uint8_t b) { return b == 0x5A; }));
     if (!info.VideoCard_Name.empty()) {
         CHECK(info.Monitor_Resolution.find(L" * ") != std::wstring::npos);
         CHECK(std::is_sorted(info.Monitor_AvailableResolutions.begin(),

@@ -6,6 +6,7 @@
 #include "analysis/smart_engine.h"
 #include "analysis/smart_health.h"
 #include "analysis/system_information_rules.h"
+#include "analysis/text_helpers.h"
 #include "core/number_text.h"
 
 namespace {
@@ -19,10 +20,6 @@ WmiTable ReadTable(WmiSource& wmi, std::wstring_view className) {
     return table;
 }
 
-bool IsNullText(const std::wstring& text) {
-    return text.empty() || text == L"NULL";
-}
-
 std::uint32_t Unsigned(const std::wstring& text) {
     const auto value = ParseInt64(text);
     return value && *value >= 0 && *value <= UINT32_MAX ? static_cast<std::uint32_t>(*value) : 0;
@@ -32,12 +29,6 @@ std::uint32_t Unsigned(const std::wstring& text) {
 std::wstring First(const WmiTable& t, std::wstring_view column) {
     const int c = WmiFindColumn(t, column);
     return c > 0 ? t.Cell(1, c) : std::wstring();
-}
-
-std::wstring Upper(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
 }
 
 }  // namespace
@@ -143,7 +134,7 @@ MainboardInfo ReadMainboard(WmiSource& wmi) {
         for (int i = 1; i <= devices.InstanceCount(); ++i) {
             TOnBoardDevice& device = board.onBoardDevices[static_cast<std::size_t>(i)];
             device.Name = devices.Cell(i, description);
-            device.in_Use = Upper(devices.Cell(i, enabled)) == L"TRUE";
+            device.in_Use = UpperText(devices.Cell(i, enabled)) == L"TRUE";
             device.Typ = OnBoardDeviceTypeName(ParseInt64(devices.Cell(i, type)).value_or(2));
         }
     }
@@ -222,9 +213,9 @@ std::vector<IdeDisk> ReadDiskTree(WmiSource& wmi, const std::function<std::int64
             d.Firmware = pnp > 0 ? FirmwareFromDeviceId(disks.Cell(row, pnp)) : std::wstring();
         }
         if (deviceId > 0 && tag > 0) {
-            const std::wstring device = Upper(disks.Cell(row, deviceId));
+            const std::wstring device = UpperText(disks.Cell(row, deviceId));
             for (int m = 1; m <= media.InstanceCount(); ++m) {
-                if (Upper(media.Cell(m, tag)) == device) {
+                if (UpperText(media.Cell(m, tag)) == device) {
                     if (serial > 0)
                         d.SerialNumber = DecodeSerialNumber(media.Cell(m, serial));
                     break;

@@ -1,14 +1,8 @@
 // analysis/usb_devices.cpp — USB classes and the branches of the USB tree.
 #include "analysis/usb_devices.h"
+#include "analysis/text_helpers.h"
 
 namespace {
-
-std::wstring Trim(const std::wstring& text) {
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
 
 const wchar_t* ShownClassName(UsbClass c) {
     switch (c) {
@@ -78,14 +72,14 @@ std::vector<UsbBranch> BuildUsbBranches(const std::vector<UsbNodeInfo>& nodes) {
             continue;
         UsbBranch branch;
         branch.product = node.product;
-        const std::wstring maker = Trim(node.manufacturer);
+        const std::wstring maker = TrimText(node.manufacturer);
         branch.details.push_back(L"Manufacturer: " +
                                  (maker.empty() || maker == L"?" ? L"Unknown/not defined by vendor" : maker));
         branch.details.push_back(std::wstring(L"Class: ") + className);
         branch.details.push_back(L"Power consumption: " + std::to_wstring(node.maxPowerMa) + L" mA");
         branch.details.push_back(L"USB-Specification: " + std::to_wstring(node.usbMajor) + L"." +
                                  std::to_wstring(node.usbMinor));
-        const std::wstring serial = Trim(node.serial);
+        const std::wstring serial = TrimText(node.serial);
         if (!serial.empty() && serial != L"?")
             branch.details.push_back(L"Serialnumber: " + serial);
         branches.insert(branches.begin(), std::move(branch));
