@@ -114,8 +114,8 @@ std::wstring AtaRevisionText(std::uint16_t word80, std::uint16_t word81) {
             break;
         }
     }
-    static const wchar_t* const kMajorNames[] = {L"ATA/ATAPI-4", L"ATA/ATAPI-5", L"ATA/ATAPI-6",
-                                                 L"ATA/ATAPI-7", L"ATA8-ACS"};
+    static constexpr const wchar_t* kMajorNames[] = {L"ATA/ATAPI-4", L"ATA/ATAPI-5", L"ATA/ATAPI-6",
+                                                     L"ATA/ATAPI-7", L"ATA8-ACS"};
     std::wstring text = major >= 4 ? kMajorNames[major - 4] : L"Unknown";
     if (word81 != 0) {
         text += L' ';

@@ -12,6 +12,7 @@
 #include "analysis/text_helpers.h"
 #include "analysis/usb_devices_win.h"
 #include "core/debug_log.h"
+#include "core/files.h"
 #include "core/registry.h"
 #include "platform/system_objects/wmi.h"
 
@@ -67,7 +68,7 @@ std::uint64_t UptimeMilliseconds() {
     // GetTickCount64 exists from Vista on; before it the kernel's boot time answers, as the
     // 32-bit tick count wraps after 49.7 days.
     using TickCount64 = ULONGLONG(WINAPI*)();
-    static const auto tickCount64 = Bind<TickCount64>(L"kernel32.dll", "GetTickCount64");
+    const auto tickCount64 = Bind<TickCount64>(L"kernel32.dll", "GetTickCount64");
     if (tickCount64)
         return tickCount64();
     struct TimeOfDay {
@@ -75,7 +76,7 @@ std::uint64_t UptimeMilliseconds() {
         ULONG timeZoneId, reserved;
         ULONGLONG bootTimeBias, sleepTimeBias;
     } info{};
-    static const auto query = Bind<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
+    const auto query = Bind<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
     constexpr ULONG kSystemTimeOfDayInformation = 3;
     if (query && query(kSystemTimeOfDayInformation, &info, sizeof(info), nullptr) >= 0 &&
         info.currentTime.QuadPart > info.bootTime.QuadPart)
@@ -253,7 +254,7 @@ void TSystemInformation::Update_CPU() {
 }
 
 bool TSystemInformation::Search_Installed_Drivers(std::vector<std::wstring>& Liste) {
-    static const auto query = Bind<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
+    const auto query = Bind<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
     if (!query)
         return true;
     // RTL_PROCESS_MODULE_INFORMATION: 284 bytes in the 32-bit program, the path at byte 28.
@@ -301,12 +302,10 @@ int TSystemInformation::Update_USB(std::vector<UsbBranch>& tree, UsbEnumerator* 
 }
 
 void TSystemInformation::Update_IDE(std::vector<IdeDisk>& tree) {
-    tree = ReadDiskTree(*wmi_, [](wchar_t letter) -> std::int64_t {
-        const wchar_t root[] = {letter, L':', L'\\', 0};
-        ULARGE_INTEGER available{}, total{}, free{};
-        if (!::GetDiskFreeSpaceExW(root, &available, &total, &free))
-            return -1;
-        return static_cast<std::int64_t>(total.QuadPart);
+    tree = ReadDiskTree(*wmi_, [](wchar_t letter) {
+        std::int64_t freeBytes = -1, totalBytes = -1;
+        GetDriveSpace(letter, freeBytes, totalBytes);
+        return totalBytes;
     });
 }
 
