@@ -118,3 +118,16 @@ TEST_CASE("raw section lines take the encoding from the byte-order mark") {
     std::vector<std::wstring> list;
     CHECK(IniReadSectionLines(list, temp.File(L"missing.ini"), L"S") == 0);
 }
+
+TEST_CASE("paths beyond MAX_PATH give the failure results and change nothing") {
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'x') + L"\\a.ini";
+    CHECK(IniReadString(deep, L"S", L"K").empty());
+    CHECK(IniReadInteger(deep, L"S", L"K") == -1);
+    CHECK_FALSE(IniWriteString(deep, L"S", L"K", L"v"));
+    CHECK_FALSE(IniWriteInteger(deep, L"S", L"K", 1));
+    CHECK_FALSE(IniSectionExists(deep, L"S"));
+    CHECK(IniReadSections(deep).empty());
+    std::vector<std::wstring> list;
+    CHECK(IniReadSectionLines(list, deep, L"S") == 0);
+    CHECK(IniReadColor(deep, L"S", L"K") == 0);
+}

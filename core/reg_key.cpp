@@ -10,9 +10,6 @@ bool gRegUse64BitView = false;
 
 namespace {
 using RegDeleteKeyExFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
-// Missing on 32-bit Windows XP, where there is no other view to delete from.
-RegDeleteKeyExFn gRegDeleteKeyExW = nullptr;
-
 using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
 
 template <class Fn>
@@ -42,7 +39,6 @@ void InitRegistryLayer() noexcept {
         BOOL wow = FALSE;
         gRegUse64BitView = isWow64(GetCurrentProcess(), &wow) && wow;
     }
-    gRegDeleteKeyExW = BindProc<RegDeleteKeyExFn>(L"advapi32.dll", "RegDeleteKeyExW");
 }
 
 std::expected<RegKey, LSTATUS> OpenKey(HKEY root, const std::wstring& path, REGSAM access) {
@@ -149,8 +145,10 @@ std::expected<std::vector<std::wstring>, LSTATUS> EnumSubKeyNames(const RegKey& 
 
 namespace {
 LSTATUS DeleteOneKey(HKEY parent, const std::wstring& name) noexcept {
-    if (gRegDeleteKeyExW)
-        return gRegDeleteKeyExW(parent, name.c_str(), ViewFlag(), 0);
+    // Looked up per call (cheap next to the deletion): missing on 32-bit Windows XP, where there
+    // is no other view to delete from.
+    if (auto deleteKeyEx = BindProc<RegDeleteKeyExFn>(L"advapi32.dll", "RegDeleteKeyExW"))
+        return deleteKeyEx(parent, name.c_str(), ViewFlag(), 0);
     return RegDeleteKeyW(parent, name.c_str());
 }
 

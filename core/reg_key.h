@@ -20,8 +20,8 @@ extern bool gRegUse64BitView;
 [[nodiscard]] REGSAM RegAccessRead() noexcept;
 [[nodiscard]] REGSAM RegAccessFull() noexcept;
 
-// Decides the registry view and binds the optional entry points; the first initialization after
-// the single-instance guard.
+// Decides the registry view (gRegUse64BitView); the first initialization after the
+// single-instance guard.
 void InitRegistryLayer() noexcept;
 
 struct RegValueData {

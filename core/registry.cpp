@@ -287,19 +287,18 @@ bool RegRenameKey(HKEY root,
 }
 
 std::wstring RegRootKeyName(HKEY root) {
-    struct Root {
-        HKEY key;
-        const wchar_t* name;
-    };
-    static const Root kRoots[] = {
-        {HKEY_CLASSES_ROOT, L"HKEY_CLASSES_ROOT"},     {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"},
-        {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE"},   {HKEY_USERS, L"HKEY_USERS"},
-        {HKEY_CURRENT_CONFIG, L"HKEY_CURRENT_CONFIG"},
-    };
-    for (const Root& r : kRoots) {
-        if (r.key == root)
-            return r.name;
-    }
+    // Comparisons, not a static table: the predefined handles are no constant expressions, and a
+    // guarded local static would pull thread primitives newer than Windows XP into the program.
+    if (root == HKEY_CLASSES_ROOT)
+        return L"HKEY_CLASSES_ROOT";
+    if (root == HKEY_CURRENT_USER)
+        return L"HKEY_CURRENT_USER";
+    if (root == HKEY_LOCAL_MACHINE)
+        return L"HKEY_LOCAL_MACHINE";
+    if (root == HKEY_USERS)
+        return L"HKEY_USERS";
+    if (root == HKEY_CURRENT_CONFIG)
+        return L"HKEY_CURRENT_CONFIG";
     return {};
 }
 

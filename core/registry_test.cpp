@@ -247,3 +247,19 @@ TEST_CASE("current-user keys go to the console user's hive when a caller asks") 
     CHECK(RegWriteString(root, key, L"via", L"users"));
     CHECK(RegReadString(HKEY_CURRENT_USER, scratch.Path(), L"via") == L"users");
 }
+
+TEST_CASE("bad input: over-long names and wrong types give the failure results") {
+    ScratchKey scratch;
+    const std::wstring tooLong = scratch.Sub(std::wstring(300, L'k'));  // a key name may have 255 characters
+    CHECK_FALSE(RegCreateKey(scratch.Root(), tooLong));
+    CHECK_FALSE(RegWriteInteger(scratch.Root(), tooLong, L"v", 1));
+    CHECK_FALSE(RegKeyExists(scratch.Root(), tooLong));
+    CHECK(RegReadString(scratch.Root(), tooLong, L"v").empty());
+    CHECK(RegValueCount(scratch.Root(), scratch.Path()) == 0);  // nothing was written anywhere
+
+    REQUIRE(WriteRaw(scratch, L"link", REG_LINK, L"x", 4));
+    CHECK(RegReadString(scratch.Root(), scratch.Path(), L"link").empty());
+    CHECK(RegReadInteger(scratch.Root(), scratch.Path(), L"link") == 0);
+    CHECK(RegReadBinary(scratch.Root(), scratch.Path(), L"link") == 0);
+    CHECK_FALSE(RegWriteValue(scratch.Root(), scratch.Path(), L"null", nullptr, 4, REG_BINARY));
+}
