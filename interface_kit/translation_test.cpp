@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interface_kit/message_checks.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/test_component.h"
 #include "tests/support/fixtures.h"
@@ -189,4 +190,26 @@ TEST_CASE("language names never lead outside the folder") {
     CHECK(ReadTestFile(folder.File(L"evil.nlang3")).empty());
     CHECK(LanguageFiles(L"C:\\p\\Translation", L"deutsch_de-ch")->translationFile ==
           L"C:\\p\\Translation\\deutsch_de-ch.nlang3");
+}
+
+TEST_CASE("the shipped English file has every message, with the same placeholders and valid markup") {
+    FreshTables fresh;
+    const std::wstring folder = TestDistFolder() + L"\\Translation";
+    TLang english;
+    REQUIRE(english.Load_Translation(folder + L"\\en-us.nlang3", folder + L"\\index.txt"));
+    for (const MessageEntry& entry : MessageTable()) {
+        CAPTURE(std::string(entry.key.begin(), entry.key.end()));
+        const std::wstring text = english.Get_StringW(kMessagesSection, entry.key);
+        CHECK(!text.empty());
+        CHECK(MessagePlaceholders(text) == MessagePlaceholders(entry.builtIn));
+        for (const std::wstring& tag : MarkupTags(text))
+            CHECK(IsHtmlLabelTag(tag));
+    }
+    CHECK(english.MissingItemsInTranslation == 0);
+
+    LoadLanguage(folder, L"en-us");
+    CHECK(MESSAGE_YES == L"Yes");
+    CHECK(MESSAGE_ABORT == L"Cancel");
+    CHECK(MESSAGE_FW_RESULT_ALLDONE ==
+          L"The operation was completed without errors.\r\n%1 file(s) were destroyed irrevocably.");
 }
