@@ -7,6 +7,7 @@
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/wow64.h"
+#include "interface_kit/file_probe.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/language_codes.h"
 #include "interface_kit/messages.h"
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr wchar_t kRecycleBinShell[] = L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}\\shell";
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // HTML Help lives in hhctrl.ocx, bound at run time. The module stays loaded for the rest of the
 // run: the help window it opens belongs to it.
@@ -33,25 +29,10 @@ HtmlHelpWFunction HtmlHelpEntry() {
     return entry;
 }
 
-std::wstring LocaleCodeOf(LCID lcid) {
-    auto text = [lcid](LCTYPE type) {
-        wchar_t buffer[128] = {};
-        const int length = GetLocaleInfoW(lcid, type, buffer, static_cast<int>(std::size(buffer)));
-        return length > 1 ? std::wstring(buffer, static_cast<size_t>(length - 1)) : std::wstring();
-    };
-    std::wstring language = text(LOCALE_SISO639LANGNAME);
-    if (language.empty())
-        language = text(LOCALE_SABBREVLANGNAME).substr(0, 2);
-    std::wstring country = text(LOCALE_SISO3166CTRYNAME);
-    if (country.empty())
-        country = text(LOCALE_SABBREVCTRYNAME).substr(0, 2);
-    return JoinLocaleCode(language, country);
-}
-
 }  // namespace
 
 std::wstring CurrentHelpFile() {
-    return ChooseHelpFile(gProgramFolder, gLanguageName, ListedLanguages(), FileExists);
+    return ChooseHelpFile(gProgramFolder, gLanguageName, ListedLanguages(), IsExistingFile);
 }
 
 void ShowHelpTopic(const std::wstring& topic) {
@@ -60,8 +41,7 @@ void ShowHelpTopic(const std::wstring& topic) {
         EnableWow64Redirection();
     const std::wstring helpFile = CurrentHelpFile();
     if (helpFile.empty()) {
-        const std::wstring missing =
-            gProgramFolder + L"\\Translation\\" + (gLanguageName.empty() ? L"help" : gLanguageName) + L".chm";
+        const std::wstring missing = gProgramFolder + L"\\Translation\\help.chm";
         const std::wstring text =
             L"Unable to locate helpfile\r\n" + missing + L"\r\nPlease reinstall application.";
         MessageBoxW(nullptr, text.c_str(), gProductTitle.c_str(), MB_ICONINFORMATION | MB_OK);
@@ -75,7 +55,8 @@ void ShowHelpTopic(const std::wstring& topic) {
 }
 
 std::wstring GetLanguageLocaleCode() {
-    return gLanguageLCID == 0 ? std::wstring(L"-") : LocaleCodeOf(static_cast<LCID>(gLanguageLCID));
+    return gLanguageLCID == 0 ? std::wstring(L"-")
+                              : LocaleCodeWithFallbacks(static_cast<LCID>(gLanguageLCID));
 }
 
 std::wstring ProductLinkFor(const std::wstring& target) {
@@ -84,7 +65,7 @@ std::wstring ProductLinkFor(const std::wstring& target) {
     parts.product = kLinkProductId;
     parts.version = kProductVersion;
     parts.edition = RegReadString(HKEY_LOCAL_MACHINE, kProductKey, L"Edition");
-    parts.systemLanguage = LocaleCodeOf(LOCALE_USER_DEFAULT);
+    parts.systemLanguage = LocaleCodeWithFallbacks(LOCALE_USER_DEFAULT);
     parts.language = GetLanguageLocaleCode();
     parts.target = target;
     return ProductLinkUrl(parts);

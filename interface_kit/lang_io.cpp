@@ -12,16 +12,12 @@
 #include "core/debug_log.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
+#include "interface_kit/file_probe.h"
 
 namespace {
 
 // No language file of ours comes near this; a larger one is refused rather than read.
 constexpr LONGLONG kMaxLanguageFileBytes = 64LL << 20;
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty())
@@ -90,7 +86,7 @@ bool ReplaceFileWith(const std::wstring& path, const void* data, size_t size) {
 }
 
 bool LoadList(const std::wstring& path, LangList& list) {
-    if (!FileExists(path))
+    if (!IsExistingFile(path))
         return true;
     std::optional<std::wstring> text = ReadLanguageText(path);
     if (!text)

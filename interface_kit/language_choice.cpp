@@ -7,6 +7,7 @@
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/win_handles.h"
+#include "interface_kit/file_probe.h"
 
 std::vector<std::wstring> gLanguageLCIDs;
 std::vector<std::wstring> gLanguageFiles;
@@ -34,11 +35,6 @@ std::wstring LocaleName(LCID lcid, LCTYPE iso, LCTYPE abbreviated) {
     return name;
 }
 
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The first file matching the mask in the folder, or empty.
 std::wstring FirstMatch(const std::wstring& folder, const std::wstring& mask) {
     WIN32_FIND_DATAW data = {};
@@ -62,7 +58,7 @@ std::wstring FlagFile(const std::wstring& base, const std::wstring& code) {
         flags + language + L"-" + language + L".bmp",
     };
     for (const std::wstring& candidate : candidates) {
-        if (FileExists(candidate))
+        if (IsExistingFile(candidate))
             return candidate;
     }
     return FirstMatch(flags, language + L"-*.bmp");
@@ -73,6 +69,11 @@ std::wstring FlagFile(const std::wstring& base, const std::wstring& code) {
 std::wstring LCIDToLocaleCode(std::uint32_t lcid) {
     return JoinLocaleCode(LocaleText(lcid, LOCALE_SISO639LANGNAME),
                           LocaleText(lcid, LOCALE_SISO3166CTRYNAME));
+}
+
+std::wstring LocaleCodeWithFallbacks(std::uint32_t lcid) {
+    return JoinLocaleCode(LocaleName(lcid, LOCALE_SISO639LANGNAME, LOCALE_SABBREVLANGNAME),
+                          LocaleName(lcid, LOCALE_SISO3166CTRYNAME, LOCALE_SABBREVCTRYNAME));
 }
 
 std::wstring GetUserLanguageCode() {

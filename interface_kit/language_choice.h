@@ -23,6 +23,9 @@ extern std::vector<std::wstring> gLanguageCodes;
 // of the abbreviated names where the system has no ISO name; empty when neither exists.
 [[nodiscard]] std::wstring GetUserLanguageCode();
 [[nodiscard]] std::wstring GetUserCountryCode();
+// The locale code of an LCID for web requests: language and country as above, each falling back
+// to the first two letters of its abbreviated name, lower case and trimmed.
+[[nodiscard]] std::wstring LocaleCodeWithFallbacks(std::uint32_t lcid);
 // The system's display name of a language; empty when it has none.
 [[nodiscard]] std::wstring GetLanguageDisplayName(std::uint32_t langId);
 

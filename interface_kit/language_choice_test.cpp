@@ -128,15 +128,17 @@ TEST_CASE("help file of the chosen language and its fallbacks") {
 }
 
 TEST_CASE("the shipped help files hold every topic") {
-    const std::string help = ReadTestFile(TestDistFolder() + L"\\Translation\\en-us.chm");
-    REQUIRE(help.starts_with("ITSF"));
-    for (const char* topic :
-         {"main",  "tasks", "oco",       "dc", "ic",    "rc",     "defrag",    "st",
-          "pm",    "fw",    "undeleter", "tw", "as",    "it",     "is",        "cm",
-          "ds",    "si",    "sb",        "dd", "sm",    "fa",     "uninstall", "regdefrag",
-          "smart", "lnks",  "df",        "rp", "fonts", "rights", "fm",        "hddbenchmark"}) {
-        CAPTURE(topic);
-        CHECK(help.find("/" + std::string(topic) + ".htm") != std::string::npos);
+    for (const wchar_t* language : {L"en-us", L"de-de"}) {
+        const std::string help = ReadTestFile(TestDistFolder() + L"\\Translation\\" + language + L".chm");
+        REQUIRE(help.starts_with("ITSF"));
+        for (const char* topic :
+             {"main",  "tasks", "oco",       "dc", "ic",    "rc",     "defrag",    "st",
+              "pm",    "fw",    "undeleter", "tw", "as",    "it",     "is",        "cm",
+              "ds",    "si",    "sb",        "dd", "sm",    "fa",     "uninstall", "regdefrag",
+              "smart", "lnks",  "df",        "rp", "fonts", "rights", "fm",        "hddbenchmark"}) {
+            CAPTURE(topic);
+            CHECK(help.find("/" + std::string(topic) + ".htm") != std::string::npos);
+        }
     }
 }
 

@@ -3,14 +3,10 @@
 #include <windows.h>
 
 #include "core/debug_log.h"
+#include "interface_kit/file_probe.h"
 #include "interface_kit/messages.h"
 
 namespace {
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Milliseconds since `start` by the performance counter (present from Windows XP on).
 long long ElapsedMs(const LARGE_INTEGER& start) {
@@ -55,7 +51,7 @@ void LoadLanguage(const std::wstring& folder, const std::wstring& language) noex
         if (gLang) {
             if (!gLang->Load_Translation(pair->translationFile, pair->indexFile))
                 DebugLog(L"language files partly unusable: " + pair->translationFile);
-        } else if (FileExists(pair->translationFile) && FileExists(pair->indexFile)) {
+        } else if (IsExistingFile(pair->translationFile) && IsExistingFile(pair->indexFile)) {
             gLang = LoadedEngine(*pair);
             if (!gLang)
                 return;
@@ -74,7 +70,7 @@ void TranslateForm(const std::wstring& folder, const std::wstring& language, Tra
         const LARGE_INTEGER start = Now();
         if (!gLang) {
             const auto pair = LanguageFiles(folder, language);
-            if (!pair || !FileExists(pair->translationFile) || !FileExists(pair->indexFile))
+            if (!pair || !IsExistingFile(pair->translationFile) || !IsExistingFile(pair->indexFile))
                 return;
             gLang = LoadedEngine(*pair);
             if (!gLang)

@@ -213,3 +213,15 @@ TEST_CASE("the shipped English file has every message, with the same placeholder
     CHECK(MESSAGE_FW_RESULT_ALLDONE ==
           L"The operation was completed without errors.\r\n%1 file(s) were destroyed irrevocably.");
 }
+
+TEST_CASE("the shipped German file holds exactly the built-in texts") {
+    FreshTables fresh;
+    const std::wstring folder = TestDistFolder() + L"\\Translation";
+    TLang german;
+    REQUIRE(german.Load_Translation(folder + L"\\de-de.nlang3", folder + L"\\index.txt"));
+    CHECK(german.Translation.Count() == MessageTable().size());
+    for (const MessageEntry& entry : MessageTable()) {
+        CAPTURE(std::string(entry.key.begin(), entry.key.end()));
+        CHECK(german.Get_StringW(kMessagesSection, entry.key) == entry.builtIn);
+    }
+}
