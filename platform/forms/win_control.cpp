@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "core/debug_log.h"
 #include "core/win_handles.h"
@@ -15,13 +16,14 @@
 namespace {
 
 constexpr wchar_t kClassName[] = L"CxWindow";
-constexpr wchar_t kObjectProp[] = L"CxControl";
 constexpr UINT_PTR kSubclassId = 0xC0;
 
-// The property that holds the object, by atom: a string name would cost an atom lookup per call.
-LPCWSTR ObjectProp() {
-    static const ATOM atom = ::GlobalAddAtomW(kObjectProp);
-    return atom ? MAKEINTATOM(atom) : kObjectProp;
+// Our windows and their objects. A process-local table rather than a window property: looking an object
+// up happens for every reflected notification and colour request, and must not cost a system call.
+// GUI thread only, like every window of ours.
+std::unordered_map<HWND, WinControl*>& Objects() {
+    static std::unordered_map<HWND, WinControl*> objects;
+    return objects;
 }
 
 UINT NextControlId() {
@@ -53,7 +55,10 @@ WinControl::~WinControl() {
 }
 
 WinControl* WinControl::FromHandle(HWND hwnd) {
-    return hwnd ? static_cast<WinControl*>(::GetPropW(hwnd, ObjectProp())) : nullptr;
+    if (!hwnd)
+        return nullptr;
+    auto it = Objects().find(hwnd);
+    return it == Objects().end() ? nullptr : it->second;
 }
 
 WindowSpec WinControl::CreateSpec() {
@@ -62,13 +67,13 @@ WindowSpec WinControl::CreateSpec() {
 
 void WinControl::Attach(HWND hwnd) {
     hwnd_ = hwnd;
-    ::SetPropW(hwnd, ObjectProp(), this);
+    Objects()[hwnd] = this;
 }
 
 void WinControl::Detach() {
     if (!hwnd_)
         return;
-    ::RemovePropW(hwnd_, ObjectProp());
+    Objects().erase(hwnd_);
     if (native_)
         ::RemoveWindowSubclass(hwnd_, SubclassRoute, kSubclassId);
     hwnd_ = nullptr;
