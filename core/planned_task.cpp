@@ -122,8 +122,7 @@ std::expected<int, TaskStatus> RemoveOwnTasks(TaskScheduler& scheduler, const st
         return std::unexpected(own.error());
     int removed = 0;
     for (const ScheduledTaskEntry& task : *own) {
-        const TaskStatus status = scheduler.DeleteTask(task);
-        if (status >= 0)
+        if (scheduler.DeleteTask(task) >= 0)
             ++removed;
         else
             DebugLog(L"Taskplaner - delete failed: " + task.folder + L" " + task.name);

@@ -33,8 +33,8 @@ std::wstring TaskGetLogonDomain();
 [[nodiscard]] std::expected<std::vector<ScheduledTaskEntry>, TaskStatus> FindOwnTasks(
     TaskScheduler& scheduler,
     const std::wstring& executable);
-// Deletes every own task where it lies; the number deleted. A failing deletion does not stop the
-// others; the error only when the tasks cannot be listed.
+// Deletes every own task where it lies; the number deleted. A failing deletion does not stop the others; the
+// error only when the tasks cannot be listed.
 [[nodiscard]] std::expected<int, TaskStatus> RemoveOwnTasks(TaskScheduler& scheduler,
                                                             const std::wstring& executable);
 // The program's weekly task under `name` for the running executable and user, starting today.

@@ -63,9 +63,7 @@ public:
         return list;
     }
 
-    TaskStatus DeleteTask(const ScheduledTaskEntry& task) override {
-        return static_cast<TaskStatus>(scheduler_->Delete(task.name.c_str()));
-    }
+    TaskStatus DeleteTask(const ScheduledTaskEntry& task) override { return Delete(task.name); }
 
     bool CreateWeeklyTask(const WeeklyTaskSpec& spec) override {
         ComPtr<ITask> existing;
@@ -101,11 +99,23 @@ public:
                                 SUCCEEDED(task->SetAccountInformation(spec.account.c_str(), nullptr)) &&
                                 SUCCEEDED(file->Save(nullptr, TRUE));
         if (!accountSet)
-            scheduler_->Delete(spec.name.c_str());
+            Delete(spec.name);
         return accountSet;
     }
 
 private:
+    // The scheduler service reads a task file it has just seen; deleting it meanwhile fails, so a
+    // failed deletion is tried again a few times, 200 ms apart.
+    TaskStatus Delete(const std::wstring& name) {
+        HRESULT hr = scheduler_->Delete(name.c_str());
+        for (int attempt = 1; attempt < 5 && FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+             ++attempt) {
+            Sleep(200);
+            hr = scheduler_->Delete(name.c_str());
+        }
+        return static_cast<TaskStatus>(hr);
+    }
+
     ComPtr<ITaskScheduler> scheduler_;
 };
 }  // namespace
