@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/statistics.h"
 #include "core/system_routines.h"
+#include "core/win_handles.h"
 
 std::int32_t gBackupSavedKeys = 0;
 std::int32_t gBackupSavedValues = 0;
@@ -127,9 +128,14 @@ std::wstring MakeBackupFileName(const std::wstring& folder, const std::wstring& 
             return std::wstring();
         SYSTEMTIME now = {};
         GetLocalTime(&now);
-        return BackupFileNameAt(
+        std::wstring name = BackupFileNameAt(
             folder, module,
             {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds});
+        // The backup must be possible before any change is made: a file is created there and
+        // removed again.
+        UniqueFileHandle probe(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        return probe ? name : std::wstring();
     });
 }
 
@@ -249,6 +255,8 @@ bool BackupSetDWord(const std::wstring& regFile,
                     const std::wstring& key,
                     DWORD value,
                     const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
         auto current = ReadValueState(root, key, name);
         if (!current)
@@ -266,6 +274,8 @@ bool BackupSetString(const std::wstring& regFile,
                      const std::wstring& key,
                      const std::wstring& text,
                      const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
         auto current = ReadValueState(root, key, name);
         if (!current)
@@ -281,6 +291,8 @@ bool BackupSetBinary(const std::wstring& regFile,
                      const std::wstring& key,
                      DWORD count,
                      const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     if (count > kRegBinaryBufferSize)
         return false;
     return Guarded(false, [&] {
@@ -299,6 +311,8 @@ bool BackupDeleteValue(const std::wstring& regFile,
                        HKEY root,
                        const std::wstring& key,
                        const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
         auto current = ReadValueState(root, key, name);
         if (!current || !*current)
@@ -308,6 +322,8 @@ bool BackupDeleteValue(const std::wstring& regFile,
 }
 
 bool BackupDeleteKey(const std::wstring& regFile, HKEY root, const std::wstring& key) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
         auto exists = KeyExists(root, key);
         if (!exists || !*exists)

@@ -204,6 +204,13 @@ TEST_CASE("no change is made when the old state cannot be recorded") {
     CHECK(RegReadInteger(root, journal.key, L"d") == 1);
     CHECK(RegReadString(root, journal.key + L"\\Sub", L"s") == L"keep");
 
+    // No backup file at all: nothing is changed either.
+    CHECK_FALSE(BackupSetDWord(L"", root, journal.key, 2, L"d"));
+    CHECK_FALSE(BackupDeleteKey(L"", root, journal.key + L"\\Sub"));
+    CHECK(RegReadInteger(root, journal.key, L"d") == 1);
+    REQUIRE(WriteTestFile(journal.temp.File(L"a file"), "x"));
+    CHECK(MakeBackupFileName(journal.temp.File(L"a file\\Backups"), L"TW").empty());
+
     // Equal values need no backup and are not touched.
     CHECK(BackupSetDWord(unwritable, root, journal.key, 1, L"d"));
     CHECK(BackupDeleteValue(unwritable, root, journal.key, L"missing"));
