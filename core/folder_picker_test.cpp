@@ -41,15 +41,23 @@ private:
         HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
         return edit && GetWindowTextW(edit, text, MAX_PATH) > 0 && lstrcmpiW(text, selected_.c_str()) == 0;
     }
+    // Presses once the selection shows (or after 20 s anyway, so that a test fails rather than
+    // hangs), and again every 2 s while the dialog stays.
     void Run(int button) {
-        for (int i = 0; i < 600 && !done_; ++i) {
+        int waited = 0;
+        int sincePress = -1;
+        while (!done_) {
             HWND dialog = nullptr;
             EnumWindows(Find, reinterpret_cast<LPARAM>(&dialog));
-            if (dialog && ShowsSelection(dialog)) {
+            const bool ready = dialog && (ShowsSelection(dialog) || waited >= 200);
+            if (ready && (sincePress < 0 || sincePress >= 20)) {
                 PostMessageW(dialog, WM_COMMAND, button, 0);
-                return;
+                sincePress = 0;
+            } else if (sincePress >= 0) {
+                ++sincePress;
             }
             Sleep(100);
+            ++waited;
         }
     }
     std::wstring selected_;
