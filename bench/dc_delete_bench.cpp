@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/dc_bench_util.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner.h"
+#include "maintenance/drive_cleaner_test_support.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -35,11 +37,6 @@ std::vector<std::wstring> MakeFiles(const std::wstring& root) {
     }
     return paths;
 }
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 }  // namespace
 
 int main() {
@@ -47,17 +44,7 @@ int main() {
     InitEnvironmentGlobals();
     TempFolder temp;
     DCTypeTree types;
-    TTreeData_DC_Type category;
-    category.ID = 5;
-    category.Group_Index_ComboBox = 1;
-    category.Dirs = {temp.File(L"ours")};
-    category.Filters = {L"*.*"};
-    category.Rekursiv = {true};
-    category.RemoveEmptySubDirs = {false};
-    category.DontAddTo_ManualScan_IgnoreThisFolders = {false};
-    auto* node = types.AddChild(nullptr, std::move(category));
-    types.SetCheckType(node, CheckType::CheckBox);
-    types.WriteCheckState(node, CheckState::Checked);
+    AddCategoryNode(types, 5, {{temp.File(L"ours"), L"*.*", true}});
     DCFindingTree findings;
     TDriveCleaner dc(findings);
     dc.OPTION_MODUS_CheckInUse = 2;
@@ -90,6 +77,6 @@ int main() {
             return 1;
         }
     }
-    PrintBench("dc_delete", Median(ours), Median(reference), "(10000 findings, deleted for good)");
+    PrintBench("dc_delete", MedianOf(ours), MedianOf(reference), "(10000 findings, deleted for good)");
     return 0;
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/dc_bench_util.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner.h"
+#include "maintenance/drive_cleaner_test_support.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -35,33 +37,6 @@ std::wstring GeneratedTree() {
         return {};
     return root;
 }
-
-std::uint64_t BareWalk(const std::wstring& folder) {
-    const bool basic = gIsWin7OrLater;
-    WIN32_FIND_DATAW data;
-    HANDLE find =
-        FindFirstFileExW((folder + L"\\*").c_str(), basic ? FindExInfoBasic : FindExInfoStandard, &data,
-                         FindExSearchNameMatch, nullptr, basic ? FIND_FIRST_EX_LARGE_FETCH : 0);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    std::uint64_t files = 0;
-    std::vector<std::wstring> subfolders;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            ++files;
-        else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && data.cFileName[0] != L'.')
-            subfolders.emplace_back(folder + L"\\" + data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    for (const std::wstring& sub : subfolders)
-        files += BareWalk(sub);
-    return files;
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 }  // namespace
 
 int main() {
@@ -73,17 +48,7 @@ int main() {
         return 1;
     }
     DCTypeTree types;
-    TTreeData_DC_Type category;
-    category.ID = 12;
-    category.Group_Index_ComboBox = 1;
-    category.Dirs = {root};
-    category.Filters = {L"*.tmp"};
-    category.Rekursiv = {true};
-    category.RemoveEmptySubDirs = {false};
-    category.DontAddTo_ManualScan_IgnoreThisFolders = {false};
-    auto* node = types.AddChild(nullptr, std::move(category));
-    types.SetCheckType(node, CheckType::CheckBox);
-    types.WriteCheckState(node, CheckState::Checked);
+    AddCategoryNode(types, 12, {{root, L"*.tmp", true}});
 
     DCFindingTree findings;
     TDriveCleaner dc(findings);
@@ -94,7 +59,7 @@ int main() {
             return findings.TotalCount() == kMatching;
         };
     };
-    auto bare = [&] { return BareWalk(root) == kFiles + 1; };
+    auto bare = [&] { return BareCountFiles(root) == kFiles + 1; };
 
     bare();  // warm the caches
     if (!search(2)()) {
@@ -113,7 +78,7 @@ int main() {
             times[i].push_back(NowSeconds() - start);
         }
     }
-    const double reference = Median(times[0]), off = Median(times[1]), on = Median(times[2]);
+    const double reference = MedianOf(times[0]), off = MedianOf(times[1]), on = MedianOf(times[2]);
     std::printf("dc_search in-use test on ratio=%.3f ours=%.4fs reference=%.4fs\n", on / reference, on,
                 reference);
     PrintBench("dc_search", off, reference, "(in-use test off, 100000 files, 10000 found)");

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "components/undelete/undelete_api.h"
 #include "maintenance/drive_cleaner_categories.h"
 #include "maintenance/drive_cleaner_exceptions.h"
 #include "maintenance/drive_cleaner_rules.h"
@@ -187,7 +188,7 @@ private:
                         std::int64_t size,
                         std::uint32_t attributes);
     void ScanFolderMasks(const std::wstring& folder);
-    bool ScanVolumeMasks(const std::wstring& drive, void* entry);
+    bool ScanVolumeMasks(const std::wstring& drive, TUndelExportTable entry);
 
     DCFindingTree& findings_;
     std::unordered_set<std::wstring> foundUpperPaths_;        // every finding's path, upper-cased

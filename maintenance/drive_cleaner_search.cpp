@@ -21,16 +21,6 @@ std::wstring SpecialFolder(int csidl) {
     return path;
 }
 
-bool IsFolder(const WIN32_FIND_DATAW& data) {
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// A subfolder the walks enter: a real folder (no junction, link or mount point), not "." or "..".
-bool IsWalkedFolder(const WIN32_FIND_DATAW& data) {
-    return IsFolder(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-           data.cFileName[0] != L'.';
-}
-
 // A folder a walk may start from: it exists, is a real folder and is given as an absolute path.
 bool IsWalkableRoot(const std::wstring& folder) {
     const bool absolute = (folder.size() >= 3 && folder[1] == L':' && folder[2] == L'\\') ||
@@ -40,13 +30,6 @@ bool IsWalkableRoot(const std::wstring& folder) {
     const DWORD attributes = OwnAttributes(folder);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-UniqueFind FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& data) {
-    const bool basic = gIsWin7OrLater;
-    return UniqueFind(FindFirstFileExW(pattern.c_str(), basic ? FindExInfoBasic : FindExInfoStandard, &data,
-                                       FindExSearchNameMatch, nullptr,
-                                       basic ? FIND_FIRST_EX_LARGE_FETCH : 0));
 }
 }  // namespace
 
@@ -88,7 +71,7 @@ void TDriveCleaner::FindProfiles() {
         FCurrentUser = parts.currentUser;
     if (!parts.profilesFolder.empty()) {
         WIN32_FIND_DATAW data;
-        if (UniqueFind find = FindFirst(parts.profilesFolder + L"\\*", data)) {
+        if (UniqueFind find = FindFirstEntry(parts.profilesFolder + L"\\*", data)) {
             do {
                 // Links among the profiles ("All Users", "Default User" on later systems) are not profiles.
                 if (IsWalkedFolder(data))
@@ -206,7 +189,7 @@ void TDriveCleaner::RunInstallerFilesAction(const TTreeData_DC_Type& type, size_
         if (programData.back() != L'\\')
             programData.push_back(L'\\');
         WIN32_FIND_DATAW data;
-        if (UniqueFind find = FindFirst(programData + L"*", data)) {
+        if (UniqueFind find = FindFirstEntry(programData + L"*", data)) {
             do {
                 if (IsWalkedFolder(data) && IsBracedFolderName(data.cFileName))
                     candidates.push_back(programData + data.cFileName + L"\\");
@@ -237,28 +220,20 @@ void TDriveCleaner::SearchFolder(int typeId,
     // One listing serves files and subfolders; names are matched here, on the long name only.
     std::vector<std::wstring> subfolders;
     std::wstring path, upperName;
-    WIN32_FIND_DATAW data;
-    if (UniqueFind find = FindFirst(folder + L"*", data)) {
-        do {
-            if (!IsFolder(data)) {
-                upperName.assign(data.cFileName);
-                UpperCaseInPlace(upperName);
-                if (MatchesCategoryMask(upperName, upperFilter)) {
-                    path.assign(folder).append(data.cFileName);
-                    const std::int64_t size =
-                        (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-                    AddFileToTree(typeId, groupIndex, data.cFileName, path, size,
-                                  data.dwFileAttributes ? data.dwFileAttributes : FILE_ATTRIBUTE_NORMAL);
-                }
-            } else if (recurse && IsWalkedFolder(data)) {
-                subfolders.emplace_back(data.cFileName);
-            }
-            if (++entriesSincePump_ % 5 == 0)
-                ProcessPendingMessages();
-            if (DriveCleanerStopRequested())
-                return;
-        } while (FindNextFileW(find.Get(), &data));
-    }
+    auto onFile = [&](const WIN32_FIND_DATAW& data) {
+        upperName.assign(data.cFileName);
+        UpperCaseInPlace(upperName);
+        if (MatchesCategoryMask(upperName, upperFilter)) {
+            path.assign(folder).append(data.cFileName);
+            AddFileToTree(typeId, groupIndex, data.cFileName, path, EntrySize(data), EntryAttributes(data));
+        }
+    };
+    auto afterEntry = [this] {
+        if (++entriesSincePump_ % 5 == 0)
+            ProcessPendingMessages();
+    };
+    if (!ListFolderOnce(folder, recurse, subfolders, onFile, afterEntry))
+        return;
     for (const std::wstring& name : subfolders) {
         if (DriveCleanerStopRequested())
             return;

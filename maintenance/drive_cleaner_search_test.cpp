@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include "core/environment.h"
 #include "maintenance/drive_cleaner.h"
 #include "maintenance/drive_cleaner_test_support.h"
 
@@ -177,4 +178,17 @@ TEST_CASE("search: Stop ends the walk with a consistent tree") {
     CHECK(found < 60);
     CHECK(gDCFoundBytes == static_cast<std::int64_t>(found) * 2);
     CHECK_FALSE(f.dc.Status_Search);
+}
+
+TEST_CASE("a System32 path under WOW64 is searched and deleted with redirection switched off for it") {
+    CleanerFixture f;
+    REQUIRE(f.Write(L"Windows\\system32\\LogFiles\\a.log"));
+    f.AddCategory(9, {{L"%SYSDIR%\\LogFiles", L"*.log"}});
+    const bool wasWow64 = gIsWow64;
+    gIsWow64 = true;  // as the 32-bit program on 64-bit Windows; the guard switches back on every way out
+    f.dc.Search(f.types);
+    CHECK(f.Found() == Paths{L"Windows\\system32\\LogFiles\\a.log"});
+    f.dc.DeleteFiles(f.types, false);
+    gIsWow64 = wasWow64;
+    CHECK(f.dc.Stat_DeletedFiles == 1);
 }

@@ -20,6 +20,28 @@ struct TestEntry {
     bool dontAddToIgnoreList = false;
 };
 
+// Appends a checked (or unchecked) category with the given entries; its group index is its position.
+inline DCTypeTree::Node* AddCategoryNode(DCTypeTree& types,
+                                         int id,
+                                         const std::vector<TestEntry>& entries,
+                                         bool checked = true) {
+    TTreeData_DC_Type type;
+    type.ID = id;
+    type.Display = L"Category " + std::to_wstring(id);
+    type.Group_Index_ComboBox = static_cast<int>(types.TotalCount()) + 1;
+    for (const TestEntry& e : entries) {
+        type.Dirs.push_back(e.dir);
+        type.Filters.push_back(e.filter);
+        type.Rekursiv.push_back(e.recurse);
+        type.RemoveEmptySubDirs.push_back(e.removeEmptySubDirs);
+        type.DontAddTo_ManualScan_IgnoreThisFolders.push_back(e.dontAddToIgnoreList);
+    }
+    DCTypeTree::Node* node = types.AddChild(nullptr, std::move(type));
+    types.SetCheckType(node, CheckType::CheckBox);
+    types.WriteCheckState(node, checked ? CheckState::Checked : CheckState::Unchecked);
+    return node;
+}
+
 class CleanerFixture {
 public:
     CleanerFixture() {
@@ -42,21 +64,7 @@ public:
     }
 
     DCTypeTree::Node* AddCategory(int id, const std::vector<TestEntry>& entries, bool checked = true) {
-        TTreeData_DC_Type type;
-        type.ID = id;
-        type.Display = L"Category " + std::to_wstring(id);
-        type.Group_Index_ComboBox = static_cast<int>(types.TotalCount()) + 1;
-        for (const TestEntry& e : entries) {
-            type.Dirs.push_back(e.dir);
-            type.Filters.push_back(e.filter);
-            type.Rekursiv.push_back(e.recurse);
-            type.RemoveEmptySubDirs.push_back(e.removeEmptySubDirs);
-            type.DontAddTo_ManualScan_IgnoreThisFolders.push_back(e.dontAddToIgnoreList);
-        }
-        DCTypeTree::Node* node = types.AddChild(nullptr, std::move(type));
-        types.SetCheckType(node, CheckType::CheckBox);
-        types.WriteCheckState(node, checked ? CheckState::Checked : CheckState::Unchecked);
-        return node;
+        return AddCategoryNode(types, id, entries, checked);
     }
 
     bool Write(const std::wstring& relative, const std::string& bytes = "x") {

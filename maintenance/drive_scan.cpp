@@ -129,7 +129,7 @@ DriveScanReport TDriveCleaner::ScanWholeDrive(const std::wstring& drive,
                              : nullptr;
         if (entry) {
             report.route = DriveScanRoute::VolumeLibrary;
-            report.volumeRead = ScanVolumeMasks(root, reinterpret_cast<void*>(entry));
+            report.volumeRead = ScanVolumeMasks(root, entry);
             return report;
         }
     }
@@ -138,10 +138,9 @@ DriveScanReport TDriveCleaner::ScanWholeDrive(const std::wstring& drive,
     return report;
 }
 
-bool TDriveCleaner::ScanVolumeMasks(const std::wstring& drive, void* entryAddress) {
-    auto entry = reinterpret_cast<TUndelExportTable>(entryAddress);
-    PUNDELETE_EXPORT_TABLE table = entry();
-    if (!table)
+// The engine's entry is called afresh before every table call, as its interface asks.
+bool TDriveCleaner::ScanVolumeMasks(const std::wstring& drive, TUndelExportTable entry) {
+    if (!entry())
         return false;
     void* volume = entry()->NewVolume();
     if (!volume)
@@ -177,25 +176,11 @@ void TDriveCleaner::ScanFolderMasks(const std::wstring& folder) {
     if (DriveCleanerStopRequested())
         return;
     std::vector<std::wstring> subfolders;
-    WIN32_FIND_DATAW data;
-    const bool basic = gIsWin7OrLater;
-    if (UniqueFind find(
-            FindFirstFileExW((folder + L"*").c_str(), basic ? FindExInfoBasic : FindExInfoStandard, &data,
-                             FindExSearchNameMatch, nullptr, basic ? FIND_FIRST_EX_LARGE_FETCH : 0));
-        find) {
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                const std::int64_t size =
-                    (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-                CheckFileMasks(data.cFileName, folder + data.cFileName, size,
-                               data.dwFileAttributes ? data.dwFileAttributes : FILE_ATTRIBUTE_NORMAL);
-            } else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && data.cFileName[0] != L'.') {
-                subfolders.emplace_back(data.cFileName);
-            }
-            if (DriveCleanerStopRequested())
-                return;
-        } while (FindNextFileW(find.Get(), &data));
-    }
+    auto onFile = [&](const WIN32_FIND_DATAW& data) {
+        CheckFileMasks(data.cFileName, folder + data.cFileName, EntrySize(data), EntryAttributes(data));
+    };
+    if (!ListFolderOnce(folder, true, subfolders, onFile, [] {}))
+        return;
     for (const std::wstring& name : subfolders) {
         if (DriveCleanerStopRequested())
             return;
