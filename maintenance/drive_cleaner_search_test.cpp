@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include "core/environment.h"
+#include "core/win_handles.h"
 #include "maintenance/drive_cleaner.h"
 #include "maintenance/drive_cleaner_test_support.h"
 
@@ -35,6 +36,25 @@ TEST_CASE("search: category folders with masks, recursion, desktop.ini and one f
     CHECK(f.dc.Stat_Scanned_Folders == 4);
     // The walked folders keep the whole-drive scan out.
     CHECK(f.dc.ManualScan_IgnoreThisFolders.size() == 2);
+}
+
+TEST_CASE("search: a file beyond 4 GiB keeps its size") {
+    CleanerFixture f;
+    REQUIRE(f.Write(L"Windows\\TEMP\\big.tmp", ""));
+    {
+        UniqueFileHandle file(CreateFileW(f.temp.File(L"Windows\\TEMP\\big.tmp").c_str(), GENERIC_WRITE, 0,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+        REQUIRE(file);
+        LARGE_INTEGER end;
+        end.QuadPart = 5LL << 30;  // sparse where the file system allows
+        REQUIRE(SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN));
+        REQUIRE(SetEndOfFile(file.Get()));
+    }
+    f.AddCategory(5, {{L"%TEMPDIR_ALL%", L"*.tmp"}});
+    f.dc.Search(f.types);
+    REQUIRE(f.Node(L"Windows\\TEMP\\big.tmp"));
+    CHECK(f.Node(L"Windows\\TEMP\\big.tmp")->Data.Size == (5LL << 30));
+    CHECK(gDCFoundBytes == (5LL << 30));
 }
 
 TEST_CASE("search never descends a junction, and a junction root is not walked") {
