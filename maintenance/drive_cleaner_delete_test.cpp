@@ -98,11 +98,12 @@ TEST_CASE("recycling: wide names go to the Recycle Bin, a path too long for it s
     REQUIRE(WriteTestFile(L"\\\\?\\" + longFile, "abc"));
     f.AddCategory(5, {{L"%TEMPDIR_ALL%", L"*.*", true}});
     f.dc.Search(f.types);
-    // The long path is listed only where the system lists it; either way it must not be lost.
+    REQUIRE(f.findings.TotalCount() == 2);
     f.dc.FLAG_RECYCLEFILES = true;
     f.dc.DeleteFiles(f.types, false);
     CHECK_FALSE(f.Exists(wide));
     CHECK(f.dc.Stat_DeletedFiles == 1);
+    CHECK(f.dc.DeletionFailures.size() == 1);  // the long one: refused, not cut short
     CHECK(GetFileAttributesW((L"\\\\?\\" + longFile).c_str()) != INVALID_FILE_ATTRIBUTES);
     RemoveTree(L"\\\\?\\" + f.temp.File(L"Windows\\TEMP\\deep_folder_name_0123456789"));
 }
@@ -145,4 +146,7 @@ TEST_CASE("one-click mode keeps only what was deleted") {
     CHECK(f.dc.Count_FilesInThisGroup(1) == 2);
     CHECK(f.dc.RemoveNONDeletedFilesFromTree() == 1);
     CHECK(f.Found() == Paths{L"Windows\\TEMP\\a.tmp"});
+    f.dc.UnCheck_allItems_of_ComboBoxIndex(1);  // the problems dialog's way of dropping a group
+    CHECK_FALSE(f.Node(L"Windows\\TEMP\\a.tmp")->IsChecked());
+    CHECK(f.dc.Count_FilesInThisGroup(2) == 0);
 }
