@@ -26,6 +26,10 @@ TEST_CASE("wildcard matching") {
         {L"FILE.CHKX", L"FILE*.CHK", false},
         {L"AAAAAAAAAAAAAAAAAAAAAAAAB", L"*A*A*A*A*C", false},  // no blow-up on many stars
         {L"A.B", L"**", true},
+        {L"A.B", L"*.*", true},
+        {L"NOPOINT", L"*.*", false},  // as a wildcard; category masks treat *.* as "every file"
+        {L"A.B", L"?*.*", true},
+        {L".B", L"?*.*", false},
         {L"a.tmp", L"*.TMP", false},  // callers upper-case
     };
     for (const Case& c : cases) {
