@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_walk.h"
 #include "bench/bench_util.h"
-#include "bench/dc_bench_util.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner.h"

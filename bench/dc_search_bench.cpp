@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_walk.h"
 #include "bench/bench_util.h"
-#include "bench/dc_bench_util.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner.h"
@@ -59,7 +59,7 @@ int main() {
             return findings.TotalCount() == kMatching;
         };
     };
-    auto bare = [&] { return BareCountFiles(root) == kFiles + 1; };
+    auto bare = [&] { return BareWalk(root) == kFiles + 1; };
 
     bare();  // warm the caches
     if (!search(2)()) {
