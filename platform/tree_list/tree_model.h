@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/tree_list/node_sort.h"
 
 enum class CheckType : std::uint8_t {
     None,  // no check box
@@ -321,15 +324,24 @@ private:
             order.push_back(child);
         if (order.size() < 2)
             return;
-        if (direction == SortDirection::Ascending) {
-            std::stable_sort(order.begin(), order.end(), [&](TreeNodeBase* a, TreeNodeBase* b) {
-                return compare(Cast(a)->Data, Cast(b)->Data) < 0;
-            });
-        } else {
-            std::stable_sort(order.begin(), order.end(), [&](TreeNodeBase* a, TreeNodeBase* b) {
-                return compare(Cast(b)->Data, Cast(a)->Data) < 0;
-            });
-        }
+        // A throwing compare ends the sort quietly (every later comparison says "not less"); the
+        // order is then left as it was and the exception passed on.
+        std::exception_ptr failure;
+        const bool descending = direction == SortDirection::Descending;
+        auto less = [&](TreeNodeBase* a, TreeNodeBase* b) {
+            if (failure)
+                return false;
+            try {
+                return descending ? compare(Cast(b)->Data, Cast(a)->Data) < 0
+                                  : compare(Cast(a)->Data, Cast(b)->Data) < 0;
+            } catch (...) {
+                failure = std::current_exception();
+                return false;
+            }
+        };
+        node_sort::StableSort(order, less, [](TreeNodeBase* node) { return &Cast(node)->Data; });
+        if (failure)
+            std::rethrow_exception(failure);
         Reorder(parent, order);
     }
 };
