@@ -2,13 +2,16 @@
 
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/environment.h"
 #include "core/registry.h"
 #include "interface_kit/skin_catalogue.h"
+#include "interface_kit/skin_selector.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/list_box.h"
+#include "platform/forms/test_pump.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -151,4 +154,24 @@ TEST_CASE("the skin list: installed skins, the active one selected, the choice s
     CHECK(textPixels > 100);
     ::DeleteDC(dc);
     ::DeleteObject(bitmap);
+}
+
+TEST_CASE("the skin selector lists the skins, shows their banner, and does nothing when exporting texts") {
+    SkinsFixture f;
+    CopyTestFile(kDefaultSkin + L"\\head_logo.bmp", f.program.File(L"skins\\default\\head_logo.bmp"));
+    gSkinFolder = f.program.Path() + L"\\skins\\default";
+    {
+        TForm_SkinSelector exporting(L"-save");
+        CHECK(exporting.ListBox_Skins.Count() == 0);
+        CHECK(exporting.Image_Logo.Picture().Empty());
+    }
+    TForm_SkinSelector selector(L"");
+    CHECK(selector.ListBox_Skins.Count() == 2);
+    CHECK(selector.ListBox_Skins.ItemIndex() == 1);  // "default"
+    CHECK(selector.Image_Logo.Picture().Width() == 300);
+    CHECK(selector.HTMLabel_FirstStart.Tag == 1);
+    if (const char* ms = std::getenv("CX_SHOW_MS")) {
+        selector.Show();
+        PumpFor(static_cast<DWORD>(std::atoi(ms)));
+    }
 }

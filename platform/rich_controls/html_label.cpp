@@ -67,25 +67,32 @@ void HtmlLabel::Paint(Canvas& canvas) {
     layout_ = Layout(dc);
     offsetY_ = VAlignCenter ? (Height() - layout_.height) / 2 : 0;
     ::SetBkMode(dc, TRANSPARENT);
-    for (const HtmlFragment& fragment : layout_.fragments) {
+    const auto& fragments = layout_.fragments;
+    for (std::size_t i = 0; i < fragments.size(); ++i) {
+        const HtmlFragment& fragment = fragments[i];
         const int y = fragment.y + offsetY_;
         if (fragment.item->kind == HtmlItem::Kind::Image) {
             if (Images)
                 Images->Draw(dc, fragment.x, y, fragment.item->value, Enabled());
             continue;
         }
-        if (fragment.text == L" " && !fragment.item->style.underline &&
-            fragment.item->style.anchor != hovered_)
-            continue;
+        // Neighbouring words of one style on one line go out as one run, so that the spacing is
+        // the font's own and never depends on words measured one by one.
+        std::wstring run = fragment.text;
+        while (i + 1 < fragments.size() && fragments[i + 1].item->kind == HtmlItem::Kind::Text &&
+               fragment.item->kind == HtmlItem::Kind::Text && fragments[i + 1].y == fragment.y &&
+               fragments[i + 1].item->style == fragment.item->style) {
+            run += fragments[++i].text;
+        }
         const Font font = FontFor(fragment.item->style);
         ::SelectObject(dc, SharedFont(font));
         if (fragment.item->style.shadow) {
             ::SetTextColor(dc, ShadowColor);
-            ::TextOutW(dc, fragment.x + ShadowOffset, y + ShadowOffset, fragment.text.c_str(),
-                       static_cast<int>(fragment.text.size()));
+            ::TextOutW(dc, fragment.x + ShadowOffset, y + ShadowOffset, run.c_str(),
+                       static_cast<int>(run.size()));
         }
         ::SetTextColor(dc, Enabled() ? font.color : ::GetSysColor(COLOR_GRAYTEXT));
-        ::TextOutW(dc, fragment.x, y, fragment.text.c_str(), static_cast<int>(fragment.text.size()));
+        ::TextOutW(dc, fragment.x, y, run.c_str(), static_cast<int>(run.size()));
     }
 }
 
