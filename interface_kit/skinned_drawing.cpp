@@ -113,6 +113,12 @@ void PaintDescription(TDorranMouseImage3State& button,
     button.SetPicture_Normal(bake(normal, d.Font_Normal));
 }
 
+void SetFontColor(Control& control, COLORREF color) {
+    Font font = control.GetFont();
+    font.color = color;
+    control.SetFont(font);
+}
+
 template <class Visit>
 void ForOwnedTree(Component& owner, Visit&& visit) {
     visit(owner);
@@ -143,15 +149,11 @@ Bitmap32 BackgroundOf(WinControl* control) {
 void SetLabelColors(Component& owner, COLORREF fontColor, COLORREF shadowColor, bool shadow) {
     ForOwnedTree(owner, [&](Component& c) {
         if (auto* label = dynamic_cast<TVeskLabelGDIP*>(&c)) {
-            Font font = label->GetFont();
-            font.color = fontColor;
-            label->SetFont(font);
+            SetFontColor(*label, fontColor);
             label->SetShadowColor(shadowColor);
             label->SetShadow(shadow);
         } else if (auto* html = dynamic_cast<HtmlLabel*>(&c)) {
-            Font font = html->GetFont();
-            font.color = fontColor;
-            html->SetFont(font);
+            SetFontColor(*html, fontColor);
             html->ShadowColor = shadowColor;
             html->Invalidate();
         }
@@ -161,9 +163,7 @@ void SetLabelColors(Component& owner, COLORREF fontColor, COLORREF shadowColor, 
 void SetButtonColors(Component& owner, COLORREF fontColor, COLORREF shadowColor, bool shadow) {
     ForOwnedTree(owner, [&](Component& c) {
         if (auto* button = dynamic_cast<TVeskUnicodeSTButton*>(&c)) {
-            Font font = button->GetFont();
-            font.color = fontColor;
-            button->SetFont(font);
+            SetFontColor(*button, fontColor);
             Font hot = button->FontHOT();
             hot.color = fontColor;
             button->SetFontHOT(hot);
@@ -201,9 +201,7 @@ void SkinControlBar(AdvPanel* controlBar, SmoothPanel* infoBar) {
         const COLORREF font = colors.FontColor & 0xFFFFFF;
         for (Control* child : std::vector<Control*>(controlBar->Controls())) {
             if (auto* button = dynamic_cast<GlowButton*>(child)) {
-                Font f = button->GetFont();
-                f.color = font;
-                button->SetFont(f);
+                SetFontColor(*button, font);
                 button->Rounded = false;
                 GlowAppearance& a = button->Appearance;
                 a.ColorHot = colors.HotFrom & 0xFFFFFF;
@@ -216,9 +214,7 @@ void SkinControlBar(AdvPanel* controlBar, SmoothPanel* infoBar) {
                 a.ColorMirrorDownTo = colors.DownMirrorTo & 0xFFFFFF;
                 button->Invalidate();
             } else if (child->Kind() == L"TLabel") {
-                Font f = child->GetFont();
-                f.color = font;
-                child->SetFont(f);
+                SetFontColor(*child, font);
             } else if (child->Kind() == L"TBevel") {
                 child->Hide();
             }
@@ -231,11 +227,8 @@ void SkinControlBar(AdvPanel* controlBar, SmoothPanel* infoBar) {
         infoBar->Fill.ColorTo = colors.ColorTo & 0xFFFFFF;
         if (colors.FontColor) {
             for (Control* child : infoBar->Controls()) {
-                if (child->Kind() == L"TLabel" || dynamic_cast<HtmlLabel*>(child)) {
-                    Font f = child->GetFont();
-                    f.color = *colors.FontColor & 0xFFFFFF;
-                    child->SetFont(f);
-                }
+                if (child->Kind() == L"TLabel" || dynamic_cast<HtmlLabel*>(child))
+                    SetFontColor(*child, *colors.FontColor & 0xFFFFFF);
             }
         }
         infoBar->Invalidate();
