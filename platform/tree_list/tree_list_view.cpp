@@ -96,6 +96,13 @@ void TreeListView::TreeNodesDeleting(const TreeNodeBase* subtree) {
     rows_.Reset();  // the row list may hold the nodes about to go
 }
 
+void TreeListView::TreeModelDestroyed() {
+    model_ = nullptr;
+    anchor_ = nullptr;
+    rows_.Reset();
+    Invalidate();
+}
+
 void TreeListView::EnsureRows() {
     if (!model_) {
         if (!rows_.Empty())
@@ -452,6 +459,8 @@ void TreeListView::MouseDown(const MouseEvent& e) {
 }
 
 void TreeListView::MouseMove(const MouseEvent& e) {
+    SetCursor(resizing_ >= 0 || HitTest(e.x, e.y).part == TreeHit::Part::HeaderDivider ? IDC_SIZEWE
+                                                                                       : nullptr);
     if (resizing_ >= 0) {
         TreeColumn& column = Column(resizing_);
         const int width = e.x - resizeGrab_ - (ColumnLeft(resizing_) - left_);

@@ -146,6 +146,7 @@ private:
     void TreeLayoutChanged() override;
     void TreeContentChanged() override;
     void TreeNodesDeleting(const TreeNodeBase* subtree) override;
+    void TreeModelDestroyed() override;
 
     // layout
     void EnsureRows();

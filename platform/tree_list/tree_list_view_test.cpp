@@ -318,3 +318,22 @@ TEST_CASE("showcase: a findings tree with groups, checks, selection and long tex
     f.Pixels();
     CHECK(f.tree.LastPaintedRows() > 0);
 }
+
+TEST_CASE("a view may outlive its model, as page members are destroyed in reverse order") {
+    Form form(nullptr, L"Form_Order");
+    form.SetClientSize(200, 100);
+    TreeListView tree(&form, L"VirtualDrawTree_Order");
+    tree.SetParent(&form);
+    tree.SetBounds(0, 0, 200, 100);
+    {
+        Findings model;
+        model.AddChild(nullptr, {L"x", L"", 1});
+        tree.SetModel(&model);
+        form.Show();
+        CHECK(tree.ShownRowCount() == 1);
+    }
+    CHECK(tree.Model() == nullptr);
+    CHECK(tree.ShownRowCount() == 0);
+    ::UpdateWindow(tree.Handle());
+    form.Destroy();
+}

@@ -122,6 +122,8 @@ public:
     // Sent before nodes are freed, also inside update brackets: `subtree` and everything below it,
     // or every node when null. Pointers the observer holds into it must be dropped.
     virtual void TreeNodesDeleting(const TreeNodeBase* subtree) = 0;
+    // The model is being destroyed (after its nodes); the observer must forget it.
+    virtual void TreeModelDestroyed() = 0;
 
 protected:
     ~TreeModelObserver() = default;
@@ -134,7 +136,7 @@ public:
     TreeModelBase() = default;
     TreeModelBase(const TreeModelBase&) = delete;
     TreeModelBase& operator=(const TreeModelBase&) = delete;
-    virtual ~TreeModelBase() = default;  // the typed model frees the nodes
+    virtual ~TreeModelBase();  // the typed model frees the nodes; the observer hears of the end
 
     // --- walking, in tree order (a node, then its children, then its next sibling), through
     // collapsed and hidden nodes alike

@@ -43,6 +43,8 @@ struct Recorder final : TreeModelObserver {
     void TreeLayoutChanged() override { ++layout; }
     void TreeContentChanged() override { ++content; }
     void TreeNodesDeleting(const TreeNodeBase* subtree) override { deleting.push_back(subtree); }
+    void TreeModelDestroyed() override { destroyed = true; }
+    bool destroyed = false;
 };
 
 }  // namespace
@@ -380,4 +382,15 @@ TEST_CASE("a compare handler that throws leaves the order and the records as the
     });
     CHECK(intact);
     CHECK(expected == 100);
+}
+
+TEST_CASE("the observer hears of the model's end") {
+    Recorder recorder;
+    {
+        Model model;
+        model.AddChild(nullptr, {L"a"});
+        model.SetObserver(&recorder);
+    }
+    CHECK(recorder.destroyed);
+    CHECK(recorder.deleting == std::vector<const TreeNodeBase*>{nullptr});
 }
