@@ -2,6 +2,8 @@
 
 #include <doctest/doctest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -178,5 +180,54 @@ TEST_CASE("fitting the tree list's columns to its width") {
     CHECK(tree.Column(1).Width == 281);
     CHECK(tree.Column(2).Width == 150);
     FitColumnsToTreeWidth(nullptr, listed);
+    form.Destroy();
+}
+
+// With CX_SHOW_MS set, a skinned tool bar, info bar and navigation column stay on screen that long.
+TEST_CASE("showcase: a module page skinned with the default skin") {
+    DefaultSkin skin;
+    Form form(nullptr, L"Form_Showcase");
+    form.SetClientSize(640, 300);
+    form.SetColor(RGB(255, 255, 255));
+    AdvPanel bar(&form, L"AdvPanel_Toolbar");
+    bar.SetParent(&form);
+    bar.SetBounds(0, 0, 640, 70);
+    GlowButton search(&form, L"AdvToolBarButton_Search");
+    search.SetParent(&bar);
+    search.SetBounds(200, 10, 120, 50);
+    search.SetCaption(L"Suchen");
+    GlowButton remove(&form, L"AdvToolBarButton_Delete");
+    remove.SetParent(&bar);
+    remove.SetBounds(330, 10, 120, 50);
+    remove.SetCaption(L"Löschen");
+    remove.SetEnabled(false);
+    Label caption(&form, L"Label_Bar");
+    caption.SetParent(&bar);
+    caption.SetBounds(20, 28, 160, 16);
+    caption.SetCaption(L"Laufwerksreiniger");
+    SmoothPanel info(&form, L"AdvSmoothPanel_Info");
+    info.SetParent(&form);
+    info.SetBounds(190, 80, 450, 60);
+    HtmlLabel status(&form, L"HTMLabel_Status");
+    status.SetParent(&info);
+    status.SetBounds(10, 10, 430, 40);
+    status.SetHTMLText(L"<b>Bereit.</b> Klicken Sie auf <u>Suchen</u>, um überflüssige Dateien zu finden.");
+    SkinControlBar(&bar, &info);
+    Bitmap32 column(190, 230);
+    column.Fill(MakeArgb(255, 27, 36, 48));
+    TStripeSkinner stripe;
+    stripe.LoadFromStripeFile(kSkins + L"\\stripe.png");
+    std::vector<std::unique_ptr<TDorranMouseImage3State>> navi;
+    const wchar_t* names[] = {L"Übersicht", L"Dateitypen", L"Ausnahmen"};
+    for (int i = 0; i < 3; ++i) {
+        navi.push_back(std::make_unique<TDorranMouseImage3State>(&form, L"Image_Navi" + std::to_wstring(i)));
+        navi.back()->SetParent(&form);
+        navi.back()->SetBounds(4, 80 + i * 44, 181, 40);
+        SkinNaviButton(column.Crop(0, 0, 190, 230), *navi.back(), names[i], 3 + i, stripe);
+    }
+    navi[1]->SetPicture_Normal(navi[1]->Picture_Pressed());
+    form.Show();
+    if (const char* ms = std::getenv("CX_SHOW_MS"))
+        PumpFor(static_cast<DWORD>(std::atoi(ms)));
     form.Destroy();
 }
