@@ -110,4 +110,5 @@ int AskCustomButtons(const Bitmap32* image,
                      const std::wstring& noText,
                      const std::wstring& yesText);
 // The common worker of the four: shows the box modally; `remember` (may be null) gets the check box.
+// Returns 0 (no answer) only when the application is ending and the box could not run.
 int RunAsker(const AskerRequest& request, bool* remember);

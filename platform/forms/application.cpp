@@ -43,7 +43,11 @@ Application::~Application() {
 
 LRESULT CALLBACK Application::CallWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == kRunCalls) {
-        App().CheckSynchronize();
+        try {
+            App().CheckSynchronize();
+        } catch (...) {  // never unwind into user32
+            DebugLog(L"exception while running calls handed to the GUI thread");
+        }
         return 0;
     }
     return ::DefWindowProcW(hwnd, msg, wp, lp);

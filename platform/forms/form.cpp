@@ -27,7 +27,11 @@ struct DisabledWindows {
 BOOL CALLBACK DisableOther(HWND hwnd, LPARAM lp) {
     auto* c = reinterpret_cast<DisabledWindows*>(lp);
     if (hwnd != c->self && ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) {
-        c->windows.push_back(hwnd);
+        try {
+            c->windows.push_back(hwnd);
+        } catch (...) {  // out of memory: leave the rest enabled rather than unwind into user32
+            return FALSE;
+        }
         ::EnableWindow(hwnd, FALSE);
     }
     return TRUE;
@@ -241,8 +245,23 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Close();
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wp) != WA_INACTIVE && OnActivate)
-                OnActivate(*this);
+            if (Parent())
+                break;
+            if (LOWORD(wp) == WA_INACTIVE) {
+                // Remember the focused control, as dialogs do, to give it back on return.
+                HWND focus = ::GetFocus();
+                lastFocus_ = focus && ::IsChild(Handle(), focus) ? focus : nullptr;
+            } else {
+                HWND focus = lastFocus_ && ::IsWindow(lastFocus_) && ::IsChild(Handle(), lastFocus_)
+                                 ? lastFocus_
+                                 : ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+                LRESULT r = DefaultMessage(msg, wp, lp);
+                if (focus && HIWORD(wp) == 0)  // not while minimized
+                    ::SetFocus(focus);
+                if (OnActivate)
+                    OnActivate(*this);
+                return r;
+            }
             break;
         case WM_HELP: {
             auto* info = reinterpret_cast<HELPINFO*>(lp);

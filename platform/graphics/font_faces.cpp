@@ -15,8 +15,12 @@ struct LessNoCase {
 };
 
 int CALLBACK AddFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM p) {
-    reinterpret_cast<std::set<std::wstring, LessNoCase>*>(p)->insert(lf->lfFaceName);
-    return 1;
+    try {
+        reinterpret_cast<std::set<std::wstring, LessNoCase>*>(p)->insert(lf->lfFaceName);
+        return 1;
+    } catch (...) {  // out of memory: stop enumerating, never unwind into GDI
+        return 0;
+    }
 }
 
 const std::set<std::wstring, LessNoCase>& InstalledFaces() {
