@@ -198,6 +198,8 @@ void TreeListView::PaintHeader(Canvas& canvas) {
     canvas.FillRect({0, 0, width, HeaderHeight}, HeaderColor);
     Font font = GetFont();
     font.color = RGB(0, 0, 0);
+    if (!HeaderFontName.empty())
+        font.name = HeaderFontName;
     canvas.SetFont(font);
     int left = -left_;
     for (int index = 0; index < ColumnCount(); ++index) {

@@ -78,6 +78,7 @@ public:
     void ColumnsChanged();
     bool ShowHeader = true;
     int HeaderHeight = 20;
+    std::wstring HeaderFontName;  // empty: the control's font face (a translation may set another)
     int SortColumn() const { return sortColumn_; }
     SortDirection CurrentSortDirection() const { return sortDirection_; }
     // Sorts the model by `column` with the installed compare handler and shows the glyph. A column
