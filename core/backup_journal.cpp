@@ -10,6 +10,7 @@
 #include "core/backup_reg_text.h"
 #include "core/debug_log.h"
 #include "core/file_bytes.h"
+#include "core/guarded.h"
 #include "core/ini_file.h"
 #include "core/local_time.h"
 #include "core/reg_exe.h"
@@ -22,20 +23,6 @@ std::int32_t gBackupSavedKeys = 0;
 std::int32_t gBackupSavedValues = 0;
 
 namespace {
-template <class T, class Fn>
-T Guarded(T failure, Fn&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring WithoutLeadingBackslash(const std::wstring& key) {
     return !key.empty() && key[0] == L'\\' ? key.substr(1) : key;
 }
@@ -200,7 +187,7 @@ bool BackupWriteInfo(const std::wstring& regFile,
         return false;
     return Guarded(false, [&] {
         const std::wstring descriptor = BackupSiblingName(regFile, L"ini");
-        bool ok = FileExists(descriptor) || CreateDescriptor(descriptor);
+        bool ok = IsExistingFile(descriptor) || CreateDescriptor(descriptor);
         if (withDate)
             ok = IniWriteDateTime(descriptor, L"Backup", L"DateTime", LocalNowAsDateTime()) && ok;
         ok = IniWriteString(descriptor, L"Backup", L"Modul", module) && ok;
@@ -220,14 +207,14 @@ bool BackupWriteInfo(const std::wstring& regFile,
 void BackupFinishInfo(const std::wstring& regFile) {
     Guarded(0, [&] {
         const std::wstring descriptor = BackupSiblingName(regFile, L"ini");
-        if (regFile.empty() || !FileExists(descriptor))
+        if (regFile.empty() || !IsExistingFile(descriptor))
             return 0;
         IniWriteInteger(descriptor, L"Backup", L"SavedKeys",
                         StoredCount(descriptor, L"Backup", L"SavedKeys") + gBackupSavedKeys);
         IniWriteInteger(descriptor, L"Backup", L"SavedValues",
                         StoredCount(descriptor, L"Backup", L"SavedValues") + gBackupSavedValues);
         AddCountersToStatistics();
-        if (!FileExists(regFile) && IniReadInteger(descriptor, L"Files", L"FileCount") < 1)
+        if (!IsExistingFile(regFile) && IniReadInteger(descriptor, L"Files", L"FileCount") < 1)
             DeleteFileW(descriptor.c_str());
         ZeroCounters();
         return 0;
@@ -238,7 +225,8 @@ bool BackupAddFile(const std::wstring& regFile, const std::wstring& file, const 
     DebugLog(L"BackupAddFile: " + regFile);
     return Guarded(false, [&] {
         const std::wstring descriptor = BackupSiblingName(regFile, L"ini");
-        if (regFile.empty() || !FileExists(file) || !FileExists(descriptor) || !IsValidSavedFileKey(key))
+        if (regFile.empty() || !IsExistingFile(file) || !IsExistingFile(descriptor) ||
+            !IsValidSavedFileKey(key))
             return false;
         if (!CopyFileW(file.c_str(), BackupSiblingName(regFile, key).c_str(), FALSE))
             return false;

@@ -9,6 +9,7 @@
 #include "core/file_bytes.h"
 #include "core/ini_file.h"
 #include "core/reg_exe.h"
+#include "core/system_text.h"
 
 namespace {
 struct SavedFile {
@@ -17,14 +18,9 @@ struct SavedFile {
 };
 
 std::wstring FullPath(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return {};
-    std::wstring full(needed, L'\0');
-    const DWORD got = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (got == 0 || got >= needed)
-        return {};
-    full.resize(got);
+    std::wstring full = QuerySystemText([&](wchar_t* buffer, DWORD size) {
+                            return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+                        }).value_or(L"");
     while (full.size() > 3 && full.back() == L'\\')
         full.pop_back();
     return full;
@@ -32,11 +28,6 @@ std::wstring FullPath(const std::wstring& path) {
 
 bool SameText(const std::wstring& a, const std::wstring& b) {
     return lstrcmpiW(a.c_str(), b.c_str()) == 0;
-}
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool EndsWithRegExtension(const std::wstring& path) {
@@ -62,7 +53,7 @@ std::expected<std::vector<SavedFile>, std::wstring> ReadSavedFiles(const std::ws
         if (!IsValidSavedFileKey(key) || file.target.size() < 3 || file.target[1] != L':' ||
             file.target[2] != L'\\')
             return std::unexpected(L"The backup descriptor lists an unusable saved file (" + key + L").");
-        if (!FileExists(file.copy))
+        if (!IsExistingFile(file.copy))
             return std::unexpected(L"The saved copy " + file.copy + L" is missing.");
         files.push_back(std::move(file));
     }
@@ -87,7 +78,7 @@ std::expected<BackupRestoreResult, std::wstring> RestoreBackup(const std::wstrin
         if (!EndsWithRegExtension(file))
             return std::unexpected(L"The backup " + regFile + L" is no .reg file.");
         const std::wstring descriptor = BackupSiblingName(file, L"ini");
-        if (!FileExists(descriptor))
+        if (!IsExistingFile(descriptor))
             return std::unexpected(L"The backup descriptor " + descriptor + L" is missing.");
         for (const wchar_t* key : {L"Modul", L"User", L"SavedKeys", L"SavedValues"}) {
             if (!IniValueExists(descriptor, L"Backup", key))
@@ -98,7 +89,7 @@ std::expected<BackupRestoreResult, std::wstring> RestoreBackup(const std::wstrin
         if (!savedFiles)
             return std::unexpected(savedFiles.error());
 
-        const bool hasRegistryPart = FileExists(file);
+        const bool hasRegistryPart = IsExistingFile(file);
         if (hasRegistryPart) {
             auto content = ReadFileBytes(file);
             if (!content)

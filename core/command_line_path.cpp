@@ -3,22 +3,19 @@
 #include <windows.h>
 
 #include "core/environment.h"
+#include "core/file_bytes.h"
+#include "core/system_text.h"
 #include "core/trim.h"
 #include "core/wow64.h"
 
 std::vector<std::wstring> gPathFolders;
 
 namespace {
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The first folder in which folder + "\" + name is a file; the empty text when none.
 std::wstring FirstExisting(const std::vector<std::wstring>& folders, const std::wstring& name) {
     for (const std::wstring& folder : folders) {
         std::wstring candidate = folder + L"\\" + name;
-        if (IsFile(candidate))
+        if (IsExistingFile(candidate))
             return candidate;
     }
     return {};
@@ -26,15 +23,9 @@ std::wstring FirstExisting(const std::vector<std::wstring>& folders, const std::
 
 // Short (8.3) components made long, as the file system reports them; unchanged on failure.
 std::wstring LongPathOf(const std::wstring& path) {
-    DWORD needed = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (needed == 0)
-        return path;
-    std::wstring longPath(needed, L'\0');
-    DWORD got = GetLongPathNameW(path.c_str(), longPath.data(), needed);
-    if (got == 0 || got >= needed)
-        return path;
-    longPath.resize(got);
-    return longPath;
+    return QuerySystemText(
+               [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(path.c_str(), buffer, size); })
+        .value_or(path);
 }
 }  // namespace
 
@@ -63,14 +54,11 @@ bool ExpandEnvironmentInPlace(std::wstring& text) {
 
 bool GetEnvironmentValue(const std::wstring& name, std::wstring& value, bool expand) {
     value.clear();
-    DWORD needed = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-    if (needed == 0)
+    auto read = QuerySystemText(
+        [&](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(name.c_str(), buffer, size); });
+    if (!read)
         return false;
-    std::wstring text(needed, L'\0');
-    DWORD got = GetEnvironmentVariableW(name.c_str(), text.data(), needed);
-    if (got == 0 || got >= needed)
-        return false;
-    text.resize(got);
+    std::wstring text = std::move(*read);
     if (expand)
         ExpandEnvironmentInPlace(text);
     value = std::move(text);

@@ -50,15 +50,20 @@ void Unquote(std::wstring& text) {
     if (close != npos)
         text.resize(close);
 }
+// Switches after ".EXE -" (and ".MSI -") and " /" removed, then the quotes of the rest.
+void CutSwitches(std::wstring& text, bool msiToo) {
+    CutAfterMatch(text, L".EXE -", 4);
+    if (msiToo)
+        CutAfterMatch(text, L".MSI -", 4);
+    CutBeforeMatch(text, L" /");
+    Unquote(text);
+}
 }  // namespace
 
 std::wstring CutExecutableCommandLine(std::wstring_view expandedLine) {
     std::wstring text = Trim(expandedLine);
     CutBeforeMatch(text, L"\"");
-    CutAfterMatch(text, L".EXE -", 4);
-    CutAfterMatch(text, L".MSI -", 4);
-    CutBeforeMatch(text, L" /");
-    Unquote(text);
+    CutSwitches(text, true);
     return text;
 }
 
@@ -82,9 +87,7 @@ std::wstring CutTargetCommandLine(std::wstring_view expandedLine) {
         if (close != npos && close >= 1)
             text.resize(close);
     }
-    CutAfterMatch(text, L".EXE -", 4);
-    CutBeforeMatch(text, L" /");
-    Unquote(text);
+    CutSwitches(text, false);
     return text;
 }
 
