@@ -309,8 +309,6 @@ void TForm_CX7::SelectNavigationButton(int index) {
 }
 
 void TForm_CX7::FormShow() {
-    // Pages embedded while the window was hidden (the start-up's start page) draw once it shows.
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     if (gAppClosing || VeskLabelGDIP_Header_Options.Caption().find(L'|') != std::wstring::npos)
         return;
     for (TVeskLabelGDIP* label : {&VeskLabelGDIP_SoftwareDeals, &VeskLabelGDIP_MoreDownloads,
@@ -373,6 +371,7 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
 }
 
 void TForm_CX7::PrepareForPage(const PageInfo& page, bool resizeable) {
+    HandleNeeded();  // pages requested during the start-up are embedded in the still hidden window
     HWND h = Handle();
     Size client = ClientSize();
     bool redrawOff = false;
