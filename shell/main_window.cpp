@@ -10,6 +10,7 @@
 #include "interface_kit/messages.h"
 #include "interface_kit/translation.h"
 #include "platform/forms/application.h"
+#include "shell/client_library.h"
 #include "shell/frame_rules.h"
 #include "shell/translatable_adapter.h"
 
@@ -84,6 +85,12 @@ void TForm_CX7::Perform_EveryThingAfterOnCreate() {
     VeskLabelGDIP_MoreDownloads.SetCaption(MESSAGE_IM_MOREDOWNLOADS);
     SkinNavigationBar();
     host_.StartSwitcher();
+}
+
+void TForm_CX7::InternetMenuItemClick(int id) {
+    const int answer = pinet_ProcessMenuItem(Handle(), id);
+    if (answer == 1 || answer == 7)
+        Close();
 }
 
 void TForm_CX7::FormCloseQuery(bool& canClose) {

@@ -67,6 +67,10 @@ public:
     }
     ModuleHost& Host() { return host_; }
 
+    // An entry of the client library's internet menu was chosen: the library acts on it; its answer 1 or
+    // 7 closes the main window.
+    void InternetMenuItemClick(int id);
+
     // The navigation images' click handlers (1 to 5).
     void NaviClick(int index);
     void Update_MaximizeButtons_and_Sizegrip();
