@@ -39,6 +39,16 @@ COLORREF SkinColor(const wchar_t* section, const wchar_t* key) {
     return static_cast<COLORREF>(IniReadColor(SkinIniFile(), section, key) & 0x00FFFFFF);
 }
 
+// The three pictures of a window image, from the skin; it shows the normal one.
+void SetButtonPictures(TDorranMouseImage3State& button,
+                       const wchar_t* normal,
+                       const wchar_t* hover,
+                       const wchar_t* pressed) {
+    button.SetPicture_Highlight(SkinPicture(hover));
+    button.SetPicture_Pressed(SkinPicture(pressed));
+    button.SetPicture_Normal(SkinPicture(normal));
+}
+
 // The navigation pictures are opaque: GDI+ text drawn on a DIB leaves the alpha byte unreliable.
 void MakeOpaque(Bitmap32& picture) {
     for (int y = 0; y < picture.Height(); ++y) {
@@ -185,16 +195,12 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
 
     Panel1.SetBounds(2, logoH, client.width - 4, 479);
 
-    Bitmap32 close = SkinPicture(L"but_close.png");
-    DorranMouseImage3State_Close.SetPicture_Highlight(SkinPicture(L"but_close_hover.png"));
-    DorranMouseImage3State_Close.SetPicture_Pressed(close);
-    DorranMouseImage3State_Close.SetPicture_Normal(close);
-    DorranMouseImage3State_Maximize.SetPicture_Highlight(SkinPicture(L"but_maximize_hover.png"));
-    DorranMouseImage3State_Maximize.SetPicture_Normal(SkinPicture(L"but_maximize.png"));
-    Bitmap32 minimize = SkinPicture(L"but_minimize.png");
-    DorranMouseImage3State_Minimize.SetPicture_Highlight(SkinPicture(L"but_minimize_hover.png"));
-    DorranMouseImage3State_Minimize.SetPicture_Pressed(minimize);
-    DorranMouseImage3State_Minimize.SetPicture_Normal(minimize);
+    SetButtonPictures(DorranMouseImage3State_Close, L"but_close.png", L"but_close_hover.png",
+                      L"but_close.png");
+    SetButtonPictures(DorranMouseImage3State_Maximize, L"but_maximize.png", L"but_maximize_hover.png",
+                      L"but_maximize.png");
+    SetButtonPictures(DorranMouseImage3State_Minimize, L"but_minimize.png", L"but_minimize_hover.png",
+                      L"but_minimize.png");
     DorranMouseImage3State_NaviDummy.SetPicture_Highlight(SkinPicture(L"nav_start_hover.bmp"));
     DorranMouseImage3State_NaviDummy.SetPicture_Pressed(SkinPicture(L"nav_start_down.bmp"));
 
@@ -435,16 +441,13 @@ void TForm_CX7::Update_MaximizeButtons_and_Sizegrip() {
     TDorranMouseImage3State& button = DorranMouseImage3State_Maximize;
     if (host_.CurrentModuleForm_resizeable) {
         const bool zoomed = Handle() && IsZoomed(Handle());
-        Bitmap32 normal = SkinPicture(zoomed ? L"but_unmax_normal.png" : L"but_maximize.png");
-        button.SetPicture_Highlight(SkinPicture(zoomed ? L"but_unmax_hover.png" : L"but_maximize_hover.png"));
-        button.SetPicture_Pressed(normal);
-        button.SetPicture_Normal(normal);
+        const wchar_t* normal = zoomed ? L"but_unmax_normal.png" : L"but_maximize.png";
+        SetButtonPictures(button, normal, zoomed ? L"but_unmax_hover.png" : L"but_maximize_hover.png",
+                          normal);
         button.SetEnabled(true);
     } else {
-        Bitmap32 disabled = SkinPicture(L"but_maximize_disabled.png");
-        button.SetPicture_Highlight(disabled);
-        button.SetPicture_Pressed(disabled);
-        button.SetPicture_Normal(disabled);
+        const wchar_t* disabled = L"but_maximize_disabled.png";
+        SetButtonPictures(button, disabled, disabled, disabled);
         button.SetEnabled(false);
     }
     App().ProcessMessages();

@@ -205,22 +205,25 @@ TEST_CASE("-REMOVEPLANNEDTASKS ends without creating a window or setting up the 
     CHECK(ReadTestFile(program.Log()).empty());
 }
 
-TEST_CASE("-SETUPCONTEXT registers the handler and both Recycle Bin verbs, -REMOVECONTEXT removes them") {
-    ProgramCopy program;
-    REQUIRE(program.Start(L"-setupcontext"));
-    CHECK(program.EndsWithoutWindow(60000));
-    CHECK(IsContextMenuHandlerRegistered());
-    CHECK(RegKeyExists(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kContextHandlerClsid));
-    CHECK(RegKeyExists(HKEY_CLASSES_ROOT, RecycleBinVerbKey(kRecycleBinWipeVerb)));
-    CHECK(RegKeyExists(HKEY_CLASSES_ROOT, RecycleBinVerbKey(kRecycleBinUndeleteVerb)));
+// How many of the four registrations the context switches manage are in place.
+int ContextRegistrations() {
+    return int(IsContextMenuHandlerRegistered()) +
+           int(RegKeyExists(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kContextHandlerClsid)) +
+           int(RegKeyExists(HKEY_CLASSES_ROOT, RecycleBinVerbKey(kRecycleBinWipeVerb))) +
+           int(RegKeyExists(HKEY_CLASSES_ROOT, RecycleBinVerbKey(kRecycleBinUndeleteVerb)));
+}
 
-    ProgramCopy again;
-    REQUIRE(again.Start(L"-REMOVECONTEXT"));
-    CHECK(again.EndsWithoutWindow(60000));
-    CHECK_FALSE(IsContextMenuHandlerRegistered());
-    CHECK_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + kContextHandlerClsid));
-    CHECK_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, RecycleBinVerbKey(kRecycleBinWipeVerb)));
-    CHECK_FALSE(RegKeyExists(HKEY_CLASSES_ROOT, RecycleBinVerbKey(kRecycleBinUndeleteVerb)));
+TEST_CASE("-SETUPCONTEXT registers the handler and both Recycle Bin verbs, -REMOVECONTEXT removes them") {
+    struct Step {
+        const wchar_t* argument;
+        int registrations;
+    };
+    for (const Step& step : {Step{L"-setupcontext", 4}, Step{L"-REMOVECONTEXT", 0}}) {
+        ProgramCopy program;
+        REQUIRE(program.Start(step.argument));
+        CHECK(program.EndsWithoutWindow(60000));
+        CHECK(ContextRegistrations() == step.registrations);
+    }
 }
 
 TEST_CASE("-SAVE writes the German file pair with every form of its list") {
