@@ -4,8 +4,8 @@
 
 #include <doctest/doctest.h>
 
+#include "core/com_ptr.h"
 #include "core/registry.h"
-#include "platform/system_objects/com_ptr.h"
 #include "tests/support/fixtures.h"
 
 TEST_CASE("calculation settings come from the options key") {

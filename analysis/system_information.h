@@ -13,7 +13,7 @@
 
 #include "analysis/system_information_wmi.h"
 #include "analysis/usb_devices.h"
-#include "platform/system_objects/com_ptr.h"
+#include "core/com_ptr.h"
 
 class TSystemInformation {
 public:

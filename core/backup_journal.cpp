@@ -15,9 +15,11 @@
 #include "core/local_time.h"
 #include "core/reg_exe.h"
 #include "core/reg_key.h"
+#include "core/reg_value_text.h"
 #include "core/registry.h"
 #include "core/statistics.h"
 #include "core/system_routines.h"
+#include "core/win_handles.h"
 
 std::int32_t gBackupSavedKeys = 0;
 std::int32_t gBackupSavedValues = 0;
@@ -50,11 +52,11 @@ bool PutInFront(std::span<const std::uint8_t> front, const std::wstring& regFile
     return ReplaceFileBytes(regFile, PrependRegContent(front, *earlier));
 }
 
-// The value's old state: the value, or nullopt when it (or its key) does not exist; the status
-// when the state cannot be read.
-std::expected<std::optional<RecordedValue>, LSTATUS> ReadOldState(HKEY root,
-                                                                  const std::wstring& key,
-                                                                  const std::wstring& name) {
+// The value as it is: nullopt when it (or its key) does not exist; the status when its state
+// cannot be read (then nothing may be recorded or changed).
+std::expected<std::optional<RegValueData>, LSTATUS> ReadValueState(HKEY root,
+                                                                   const std::wstring& key,
+                                                                   const std::wstring& name) {
     auto opened = OpenKey(root, key, RegAccessRead());
     if (!opened && opened.error() == ERROR_FILE_NOT_FOUND)
         return std::nullopt;
@@ -65,15 +67,15 @@ std::expected<std::optional<RecordedValue>, LSTATUS> ReadOldState(HKEY root,
         return std::nullopt;
     if (!value)
         return std::unexpected(value.error());
-    return RecordedValue{value->type, std::move(value->bytes)};
+    return std::move(*value);
 }
 
-std::optional<RegValueData> CurrentValue(HKEY root, const std::wstring& key, const std::wstring& name) {
+// Whether the key exists; the status when that cannot be told.
+std::expected<bool, LSTATUS> KeyExists(HKEY root, const std::wstring& key) {
     auto opened = OpenKey(root, key, RegAccessRead());
-    if (!opened)
-        return std::nullopt;
-    auto value = QueryValue(*opened, name);
-    return value ? std::optional<RegValueData>(std::move(*value)) : std::nullopt;
+    if (!opened && opened.error() != ERROR_FILE_NOT_FOUND)
+        return std::unexpected(opened.error());
+    return opened.has_value();
 }
 
 bool ExportKey(HKEY root, const std::wstring& key, const std::wstring& regFile) {
@@ -126,9 +128,14 @@ std::wstring MakeBackupFileName(const std::wstring& folder, const std::wstring& 
             return std::wstring();
         SYSTEMTIME now = {};
         GetLocalTime(&now);
-        return BackupFileNameAt(
+        std::wstring name = BackupFileNameAt(
             folder, module,
             {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds});
+        // The backup must be possible before any change is made: a file is created there and
+        // removed again.
+        UniqueFileHandle probe(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        return probe ? name : std::wstring();
     });
 }
 
@@ -145,12 +152,12 @@ bool BackupRegistryKey(HKEY root, const std::wstring& key, const std::wstring& r
         const std::wstring path = WithoutLeadingBackslash(key);
         if (RegRootKeyName(root).empty() || path.empty())
             return false;  // never a whole hive
-        auto opened = OpenKey(root, path, RegAccessRead());
-        bool recorded = false;
-        if (!opened && opened.error() == ERROR_FILE_NOT_FOUND)
-            recorded = BackupAppendText(MissingKeyEntry(RegRootKeyName(root), path), regFile);
-        else if (opened)
-            recorded = ExportKey(root, path, regFile);
+        auto exists = KeyExists(root, path);
+        if (!exists)
+            return false;
+        const bool recorded = *exists
+                                  ? ExportKey(root, path, regFile)
+                                  : BackupAppendText(MissingKeyEntry(RegRootKeyName(root), path), regFile);
         if (recorded)
             ++gBackupSavedKeys;
         return recorded;
@@ -167,10 +174,13 @@ bool BackupRegistryValue(HKEY root,
         const std::wstring path = WithoutLeadingBackslash(key);
         if (RegRootKeyName(root).empty())
             return false;
-        auto old = ReadOldState(root, path, name);
-        if (!old)
+        auto state = ReadValueState(root, path, name);
+        if (!state)
             return false;
-        auto entry = ValueEntry(RegRootKeyName(root), path, name, *old);
+        std::optional<RecordedValue> old;
+        if (*state)
+            old = RecordedValue{(*state)->type, std::move((*state)->bytes)};
+        auto entry = ValueEntry(RegRootKeyName(root), path, name, old);
         if (!entry || !BackupAppendText(*entry, regFile))
             return false;
         ++gBackupSavedValues;
@@ -245,10 +255,14 @@ bool BackupSetDWord(const std::wstring& regFile,
                     const std::wstring& key,
                     DWORD value,
                     const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
-        auto current = CurrentValue(root, key, name);
-        if (current && current->type == REG_DWORD && current->bytes.size() == 4 &&
-            std::memcmp(current->bytes.data(), &value, 4) == 0)
+        auto current = ReadValueState(root, key, name);
+        if (!current)
+            return false;
+        if (*current && (*current)->type == REG_DWORD && (*current)->bytes.size() == 4 &&
+            std::memcmp((*current)->bytes.data(), &value, 4) == 0)
             return true;
         return BackupRegistryValue(root, key, name, regFile) &&
                RegWriteInteger(root, key, name, static_cast<std::int32_t>(value));
@@ -260,11 +274,13 @@ bool BackupSetString(const std::wstring& regFile,
                      const std::wstring& key,
                      const std::wstring& text,
                      const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
-        auto current = CurrentValue(root, key, name);
-        if (current &&
-            (current->type == REG_SZ || current->type == REG_EXPAND_SZ || current->type == REG_MULTI_SZ) &&
-            RegReadString(root, key, name) == text)
+        auto current = ReadValueState(root, key, name);
+        if (!current)
+            return false;
+        if (*current && IsRegStringType((*current)->type) && RegDataAsUtf16((*current)->bytes) == text)
             return true;
         return BackupRegistryValue(root, key, name, regFile) && RegWriteString(root, key, name, text);
     });
@@ -275,12 +291,16 @@ bool BackupSetBinary(const std::wstring& regFile,
                      const std::wstring& key,
                      DWORD count,
                      const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     if (count > kRegBinaryBufferSize)
         return false;
     return Guarded(false, [&] {
         const std::vector<std::uint8_t> wanted(gRegBinaryBuffer.begin(), gRegBinaryBuffer.begin() + count);
-        auto current = CurrentValue(root, key, name);
-        if (current && current->type == REG_BINARY && current->bytes == wanted)
+        auto current = ReadValueState(root, key, name);
+        if (!current)
+            return false;
+        if (*current && (*current)->type == REG_BINARY && (*current)->bytes == wanted)
             return true;
         return BackupRegistryValue(root, key, name, regFile) &&
                RegWriteValue(root, key, name, wanted.data(), count, REG_BINARY);
@@ -291,17 +311,23 @@ bool BackupDeleteValue(const std::wstring& regFile,
                        HKEY root,
                        const std::wstring& key,
                        const std::wstring& name) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
-        if (!CurrentValue(root, key, name))
-            return !RegValueExists(root, key, name);
+        auto current = ReadValueState(root, key, name);
+        if (!current || !*current)
+            return current.has_value();  // missing: nothing to do; unreadable: failure
         return BackupRegistryValue(root, key, name, regFile) && RegDeleteValue(root, key, name);
     });
 }
 
 bool BackupDeleteKey(const std::wstring& regFile, HKEY root, const std::wstring& key) {
+    if (regFile.empty())
+        return false;  // no record, no change
     return Guarded(false, [&] {
-        if (!RegKeyExists(root, key))
-            return true;
+        auto exists = KeyExists(root, key);
+        if (!exists || !*exists)
+            return exists.has_value();
         return BackupRegistryKey(root, key, regFile) && RegDeleteKey(root, key);
     });
 }

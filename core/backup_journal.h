@@ -19,8 +19,8 @@ extern std::int32_t gBackupSavedKeys;
 extern std::int32_t gBackupSavedValues;
 
 // Creates the folder (with parents) when missing and returns
-// folder\<module>_<yyyy_mm_dd_hh_nn_ss_zzz>.reg; zeroes the counters; creates no file. Empty when
-// the folder cannot be created.
+// folder\<module>_<yyyy_mm_dd_hh_nn_ss_zzz>.reg; zeroes the counters; leaves no file. Empty when
+// no file can be made there (or one of that name exists): callers then change nothing.
 std::wstring MakeBackupFileName(const std::wstring& folder, const std::wstring& module);
 
 // Puts `entry` in front of the file's entries (the header written once, at the top). The file is
@@ -60,7 +60,8 @@ std::wstring BackupUserName();
 
 // Change routines: when the value already holds what is asked, nothing is recorded or written
 // (true). Otherwise the old state is recorded first; only when that succeeded is the change
-// made. True when the registry holds the asked-for state afterwards.
+// made. True when the registry holds the asked-for state afterwards. An empty file name (no
+// backup) changes nothing and gives false.
 bool BackupSetDWord(const std::wstring& regFile,
                     HKEY root,
                     const std::wstring& key,

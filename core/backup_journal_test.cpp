@@ -114,6 +114,26 @@ TEST_CASE("every value type comes back with its type and bytes after change and 
     }
 }
 
+TEST_CASE("the change routines write the new data and leave equal values alone") {
+    Journal journal;
+    const HKEY root = journal.scratch.Root();
+    REQUIRE(WriteRaw(root, journal.key, L"bin", REG_BINARY, {1, 2, 3}));
+    REQUIRE(WriteRaw(root, journal.key, L"exp", REG_EXPAND_SZ, Utf16z(L"%A%")));
+    REQUIRE(RegWriteString(root, journal.key, L"case", L"x"));
+
+    CHECK(BackupSetString(journal.file, root, journal.key, L"%A%", L"exp"));  // equal: kept as it is
+    CHECK(ReadRaw(root, journal.key, L"exp")->type == REG_EXPAND_SZ);
+    CHECK(GetFileAttributesW(journal.file.c_str()) == INVALID_FILE_ATTRIBUTES);  // nothing recorded
+
+    gRegBinaryBuffer[0] = 9;
+    gRegBinaryBuffer[1] = 8;
+    CHECK(BackupSetBinary(journal.file, root, journal.key, 2, L"bin"));
+    CHECK(ReadRaw(root, journal.key, L"bin")->bytes == Bytes{9, 8});         // the new data, not the recorded
+    CHECK(BackupSetString(journal.file, root, journal.key, L"X", L"case"));  // case counts
+    CHECK(RegReadString(root, journal.key, L"case") == L"X");
+    CHECK(gBackupSavedValues == 2);
+}
+
 TEST_CASE("values and keys that did not exist are removed again by the import") {
     Journal journal;
     const HKEY root = journal.scratch.Root();
@@ -183,6 +203,13 @@ TEST_CASE("no change is made when the old state cannot be recorded") {
     CHECK_FALSE(BackupDeleteKey(unwritable, root, journal.key + L"\\Sub"));
     CHECK(RegReadInteger(root, journal.key, L"d") == 1);
     CHECK(RegReadString(root, journal.key + L"\\Sub", L"s") == L"keep");
+
+    // No backup file at all: nothing is changed either.
+    CHECK_FALSE(BackupSetDWord(L"", root, journal.key, 2, L"d"));
+    CHECK_FALSE(BackupDeleteKey(L"", root, journal.key + L"\\Sub"));
+    CHECK(RegReadInteger(root, journal.key, L"d") == 1);
+    REQUIRE(WriteTestFile(journal.temp.File(L"a file"), "x"));
+    CHECK(MakeBackupFileName(journal.temp.File(L"a file\\Backups"), L"TW").empty());
 
     // Equal values need no backup and are not touched.
     CHECK(BackupSetDWord(unwritable, root, journal.key, 1, L"d"));

@@ -7,6 +7,7 @@
 #include <oleauto.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 template <class T>
@@ -50,7 +51,7 @@ private:
 class Bstr {
 public:
     Bstr() = default;
-    explicit Bstr(const std::wstring& text)
+    explicit Bstr(std::wstring_view text)
         : b_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
     Bstr(Bstr&& other) noexcept : b_(std::exchange(other.b_, nullptr)) {}
     Bstr& operator=(Bstr&&) = delete;
@@ -69,11 +70,12 @@ private:
     BSTR b_ = nullptr;
 };
 
-// CoInitializeEx(apartment-threaded) for one scope; S_FALSE (already initialized) also pairs
-// with an uninitialize. RPC_E_CHANGED_MODE leaves the thread as it was.
+// CoInitializeEx (apartment-threaded unless told) for one scope; S_FALSE (already initialized)
+// also pairs with an uninitialize. RPC_E_CHANGED_MODE leaves the thread as it was.
 class ComApartment {
 public:
-    ComApartment() noexcept : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    explicit ComApartment(DWORD model = COINIT_APARTMENTTHREADED) noexcept
+        : result_(CoInitializeEx(nullptr, model)) {}
     ~ComApartment() {
         if (SUCCEEDED(result_))
             CoUninitialize();

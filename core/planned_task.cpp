@@ -25,7 +25,8 @@ const wchar_t* MachineName(const std::wstring& computer) {
 }
 
 // Runs `operation` on the scheduler of this Windows version (2.0 from Windows 8 on) and, when
-// that cannot be connected or fails, on the 1.0 scheduler, which later systems still offer.
+// that cannot be connected or fails, on the 1.0 scheduler, which later systems still offer. Only
+// for finding and removing: a 1.0 task cannot run with the highest rights the program needs.
 template <class Operation>
 auto OnPlannedTaskScheduler(Operation&& operation) -> decltype(operation(std::declval<TaskScheduler&>())) {
     using Result = decltype(operation(std::declval<TaskScheduler&>()));
@@ -186,15 +187,7 @@ int RemovePlannedTasks() {
 }
 
 bool CreatePlannedOCOTask(const std::wstring& name) {
-    return Guarded(false, [&] {
-        auto created =
-            OnPlannedTaskScheduler([&](TaskScheduler& scheduler) -> std::expected<void, TaskStatus> {
-                if (!scheduler.CreateWeeklyTask(PlannedOCOTaskSpec(name)))
-                    return std::unexpected(static_cast<TaskStatus>(E_FAIL));
-                return {};
-            });
-        return created.has_value();
-    });
+    return gIsWin8OrLater ? CreatePlannedOCOTaskV2(name) : CreatePlannedOCOTaskV1(name);
 }
 
 bool CreatePlannedOCOTaskV1(const std::wstring& name) {

@@ -40,8 +40,8 @@ std::wstring TaskGetLogonDomain();
 // The program's weekly task under `name` for the running executable and user, starting today.
 [[nodiscard]] WeeklyTaskSpec PlannedOCOTaskSpec(const std::wstring& name);
 
-// --- the program's routines: Task Scheduler 2.0 on Windows 8 and later, else (and when 2.0
-// fails) 1.0 ---
+// --- the program's routines: Task Scheduler 2.0 on Windows 8 and later, else 1.0; counting and
+// removing also fall back to 1.0 when 2.0 fails ---
 
 // Clears `list` and fills it with the names of the program's 2.0 tasks; false when the scheduler
 // cannot be read.

@@ -134,7 +134,9 @@ TEST_CASE("the program's routines create, count and remove its task") {
     REQUIRE(StartServiceAndWait(L"", L"Schedule"));
     const int before = Count_Planned_Tasks_For_This_Application();
     REQUIRE(before >= 0);
-    REQUIRE(CreatePlannedOCOTask(L"CX test " + UniqueTestName()));
+    // Wine's 2.0 service cannot create it (see above): the 1.0 way, which counting and removing
+    // fall back to.
+    REQUIRE(CreatePlannedOCOTaskV1(L"CX test " + UniqueTestName()));
     CHECK(Count_Planned_Tasks_For_This_Application() == before + 1);
     CHECK(RemovePlannedTasks() == before + 1);
     CHECK(Count_Planned_Tasks_For_This_Application() == 0);

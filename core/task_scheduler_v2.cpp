@@ -6,6 +6,7 @@
 #include <taskschd.h>
 
 #include "core/com_ptr.h"
+#include "core/debug_log.h"
 
 // The weekly trigger, which the compiler's task scheduler header leaves out: ITrigger's methods,
 // then these, in the documented order.
@@ -95,8 +96,9 @@ HRESULT CollectTasks(ITaskFolder* folder, std::vector<ScheduledTaskEntry>& list)
     for (LONG i = 1; SUCCEEDED(hr) && i <= count; ++i) {
         ComPtr<ITaskFolder> sub;
         hr = subfolders->get_Item(IndexVariant(i), sub.Put());
-        if (SUCCEEDED(hr))
-            hr = CollectTasks(sub.Get(), list);
+        // A subfolder the account may not read hides only its own tasks.
+        if (SUCCEEDED(hr) && CollectTasks(sub.Get(), list) == E_ACCESSDENIED)
+            DebugLog(L"Taskplaner - a task folder cannot be read");
     }
     return hr;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "interface_kit/messages.h"
 #include "platform/forms/canvas.h"
 
 Bitmap32 gAskerBackground;
@@ -10,36 +11,10 @@ TForm_YesNo* Form_YesNo = nullptr;
 
 namespace {
 
-std::function<std::wstring(std::wstring_view)>& MessageSource() {
-    static std::function<std::wstring(std::wstring_view)> source;
-    return source;
-}
-
 constexpr int kTextHeightWithoutRemember = 113;
 constexpr int kCustomButtonsShift = 32;
 
 }  // namespace
-
-void SetAskerMessageSource(std::function<std::wstring(std::wstring_view key)> source) {
-    MessageSource() = std::move(source);
-}
-
-std::wstring AskerMessage(std::wstring_view key) {
-    if (MessageSource()) {
-        std::wstring text = MessageSource()(key);
-        if (!text.empty())
-            return text;
-    }
-    if (key == L"MESSAGE_ASKER_YES")
-        return L"Ja";
-    if (key == L"MESSAGE_ASKER_NO")
-        return L"Nein";
-    if (key == L"MESSAGE_ASKER_OK")
-        return L"Ok";
-    if (key == L"MESSAGE_ABORT")
-        return L"Abbrechen";
-    return std::wstring(key);
-}
 
 std::wstring AskerPlainText(std::wstring_view html) {
     std::wstring out;
@@ -156,20 +131,20 @@ void TForm_YesNo::Configure(const AskerRequest& r) {
     if (!CheckBox_Remember.Visible() && !custom)
         HTMLabel1.SetHeight(kTextHeightWithoutRemember);
 
-    Button_Ok.SetCaption(AskerMessage(L"MESSAGE_ASKER_OK"));
+    Button_Ok.SetCaption(MESSAGE_ASKER_OK);
     bool info = r.kind == AskerKind::Info;
     Button_Ok.SetVisible(info);
     Button_Ja.SetVisible(!info);
     Button_Nein.SetVisible(!info);
     switch (r.kind) {
         case AskerKind::YesNo:
-            Button_Ja.SetCaption(AskerMessage(L"MESSAGE_ASKER_YES"));
-            Button_Nein.SetCaption(AskerMessage(L"MESSAGE_ASKER_NO"));
+            Button_Ja.SetCaption(MESSAGE_ASKER_YES);
+            Button_Nein.SetCaption(MESSAGE_ASKER_NO);
             Button_Nein.SetTop(Button_Ja.Top());
             break;
         case AskerKind::OkAbort:
-            Button_Ja.SetCaption(AskerMessage(L"MESSAGE_ASKER_OK"));
-            Button_Nein.SetCaption(AskerMessage(L"MESSAGE_ABORT"));
+            Button_Ja.SetCaption(MESSAGE_ASKER_OK);
+            Button_Nein.SetCaption(MESSAGE_ABORT);
             Button_Nein.SetTop(Button_Ja.Top());
             break;
         case AskerKind::Info:

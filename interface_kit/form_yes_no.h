@@ -3,11 +3,9 @@
 // Answers: IDYES (6) for the yes button, IDNO (7) for the no button, kAnswerOk (99) for OK. The box
 // cannot be closed any other way (no close box; Alt+F4 and Escape are refused).
 //
-// Two parts are stand-ins until their owners land, each behind one small seam here:
-// - the message text is shown as plain text (markup reduced by AskerPlainText) until the HTML label
-//   of the rich controls takes its place in TForm_YesNo::SetMessageText;
-// - the button texts come from SetAskerMessageSource (the message table plugs in there); unset, the
-//   built-in texts are used. The skin's background is the program-wide gAskerBackground.
+// The button texts come from the message table; the skin's background is the program-wide
+// gAskerBackground. The message text is shown as plain text (markup reduced by AskerPlainText) until
+// the HTML label of the rich controls takes its place in TForm_YesNo::SetMessageText: the one seam.
 #pragma once
 
 #include <functional>
@@ -24,11 +22,6 @@ inline constexpr int kAnswerOk = 99;
 
 // The skin's Background_Asker.bmp, loaded by the main window; empty = plain white box.
 extern Bitmap32 gAskerBackground;
-
-// The text behind a message key ("MESSAGE_ASKER_YES", "MESSAGE_ASKER_NO", "MESSAGE_ASKER_OK",
-// "MESSAGE_ABORT"); an empty result falls back to the built-in text.
-void SetAskerMessageSource(std::function<std::wstring(std::wstring_view key)> source);
-std::wstring AskerMessage(std::wstring_view key);
 
 // The message's markup reduced to plain text: <BR> and </P> break the line, other tags go, the common
 // entities are decoded.
@@ -110,4 +103,5 @@ int AskCustomButtons(const Bitmap32* image,
                      const std::wstring& noText,
                      const std::wstring& yesText);
 // The common worker of the four: shows the box modally; `remember` (may be null) gets the check box.
+// Returns 0 (no answer) only when the application is ending and the box could not run.
 int RunAsker(const AskerRequest& request, bool* remember);

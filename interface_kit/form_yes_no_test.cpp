@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interface_kit/messages.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/snapshot.h"
 
@@ -99,14 +100,15 @@ TEST_CASE("the box's layout for each kind") {
         f.HandleNeeded();
         CHECK(f.ClientSize() == Size{460, 148});
     }
-    SUBCASE("the message table's texts, where it has them") {
-        SetAskerMessageSource(
-            [](std::wstring_view key) { return key == L"MESSAGE_ASKER_YES" ? L"Yes" : L""; });
+    SUBCASE("button texts come from the message table as loaded") {
+        MESSAGE_ASKER_OK = L"Okay";
+        MESSAGE_ABORT = L"Cancel";
         TForm_YesNo f;
         f.Configure({AskerKind::OkAbort, nullptr, L"", L"", 0, false, L"", {}, {}});
-        CHECK(f.Button_Ja.Caption() == L"Ok");
-        CHECK(f.Button_Nein.Caption() == L"Abbrechen");
-        SetAskerMessageSource(nullptr);
+        CHECK(f.Button_Ja.Caption() == L"Okay");
+        CHECK(f.Button_Nein.Caption() == L"Cancel");
+        CHECK(f.Button_Ok.Caption() == L"Okay");
+        ResetMessageTable();
     }
 }
 

@@ -183,6 +183,20 @@ TEST_CASE("anti-aliased label: opacity, shadow and emboss are painted as set") {
     CHECK(Count(RenderToBitmap(host.form), area).dark == 0);
 }
 
+TEST_CASE("anti-aliased label set up before its parent's window exists is measured when it comes") {
+    Form form(nullptr, L"Form_Later");
+    form.SetClientSize(200, 100);
+    TVeskLabelGDIP label(&form, L"VeskLabelGDIP_Early");
+    label.SetParent(&form);
+    label.SetFont(RedFont());
+    label.SetCaption(L"Early caption");
+    CHECK(label.Width() == 100);  // nothing to measure with yet
+    form.HandleNeeded();
+    CHECK(label.Width() == label.MeasureCaption().width);
+    CHECK(label.Width() > 60);
+    form.Destroy();
+}
+
 TEST_CASE("anti-aliased label: its Enabled gates hover events only; two lines one font height apart") {
     WhiteForm host;
     TVeskLabelGDIP label(&host.form, L"VeskLabelGDIP_Menu");

@@ -60,6 +60,8 @@ public:
 protected:
     void CaptionChanged() override;
     void FontChanged() override;
+    // Auto width measures with the parent's window: a label set up before that existed is measured now.
+    void ParentHandleCreated() override { AdjustWidth(); }
 
 private:
     void RebuildFont();

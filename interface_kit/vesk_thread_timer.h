@@ -5,13 +5,15 @@
 // duration + 10 ms. A disabled timer's worker still wakes once per Interval (at least every 10 ms), so
 // enabling delivers the first tick at its next wake-up. Destruction stops the worker (waking it from its
 // sleep) and waits for it while servicing calls handed to the GUI thread; a tick queued meanwhile calls
-// nothing.
+// nothing. A timer may even be destroyed by its own handler: the worker then ends on its own, reading
+// only the stop flag it shares with the timer.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "core/win_handles.h"
 #include "platform/forms/component.h"
@@ -29,13 +31,19 @@ public:
     std::wstring_view Kind() const override { return L"TVeskThreadTimer"; }
 
 private:
-    static DWORD WINAPI ThreadProc(void* self);
-    void Execute();
+    // What the worker may still read after the timer is gone.
+    struct Shared {
+        std::atomic<bool> bStop = false;
+        UniqueHandle stopEvent;
+    };
+    struct Start;
+    static DWORD WINAPI ThreadProc(void* start);
+    void Execute(Shared& shared);
     void DoTimer();
 
-    std::atomic<bool> bStop = false;
-    UniqueHandle stopEvent_;
+    std::shared_ptr<Shared> shared_;
     UniqueHandle thread_;
+    bool inTick_ = false;
 };
 
 // The sleep of one worker cycle: Interval minus the time the cycle took, at least 10 ms.

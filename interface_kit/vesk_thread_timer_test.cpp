@@ -101,6 +101,20 @@ TEST_CASE("destroying a timer whose tick is queued calls nothing, and no worker 
     }
 }
 
+TEST_CASE("a timer destroyed by its own handler ends without a deadlock") {
+    auto timer = std::make_unique<TVeskThreadTimer>(nullptr, L"SelfDestroying");
+    int runs = 0;
+    timer->Interval = 10;
+    timer->OnTimer = [&](TVeskThreadTimer&) {
+        ++runs;
+        timer.reset();
+    };
+    timer->Enabled = true;
+    CHECK(PumpUntil([&] { return timer == nullptr; }));
+    PumpFor(100);
+    CHECK(runs == 1);
+}
+
 TEST_CASE("a form that owns an enabled timer can be destroyed at any time") {
     int ticks = 0;
     {

@@ -21,6 +21,8 @@
 #include "interface_kit/help_links.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
+#include "interface_kit/skin_catalogue.h"
+#include "interface_kit/skin_selector.h"
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
 #include "platform/forms/application.h"
@@ -69,12 +71,6 @@ void Pump() {
     App().ProcessMessages();
 }
 
-// Until the skin catalogue chooses one: the default skin beside the program.
-void LoadSkinChoice() {
-    if (gSkinFolder.empty())
-        gSkinFolder = gProgramFolder + L"\\skins\\default";
-}
-
 bool AdminRightsUsable() {
     if (!IsUserAdmin()) {
         SystemBox(
@@ -104,7 +100,7 @@ void AskForPlannedOcoTask() {
         RegValueExists(HKEY_LOCAL_MACHINE, kProductKey, L"Setup_PlannedOCOTask_asked") ||
         Count_Planned_Tasks_For_This_Application() > 0)
         return;
-    LoadSkinChoice();
+    LoadSkinChoice(gSkinFolder);
     if (gAskerBackground.Empty())
         gAskerBackground = LoadPictureOrBlank(gSkinFolder + L"\\Background_Asker.bmp");
     TStripeSkinner stripe;
@@ -136,6 +132,8 @@ void SaveTranslation() {
             form = CreateForm<TForm_CX7>();
         else if (name == L"TForm_CX_Password")
             form = CreateForm<TForm_CX_Password>();
+        else if (name == L"TForm_SkinSelector")
+            form = CreateForm<TForm_SkinSelector>(L"");
         else if (const PageInfo* page = FindPageClass(name))
             form = CreatePageForm(*page, nullptr);
         if (!form)
@@ -249,7 +247,7 @@ int RunProgram() {
 
     SetStatus(L"Load skin");
     if (!gAppClosing)
-        LoadSkinChoice();
+        LoadSkinChoice(gSkinFolder);
 
     if (!PassStartPassword())
         return 0;

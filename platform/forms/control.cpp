@@ -19,11 +19,19 @@ Control::~Control() {
 void Control::SetBounds(int left, int top, int width, int height) {
     Rect old = bounds_;
     bounds_ = {left, top, width, height};
-    hasOrigin_ = false;
+    CaptureOrigin();
     if (old != bounds_)
         BoundsChanged(old);
     if (align_ != Align::None && old != bounds_)
         RequestParentLayout();
+}
+
+void Control::CaptureOrigin() {
+    // Anchors measure from here. Before the parent has a window its size is not final yet: the first
+    // layout captures the origin then.
+    hasOrigin_ = parent_ && parent_->Handle();
+    if (hasOrigin_)
+        origin_ = {bounds_, parent_->ClientSize()};
 }
 
 void Control::PlaceBy(const Rect& r) {
@@ -53,7 +61,7 @@ void Control::SetParent(WinControl* parent) {
         parent_->RemoveChild(this);
     }
     parent_ = parent;
-    hasOrigin_ = false;
+    CaptureOrigin();
     if (parent_) {
         parent_->AddChild(this);
         Invalidate();
@@ -98,7 +106,7 @@ void Control::SetAlign(Align align) {
 
 void Control::SetAnchors(Anchors anchors) {
     anchors_ = anchors;
-    hasOrigin_ = false;
+    CaptureOrigin();
 }
 
 const Font& Control::GetFont() const {

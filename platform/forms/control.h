@@ -125,11 +125,14 @@ protected:
     virtual void CaptionChanged() {}
     virtual void FontChanged() {}
     virtual void ColorChanged() {}
+    // The parent's window now exists (windowless controls that measure text with it re-measure).
+    virtual void ParentHandleCreated() {}
     void SetDefaultSize(int width, int height) { bounds_.width = width, bounds_.height = height; }
 
 private:
     friend class WinControl;
     void RequestParentLayout();
+    void CaptureOrigin();
 
     WinControl* parent_ = nullptr;
     Rect bounds_;

@@ -71,6 +71,9 @@ TEST_CASE("edits: password character, change event, spin edit clamps") {
     password.SetText(L"secret");
     CHECK(password.Text() == L"secret");
     CHECK(changes == 1);
+    ::SetWindowTextW(password.Handle(), L"typed");  // as the user types
+    password.SetText(L"secret");
+    CHECK(password.Text() == L"secret");
 
     SpinEdit spin(&host.form, L"SpinEdit_Count");
     spin.MinValue = 1;

@@ -32,6 +32,12 @@ std::wstring Edit::Text() const {
     return text;
 }
 
+void Edit::SetText(std::wstring_view text) {
+    SetCaption(text);
+    if (Handle() && Text() != text)  // the kept caption matched, the window's text did not
+        ::SetWindowTextW(Handle(), std::wstring(text).c_str());
+}
+
 bool Edit::Command(WORD code) {
     if (code != EN_CHANGE)
         return false;
@@ -80,7 +86,7 @@ int SpinEdit::Value() const {
 
 void SpinEdit::SetValue(int value) {
     value = std::clamp(value, MinValue, MaxValue);
-    SetCaption(std::to_wstring(value));
+    SetText(std::to_wstring(value));
     if (upDown_)
         ::SendMessageW(upDown_, UDM_SETPOS32, 0, value);
 }

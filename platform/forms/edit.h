@@ -8,7 +8,8 @@ public:
     Edit(Component* owner, std::wstring_view name);
     // The text as typed (read back from the window while it exists).
     std::wstring Text() const;
-    void SetText(std::wstring_view text) { SetCaption(text); }
+    // Also replaces what the user typed since the last SetText.
+    void SetText(std::wstring_view text);
     wchar_t PasswordChar = 0;  // 0 = plain text
     bool ReadOnly = false;
     int MaxLength = 0;  // 0 = no limit

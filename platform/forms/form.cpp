@@ -245,8 +245,23 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Close();
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wp) != WA_INACTIVE && OnActivate)
-                OnActivate(*this);
+            if (Parent())
+                break;
+            if (LOWORD(wp) == WA_INACTIVE) {
+                // Remember the focused control, as dialogs do, to give it back on return.
+                HWND focus = ::GetFocus();
+                lastFocus_ = focus && ::IsChild(Handle(), focus) ? focus : nullptr;
+            } else {
+                HWND focus = lastFocus_ && ::IsWindow(lastFocus_) && ::IsChild(Handle(), lastFocus_)
+                                 ? lastFocus_
+                                 : ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+                LRESULT r = DefaultMessage(msg, wp, lp);
+                if (focus && HIWORD(wp) == 0)  // not while minimized
+                    ::SetFocus(focus);
+                if (OnActivate)
+                    OnActivate(*this);
+                return r;
+            }
             break;
         case WM_HELP: {
             auto* info = reinterpret_cast<HELPINFO*>(lp);

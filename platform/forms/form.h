@@ -92,6 +92,7 @@ private:
     bool placed_ = false;
     bool destroyed_ = false;
     int modalResult_ = kModalNone;
+    HWND lastFocus_ = nullptr;  // the child that had the focus when the form was last deactivated
 };
 
 // The form a control sits on (the nearest form up the parent chain), or null.

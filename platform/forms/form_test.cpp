@@ -85,6 +85,18 @@ TEST_CASE("showing lays out aligned and anchored controls; resizing follows") {
     CHECK(br.left == 410);
 }
 
+TEST_CASE("a control placed after the form was shown is anchored from where it was put") {
+    TForm_Sample form;
+    form.Show();
+    form.Button_Cancel.SetBounds(300, 100, 80, 25);
+    form.Button_Cancel.SetAnchors({false, true, true, false});
+    RECT wr;
+    ::GetWindowRect(form.Handle(), &wr);
+    form.SetBounds(wr.left, wr.top, wr.right - wr.left + 60, wr.bottom - wr.top);
+    PumpFor(50);
+    CHECK(form.Button_Cancel.Bounds() == Rect{360, 100, 80, 25});
+}
+
 TEST_CASE("the form's handlers come in order; a refused close keeps it open") {
     TForm_Sample form;
     std::vector<std::wstring> log;
@@ -133,6 +145,19 @@ TEST_CASE("a modal form runs its own loop until a button sets the result") {
         CHECK(form.ShowModal() == c.expected);
         CHECK_FALSE(::IsWindowVisible(form.Handle()));
     }
+}
+
+TEST_CASE("an activated form gives the focus to its first tab stop, later back to the last focused control") {
+    TForm_Sample form;
+    form.Show();
+    ::SetForegroundWindow(form.Handle());
+    ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    CHECK(::GetFocus() == form.Button_Ok.Handle());  // the first control that takes the tab
+    form.Button_Cancel.SetFocus();
+    ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    ::SetFocus(nullptr);
+    ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    CHECK(::GetFocus() == form.Button_Cancel.Handle());
 }
 
 TEST_CASE("F1 asks for help about the focused control's keyword, else its parent's") {
@@ -210,4 +235,42 @@ TEST_CASE("windowless children are painted on the parent's background, clipped t
     CHECK(GreenOf(p) <= 128);
     CHECK(shot.At(26, 22) == 0xFFFFFFFF);  // outside the image's bounds
     form.Destroy();
+}
+
+TEST_CASE("GDI text of labels is anti-aliased (grey edge pixels between ink and paper)") {
+    Form form(nullptr, L"Form_Text");
+    form.SetClientSize(200, 40);
+    form.SetColor(RGB(255, 255, 255));
+    Label label(&form, L"Label_Text");
+    label.SetParent(&form);
+    Font big;
+    big.height = -24;
+    label.SetFont(big);
+    label.SetCaption(L"Wolf Aw");
+    form.HandleNeeded();
+    Bitmap32 shot = RenderToBitmap(form);
+    int ink = 0, edge = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            int g = GreenOf(shot.At(x, y));
+            ink += g < 40;
+            edge += g >= 60 && g <= 200;
+        }
+    CHECK(ink > 20);
+    CHECK(edge > 20);
+    form.Destroy();
+}
+
+TEST_CASE("a control destroyed while a call for it is queued is not called") {
+    auto form = std::make_unique<TForm_Sample>();
+    form->Show();
+    bool touched = false;
+    Button* target = &form->Button_Ok;
+    App().Queue(target->Liveness(), [&touched, target] {
+        target->SetCaption(L"too late");
+        touched = true;
+    });
+    form.reset();
+    App().CheckSynchronize();
+    CHECK_FALSE(touched);
 }

@@ -6,21 +6,24 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "core/debug_log.h"
 #include "core/win_handles.h"
 #include "platform/forms/canvas.h"
+#include "platform/forms/mouse_router.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"CxWindow";
-constexpr wchar_t kObjectProp[] = L"CxControl";
 constexpr UINT_PTR kSubclassId = 0xC0;
 
-// The property that holds the object, by atom: a string name would cost an atom lookup per call.
-LPCWSTR ObjectProp() {
-    static const ATOM atom = ::GlobalAddAtomW(kObjectProp);
-    return atom ? MAKEINTATOM(atom) : kObjectProp;
+// Our windows and their objects. A process-local table rather than a window property: looking an object
+// up happens for every reflected notification and colour request, and must not cost a system call.
+// GUI thread only, like every window of ours.
+std::unordered_map<HWND, WinControl*>& Objects() {
+    static std::unordered_map<HWND, WinControl*> objects;
+    return objects;
 }
 
 UINT NextControlId() {
@@ -34,21 +37,6 @@ HBRUSH SolidBrushFor(COLORREF color) {
     if (!b)
         b.Reset(::CreateSolidBrush(color));
     return static_cast<HBRUSH>(b.Get());
-}
-
-MouseButton ButtonOf(UINT msg) {
-    switch (msg) {
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-            return MouseButton::Right;
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-        case WM_MBUTTONDBLCLK:
-            return MouseButton::Middle;
-        default:
-            return MouseButton::Left;
-    }
 }
 
 }  // namespace
@@ -67,7 +55,10 @@ WinControl::~WinControl() {
 }
 
 WinControl* WinControl::FromHandle(HWND hwnd) {
-    return hwnd ? static_cast<WinControl*>(::GetPropW(hwnd, ObjectProp())) : nullptr;
+    if (!hwnd)
+        return nullptr;
+    auto it = Objects().find(hwnd);
+    return it == Objects().end() ? nullptr : it->second;
 }
 
 WindowSpec WinControl::CreateSpec() {
@@ -76,13 +67,13 @@ WindowSpec WinControl::CreateSpec() {
 
 void WinControl::Attach(HWND hwnd) {
     hwnd_ = hwnd;
-    ::SetPropW(hwnd, ObjectProp(), this);
+    Objects()[hwnd] = this;
 }
 
 void WinControl::Detach() {
     if (!hwnd_)
         return;
-    ::RemovePropW(hwnd_, ObjectProp());
+    Objects().erase(hwnd_);
     if (native_)
         ::RemoveWindowSubclass(hwnd_, SubclassRoute, kSubclassId);
     hwnd_ = nullptr;
@@ -138,9 +129,12 @@ void WinControl::HandleNeeded() {
     }
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(GetFont())), FALSE);
     HandleCreated();
-    for (Control* c : std::vector<Control*>(children_))
+    for (Control* c : std::vector<Control*>(children_)) {
         if (auto* w = dynamic_cast<WinControl*>(c))
             w->HandleNeeded();
+        else
+            c->ParentHandleCreated();
+    }
     Realign();
 }
 
@@ -308,111 +302,28 @@ LRESULT WinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 bool WinControl::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
-    MouseEvent e{ButtonOf(msg), GET_X_LPARAM(lp), GET_Y_LPARAM(lp), static_cast<UINT>(wp)};
-    auto local = [&](Control* c) {
-        MouseEvent l = e;
-        if (c != this)
-            l.x -= c->Left(), l.y -= c->Top();
-        return l;
-    };
-    if (native_) {
-        // Native controls keep their own behaviour; the events are only reported.
-        switch (msg) {
-            case WM_LBUTTONDOWN:
-            case WM_RBUTTONDOWN:
-            case WM_MBUTTONDOWN:
-                MouseDown(e);
-                break;
-            case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONUP:
-                MouseUp(e);
-                break;
-            case WM_MOUSEMOVE:
-                MouseMove(e);
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-    if (msg == WM_CAPTURECHANGED) {
-        if (reinterpret_cast<HWND>(lp) != hwnd_)
-            captured_ = nullptr, downOnSelf_ = false;
-        return false;
-    }
-    if (msg == WM_MOUSELEAVE) {
-        tracking_ = false;
-        if (Control* h = std::exchange(hovered_, nullptr))
-            h->MouseLeave();
-        return true;
-    }
-    Control* under = ControlAt(e.x, e.y);
-    if (msg == WM_MOUSEMOVE) {
-        if (!tracking_) {
-            TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, hwnd_, 0};
-            tracking_ = ::TrackMouseEvent(&tme) != FALSE;
-        }
-        Control* over = under ? under : this;
-        if (over != hovered_) {
-            Control* old = std::exchange(hovered_, over);
-            if (old)
-                old->MouseLeave();
-            if (hovered_ == over)
-                over->MouseEnter();
-        }
-        Control* target = captured_ ? captured_ : (under && under->ReceivesMouse() ? under : this);
-        if (target->ReceivesMouse())
-            target->MouseMove(local(target));
-        return true;
-    }
-    Control* target = under && under->ReceivesMouse() ? under : this;
+    if (!native_)
+        return mouse_.Route(*this, msg, wp, lp);
+    // Native controls keep their own behaviour; the events are only reported.
+    MouseEvent e{MouseButtonOf(msg), GET_X_LPARAM(lp), GET_Y_LPARAM(lp), static_cast<UINT>(wp)};
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            if (!target->ReceivesMouse())
-                return true;
-            if (target == this) {
-                downOnSelf_ = msg == WM_LBUTTONDOWN;
-            } else if (msg == WM_LBUTTONDOWN) {
-                captured_ = target;
-            }
-            ::SetCapture(hwnd_);
-            target->MouseDown(local(target));
-            return true;
-        case WM_LBUTTONDBLCLK:
-            if (target->ReceivesMouse())
-                target->DblClick();
-            return true;
+            MouseDown(e);
+            break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-        case WM_MBUTTONUP: {
-            Control* c = msg == WM_LBUTTONUP && captured_ ? captured_ : target;
-            bool clickSelf = msg == WM_LBUTTONUP && downOnSelf_ && c == this;
-            captured_ = nullptr;
-            downOnSelf_ = false;
-            if (::GetCapture() == hwnd_)
-                ::ReleaseCapture();
-            if (!c->ReceivesMouse())
-                return true;
-            c->MouseUp(local(c));
-            // The click goes to the control pressed, when released over it. `c` may have gone in
-            // MouseUp's handler: look it up again among the children.
-            if (msg == WM_LBUTTONUP && c != this &&
-                std::find(children_.begin(), children_.end(), c) != children_.end()) {
-                const Rect& b = c->Bounds();
-                if (e.x >= b.left && e.x < b.Right() && e.y >= b.top && e.y < b.Bottom() &&
-                    c->ReceivesMouse())
-                    c->Click();
-            } else if (clickSelf) {
-                Click();
-            }
-            return true;
-        }
+        case WM_MBUTTONUP:
+            MouseUp(e);
+            break;
+        case WM_MOUSEMOVE:
+            MouseMove(e);
+            break;
         default:
-            return false;
+            break;
     }
+    return false;
 }
 
 Control* WinControl::ControlAt(int x, int y) const {
@@ -497,10 +408,7 @@ void WinControl::AddChild(Control* child) {
 
 void WinControl::RemoveChild(Control* child) {
     std::erase(children_, child);
-    if (hovered_ == child)
-        hovered_ = nullptr;
-    if (captured_ == child)
-        captured_ = nullptr;
+    mouse_.Forget(child);
 }
 
 void WinControl::SetParent(WinControl* parent) {

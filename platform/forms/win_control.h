@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms/control.h"
+#include "platform/forms/mouse_router.h"
 
 struct WindowSpec {
     const wchar_t* className = nullptr;  // null: our own class
@@ -105,8 +106,5 @@ private:
     bool native_ = false;
     UINT id_ = 0;
     std::vector<Control*> children_;
-    Control* hovered_ = nullptr;
-    Control* captured_ = nullptr;
-    bool tracking_ = false;
-    bool downOnSelf_ = false;
+    MouseRouter mouse_;
 };

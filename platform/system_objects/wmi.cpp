@@ -10,8 +10,8 @@
 
 #include <cwchar>
 
+#include "core/com_ptr.h"
 #include "core/debug_log.h"
-#include "platform/system_objects/com_ptr.h"
 
 struct ComWmiSource::Connections {
     ComPtr<IWbemLocator> locator;
@@ -19,19 +19,6 @@ struct ComWmiSource::Connections {
 };
 
 namespace {
-
-class Bstr {
-public:
-    explicit Bstr(std::wstring_view text)
-        : b_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    ~Bstr() { ::SysFreeString(b_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR Get() const { return b_; }
-
-private:
-    BSTR b_;
-};
 
 class Variant {
 public:

@@ -4,7 +4,7 @@
 
 #include <doctest/doctest.h>
 
-#include "platform/system_objects/com_ptr.h"
+#include "core/com_ptr.h"
 
 TEST_CASE("real classes read as text tables") {
     ComApartment com;
