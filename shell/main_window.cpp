@@ -49,6 +49,11 @@ TForm_CX7::TForm_CX7() : Form(nullptr, L"Form_CX7") {
         PrepareForPage(page, resizeable);
     };
     host_.Hooks.embedded = [this](const PageInfo& page, Form& form) { PageEmbedded(page, form); };
+    host_.Hooks.switchDone = [this] {
+        if (pleaseWait_)
+            pleaseWait_->Hide();
+        pleaseWait_.reset();
+    };
     host_.Hooks.showMainMenu = [this] { ShowMainmenu_Real(); };
     host_.Hooks.lockChanged = [this](bool locked) { ApplySwitchLockLook(locked); };
     host_.Hooks.idleAgain = [this] {

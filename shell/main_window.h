@@ -8,6 +8,7 @@
 #include <string>
 
 #include "interface_kit/dorran_mouse_image_3state.h"
+#include "interface_kit/form_yes_no.h"
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/vesk_label_gdip.h"
 #include "platform/forms/form.h"
@@ -124,6 +125,7 @@ private:
     void MaximizeClick();
     void HeaderMouseDown();
     void ApplySwitchLockLook(bool locked);
+    void ShowPleaseWait();
     void PrepareForPage(const PageInfo& page, bool resizeable);
     void PageEmbedded(const PageInfo& page, Form& form);
     TDorranMouseImage3State* NaviImage(int index);
@@ -142,6 +144,7 @@ private:
                const std::wstring& checkBoxText);
 
     ModuleHost host_{Panel1, this};
+    std::unique_ptr<TForm_YesNo> pleaseWait_;  // shown while the slow tweaking page is made
     bool closePending_ = false;
     bool frameBuilt_ = false;
     bool redrawOff_ = false;

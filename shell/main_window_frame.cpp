@@ -378,6 +378,8 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
 
 void TForm_CX7::PrepareForPage(const PageInfo& page, bool resizeable) {
     HandleNeeded();  // pages requested during the start-up are embedded in the still hidden window
+    if (page.className == L"TForm_TW")
+        ShowPleaseWait();
     HWND h = Handle();
     Size client = ClientSize();
     bool redrawOff = false;
@@ -499,4 +501,28 @@ void TForm_CX7::NaviClick(int index) {
     host_.ChangeModule_Real(kNaviPages[index - 1], false);
     if (index > 1)
         host_.EnableDisable_Modulwechsel(true);
+}
+
+// The tweaking page takes long to make: a box without buttons says so meanwhile.
+void TForm_CX7::ShowPleaseWait() {
+    if (gAskerBackground.Empty())
+        gAskerBackground = LoadPictureOrBlank(SkinFile(L"Background_Asker.bmp"));
+    pleaseWait_ = std::make_unique<TForm_YesNo>();
+    pleaseWait_->StayOnTop = true;
+    Bitmap32 icon;
+    if (gStripeSkinner)
+        icon = gStripeSkinner->GetOnePngImage(48, 71, false, 1.0f);
+    AskerRequest request;
+    request.kind = AskerKind::Info;
+    request.image = &icon;
+    request.text = MESSAGE_PLEASEWAIT;
+    request.caption = L"Tweaking";
+    pleaseWait_->Configure(request);
+    for (Control* button :
+         {static_cast<Control*>(&pleaseWait_->Button_Ok), static_cast<Control*>(&pleaseWait_->Button_Ja),
+          static_cast<Control*>(&pleaseWait_->Button_Nein),
+          static_cast<Control*>(&pleaseWait_->CheckBox_Remember)})
+        button->SetVisible(false);
+    pleaseWait_->Show();
+    App().ProcessMessages();
 }

@@ -46,10 +46,15 @@ TEST_CASE("main window: fixed pages fix the size and grey the maximize image, re
     CHECK(HitAtClient(hwnd, 0, 200) == HTLEFT);
     CHECK(HitAtClient(hwnd, 300, 300) == HTCLIENT);
 
+    // The slow tweaking page shows a please-wait box only while it is made.
+    REQUIRE(window->ChangeModule_Real(L"TForm_TW", false));
+    CHECK(window->Host().CurrentPage()->className == L"TForm_TW");
+    CHECK(window->Host().Idle());
+
     // Locked switching: the navigation images do nothing.
     window->EnableDisable_Modulwechsel(false);
     window->NaviClick(2);
-    CHECK(window->Host().CurrentPage()->className == L"TForm_DEFRAG");
+    CHECK(window->Host().CurrentPage()->className == L"TForm_TW");
     window->EnableDisable_Modulwechsel(true);
     window->NaviClick(2);
     CHECK(window->Host().CurrentPage()->className == L"TForm_MainNavi_Module");

@@ -133,6 +133,8 @@ bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable,
         currentPage_ = nullptr;
     }
     switching_ = false;
+    if (Hooks.switchDone)
+        Hooks.switchDone();
     DebugLog(L"ms for Creating new Module = " + std::to_wstring(Ticks() - start));
     CheckIdle();
     return done;

@@ -36,6 +36,8 @@ struct HostHooks {
     std::function<void(const PageInfo& page, bool resizeable)> prepareFor;
     // After embedding and the activation handler: maximize image, redraw, current-page label.
     std::function<void(const PageInfo& page, Form& form)> embedded;
+    // The switch is over (after the page's show handler, or after a failure).
+    std::function<void()> switchDone;
     // The start-page switch (the main window's ShowMainmenu_Real).
     std::function<void()> showMainMenu;
     // The switching lock changed (locked = true): the quick-access image and label follow it.
