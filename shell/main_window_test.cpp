@@ -61,3 +61,30 @@ TEST_CASE("main window: fixed pages fix the size and grey the maximize image, re
     CHECK(window->Current_MainNavi_Index == 2);
     window.reset();
 }
+
+TEST_CASE("a box answers with the dialog's button and holds page switches back while it is open") {
+    gSkinFolder = TestDistFolder() + L"\\skins\\default";
+    auto window = CreateForm<TForm_CX7>();
+    window->Perform_EveryThingAfterOnCreate();
+    window->Show();
+    REQUIRE(window->ChangeModule_Real(L"TForm_SI", false));
+    Form* page = window->Host().CurrentModuleForm();
+    // While the box is open a page request comes in; then the box is answered with Yes.
+    static TForm_CX7* target = nullptr;
+    static bool pageKeptWhileOpen = false;
+    static Form* pageBefore = nullptr;
+    target = window.get();
+    pageBefore = page;
+    window->ChangeModule(L"TForm_SB", false);
+    SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        pageKeptWhileOpen = target->Host().CurrentModuleForm() == pageBefore;
+        if (Form_YesNo)
+            Form_YesNo->Button_Ja.Click();
+    });
+    CHECK(window->AskYesOrNo(L"Continue?", 7) == 6);
+    CHECK(pageKeptWhileOpen);
+    // Answered: the held-back request is served.
+    CHECK(PumpUntil([&] { return window->Host().CurrentPage()->className == L"TForm_SB"; }));
+    window.reset();
+}
