@@ -1,0 +1,155 @@
+// shell/main_window.h — TForm_CX7, the program's only main window: the skinned borderless frame with its
+// header, window buttons and navigation bar, the content panel the module host fills, and the services
+// every page asks of it (navigation, switching lock, message boxes). The switch itself lives in
+// ModuleHost; the frame's drawing in main_window_frame.cpp; the boxes in message_boxes.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "interface_kit/dorran_mouse_image_3state.h"
+#include "interface_kit/form_yes_no.h"
+#include "interface_kit/stripe_skinner.h"
+#include "interface_kit/vesk_label_gdip.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/panel.h"
+#include "shell/module_host.h"
+#include "shell/shell_services.h"
+
+// The skin's icon stripe, made by the main window's set-up and freed when it closes.
+extern std::unique_ptr<TStripeSkinner> gStripeSkinner;
+
+// A panel that tiles a background picture (the navigation bar).
+class PicturePanel : public Panel {
+public:
+    using Panel::Panel;
+    Bitmap32 Background;  // tiled; empty: the gradient below
+    COLORREF GradientFrom = RGB(40, 48, 60);
+    COLORREF GradientTo = RGB(28, 36, 48);
+
+protected:
+    void PaintWindow(Canvas& canvas) override;
+};
+
+class TForm_CX7 : public Form, public ShellServices {
+public:
+    TForm_CX7();
+    ~TForm_CX7() override;
+    std::wstring_view Kind() const override { return L"TForm_CX7"; }
+
+    // Set-up after the language and skin are known (start-up calls it once).
+    void Perform_EveryThingAfterOnCreate();
+
+    // ShellServices.
+    void ShowMainmenu() override { host_.ShowMainmenu(); }
+    void ChangeModule(std::wstring_view className, bool resizeable) override {
+        host_.ChangeModule(className, resizeable);
+    }
+    void EnableDisable_Modulwechsel(bool enableordisable) override {
+        host_.EnableDisable_Modulwechsel(enableordisable);
+    }
+    int AskYesOrNo(const std::wstring& text, int defaultButton) override;
+    int AskYesOrNo_Custom(const std::wstring& text,
+                          const std::wstring& checkBoxText,
+                          int stripeIndex,
+                          int defaultButton,
+                          bool showCheckBox,
+                          bool& checkResult) override;
+    void Show_Info(const std::wstring& text) override;
+    void Show_Warning(const std::wstring& text) override;
+    void Show_Error(const std::wstring& text) override;
+    void Show_CustomMessage(const std::wstring& text, int stripeIndex) override;
+    void Show_Reboot_Hinweis() override;
+
+    void ShowMainmenu_Real();
+    bool ChangeModule_Real(std::wstring_view className, bool resizeable) {
+        return host_.ChangeModule_Real(className, resizeable);
+    }
+    ModuleHost& Host() { return host_; }
+
+    // An entry of the client library's internet menu was chosen: the library acts on it; its answer 1 or
+    // 7 closes the main window.
+    void InternetMenuItemClick(int id);
+
+    // The navigation images' click handlers (1 to 5).
+    void NaviClick(int index);
+    void Update_MaximizeButtons_and_Sizegrip();
+    void DrawWindowFrame();
+
+    int Current_MainNavi_Index = 0;
+    int LastKnownPos_X = -1;
+    int LastKnownPos_Y = -1;
+    std::wstring LastHelpKeyword;
+    bool READING_SETTINGS_NOW = false;
+    int LAST_GOOD_MODULECOMBOBOX_INDEX = 0;
+
+    // Designed components, in the designer's order (their names key the translation).
+    Image Image_Header_Links{this, L"Image_Header_Links"};
+    Image Image_Header_Mitte{this, L"Image_Header_Mitte"};
+    Image Image_Header_Rechts{this, L"Image_Header_Rechts"};
+    TDorranMouseImage3State DorranMouseImage3State_Close{this, L"DorranMouseImage3State_Close"};
+    TDorranMouseImage3State DorranMouseImage3State_Maximize{this, L"DorranMouseImage3State_Maximize"};
+    TDorranMouseImage3State DorranMouseImage3State_Minimize{this, L"DorranMouseImage3State_Minimize"};
+    TVeskLabelGDIP VeskLabelGDIP_Header_Options{this, L"VeskLabelGDIP_Header_Options"};
+    TVeskLabelGDIP VeskLabelGDIP_Header_Internet{this, L"VeskLabelGDIP_Header_Internet"};
+    TVeskLabelGDIP VeskLabelGDIP_Header_Help{this, L"VeskLabelGDIP_Header_Help"};
+    TVeskLabelGDIP VeskLabelGDIP_SoftwareDeals{this, L"VeskLabelGDIP_SoftwareDeals"};
+    TVeskLabelGDIP VeskLabelGDIP_MoreDownloads{this, L"VeskLabelGDIP_MoreDownloads"};
+    TVeskLabelGDIP VeskLabelGDIP_Version{this, L"VeskLabelGDIP_Version"};
+    Panel Panel1{this, L"Panel1"};
+    PicturePanel AdvPanel_Navi{this, L"AdvPanel_Navi"};
+    TDorranMouseImage3State DorranMouseImage3State_Navi1{this, L"DorranMouseImage3State_Navi1"};
+    TDorranMouseImage3State DorranMouseImage3State_Navi2{this, L"DorranMouseImage3State_Navi2"};
+    TDorranMouseImage3State DorranMouseImage3State_Navi3{this, L"DorranMouseImage3State_Navi3"};
+    TDorranMouseImage3State DorranMouseImage3State_Navi4{this, L"DorranMouseImage3State_Navi4"};
+    TDorranMouseImage3State DorranMouseImage3State_Navi5{this, L"DorranMouseImage3State_Navi5"};
+    TDorranMouseImage3State DorranMouseImage3State_NaviDummy{this, L"DorranMouseImage3State_NaviDummy"};
+    Image Image_Schnellzugriff{this, L"Image_Schnellzugriff"};
+    TVeskLabelGDIP VeskLabelGDIP_CurrentModule{this, L"VeskLabelGDIP_CurrentModule"};
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    // Frame (main_window_frame.cpp).
+    void BuildFrame();
+    void APPLY_Translation_and_Skin();
+    void SkinNavigationBar();
+    void PaintNavigationButton(TDorranMouseImage3State& image,
+                               const std::wstring& caption,
+                               int iconIndex,
+                               const Bitmap32& background);
+    void SelectNavigationButton(int index);
+    void FormShow();
+    void MaximizeClick();
+    void HeaderMouseDown();
+    void ApplySwitchLockLook(bool locked);
+    void ShowPleaseWait();
+    void PrepareForPage(const PageInfo& page, bool resizeable);
+    void PageEmbedded(const PageInfo& page, Form& form);
+    TDorranMouseImage3State* NaviImage(int index);
+
+    // Close request (main_window.cpp).
+    void FormCloseQuery(bool& canClose);
+    void FinishClose();
+
+    // Boxes (message_boxes.cpp).
+    int RunBox(int stripeIndex,
+               bool ask,
+               const std::wstring& text,
+               int defaultButton,
+               bool& remember,
+               bool showCheckBox,
+               const std::wstring& checkBoxText);
+
+    ModuleHost host_{Panel1, this};
+    std::unique_ptr<TForm_YesNo> pleaseWait_;  // shown while the slow tweaking page is made
+    bool closePending_ = false;
+    bool frameBuilt_ = false;
+    bool redrawOff_ = false;
+    int minWidth_ = 800, minHeight_ = 400, maxHeight_ = 0;
+};
+
+// The main window while it exists (the application's main form).
+extern TForm_CX7* Form_CX7;

@@ -1,0 +1,212 @@
+// shell/module_host.cpp — the page switch.
+#include "shell/module_host.h"
+
+#include <stdexcept>
+
+#include "core/debug_log.h"
+#include "platform/forms/application.h"
+#include "platform/forms/win_control.h"
+#include "shell/page_factory.h"
+
+std::atomic<BYTE> gAppClosing{0};
+bool gMaintenanceRunning = false;
+BYTE gOverviewResultsStale = 0;
+
+namespace {
+
+ULONGLONG Ticks() {
+    return GetTickCount64();
+}
+
+}  // namespace
+
+ModuleHost::ModuleHost(WinControl& contentPanel, ShellServices* shell)
+    : panel_(contentPanel), shell_(shell) {}
+
+ModuleHost::~ModuleHost() {
+    Shutdown();
+}
+
+void ModuleHost::ShowMainmenu() {
+    switcher_.flag_ShowMainMenuNow = true;
+}
+
+void ModuleHost::ChangeModule(std::wstring_view className, bool resizeable) {
+    changeTo_FormClass_ = std::wstring(className);
+    changeTo_Resizeable_ = resizeable;
+    switcher_.flag_ChangeModuleNow = true;
+    if (!switcher_.Running() && !gAppClosing)
+        switcher_.Start();
+}
+
+void ModuleHost::DoSwitchToMainMenu() {
+    if (!Idle() || gAppClosing)
+        return;  // held back: the flag stays and the next period serves it
+    switcher_.flag_ShowMainMenuNow = false;
+    if (Hooks.showMainMenu)
+        Hooks.showMainMenu();
+}
+
+void ModuleHost::DoSwitchModule() {
+    if (!Idle() || gAppClosing)
+        return;
+    switcher_.flag_ChangeModuleNow = false;
+    ChangeModule_Real(changeTo_FormClass_, changeTo_Resizeable_);
+}
+
+bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable, Form* existing) {
+    const PageInfo* page = FindPageClass(className);
+    if (!page || page->kind == PageKind::Dialog) {
+        DebugLog(L"ChangeModule: unknown page class " + std::wstring(className));
+        return false;
+    }
+    if (switching_)
+        return false;  // a switch is under way; requests are served by the thread afterwards
+    const ULONGLONG start = Ticks();
+    switching_ = true;
+    bool done = false;
+    try {
+        if (Hooks.prepareFor)
+            Hooks.prepareFor(*page, resizeable);
+
+        // The current page: kept ones stay (hidden behind the new one), the others go.
+        if (current_) {
+            if (currentPage_ && currentPage_->kept) {
+                current_->Hide();
+            } else {
+                DebugLog(L"Close: " + std::wstring(currentPage_ ? currentPage_->className : L"?"));
+                current_->Hide();
+                Retire(std::move(transient_));
+                CurrentModuleForm_OnOptionsChanged = nullptr;
+            }
+            current_ = nullptr;
+            currentPage_ = nullptr;
+        }
+        CurrentModuleForm_resizeable = resizeable;
+
+        Form* form = existing;
+        if (!form && page->kept) {
+            auto found = kept_.find(page->className);
+            if (found != kept_.end())
+                form = found->second.get();
+        }
+        if (!form) {
+            std::unique_ptr<Form> made = CreatePageForm(*page, shell_);
+            if (!made)
+                throw std::runtime_error("page not made");
+            DebugLog(L"Created: " + std::wstring(page->className));
+            form = made.get();
+            if (page->kept)
+                kept_[std::wstring(page->className)] = std::move(made);
+            else
+                transient_ = std::move(made);
+        }
+        current_ = form;
+        currentPage_ = page;
+
+        form->Border = BorderStyle::None;
+        form->SetParent(&panel_);
+        form->SetAlign(Align::Client);
+        form->HandleNeeded();
+        form->SetVisible(true);
+        if (HWND h = form->Handle())
+            SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (form->OnActivate)
+            form->OnActivate(*form);
+        if (Hooks.embedded)
+            Hooks.embedded(*page, *form);
+        App().ProcessMessages();
+        if (current_ == form && form->OnShow)
+            form->OnShow(*form);
+        done = true;
+    } catch (const std::exception&) {
+        DebugLog(L"ChangeModule: the page failed to open: " + std::wstring(className));
+    } catch (...) {
+        DebugLog(L"ChangeModule: the page failed to open: " + std::wstring(className));
+    }
+    if (!done && current_ && currentPage_ == page) {
+        // Leave the panel empty rather than half a page.
+        current_->Hide();
+        if (!page->kept)
+            Retire(std::move(transient_));
+        current_ = nullptr;
+        currentPage_ = nullptr;
+    }
+    switching_ = false;
+    if (Hooks.switchDone)
+        Hooks.switchDone();
+    DebugLog(L"ms for Creating new Module = " + std::to_wstring(Ticks() - start));
+    CheckIdle();
+    return done;
+}
+
+void ModuleHost::EnableDisable_Modulwechsel(bool enableordisable) {
+    if (enableordisable && gMaintenanceRunning)
+        return;
+    locked_ = !enableordisable;
+    if (Hooks.lockChanged)
+        Hooks.lockChanged(locked_);
+    App().ProcessMessages();
+    CheckIdle();
+}
+
+void ModuleHost::LeaveBusy() {
+    --busy_;
+    CheckIdle();
+}
+
+void ModuleHost::CheckIdle() {
+    if (!Idle())
+        return;
+    FreeRetired();
+    if (Hooks.idleAgain)
+        Hooks.idleAgain();
+}
+
+Form* ModuleHost::KeptPage(std::wstring_view className) const {
+    auto found = kept_.find(className);
+    return found == kept_.end() ? nullptr : found->second.get();
+}
+
+void ModuleHost::FreeKeptPage(std::wstring_view className) {
+    auto found = kept_.find(className);
+    if (found == kept_.end())
+        return;
+    std::unique_ptr<Form> page = std::move(found->second);
+    kept_.erase(found);
+    if (page.get() == current_) {
+        current_ = nullptr;
+        currentPage_ = nullptr;
+        CurrentModuleForm_OnOptionsChanged = nullptr;
+    }
+    page->Hide();
+    Retire(std::move(page));
+    CheckIdle();
+}
+
+void ModuleHost::FreeCachedCleanerPages() {
+    for (std::wstring_view name : {L"TForm_OCO", L"TForm_IC", L"TForm_DC", L"TForm_RC"})
+        FreeKeptPage(name);
+}
+
+void ModuleHost::Retire(std::unique_ptr<Form> page) {
+    if (page)
+        retired_.push_back(std::move(page));
+}
+
+void ModuleHost::FreeRetired() {
+    // Freed outside any page's code: only called while the host is idle.
+    std::vector<std::unique_ptr<Form>> retired = std::move(retired_);
+    retired_.clear();
+    retired.clear();
+}
+
+void ModuleHost::Shutdown() {
+    switcher_.Stop();
+    current_ = nullptr;
+    currentPage_ = nullptr;
+    CurrentModuleForm_OnOptionsChanged = nullptr;
+    transient_.reset();
+    kept_.clear();
+    retired_.clear();
+}
