@@ -1,0 +1,255 @@
+// maintenance/rc_scan_com.cpp — scans of COM class registrations (missing server libraries and
+// toolbox bitmaps, empty server and bitmap keys, unregistered type libraries), of type library
+// help folders and of interfaces naming unregistered type libraries; each also over the 32-bit
+// branch on 64-bit Windows.
+#include "core/environment.h"
+#include "core/registry.h"
+#include "core/trim.h"
+#include "maintenance/rc_reg.h"
+#include "maintenance/rc_rules.h"
+#include "maintenance/registry_optimizer.h"
+
+namespace {
+std::wstring ClassBase(bool wow) {
+    return wow ? L"WOW6432Node\\CLSID" : L"CLSID";
+}
+
+// The class's name: its default value, else its id.
+std::wstring ClassName(const RcKey& base, const std::wstring& id) {
+    std::wstring name = base.Sub(id).Text();
+    return name.empty() ? id : name;
+}
+
+bool IsTypeLibRegistered(const RcKey& classes, const std::wstring& id) {
+    return classes.HasSub(L"TypeLib\\" + id) || classes.HasSub(L"Wow6432Node\\TypeLib\\" + id);
+}
+}  // namespace
+
+std::vector<std::wstring> TRegistryCleaner::ClsidKeyList(bool USE_WOW6432Node_Now) {
+    const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
+    std::vector<std::wstring> names = RcKey(place.root, place.key).SubKeyNames();
+    Stat_KeysScanned += static_cast<std::uint32_t>(names.size());
+    return names;
+}
+
+void TRegistryCleaner::SEARCH_COM_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
+                                                int GroupIndex,
+                                                int ComboBoxIndex,
+                                                bool USE_WOW6432Node_Now) {
+    if (gStopRequested.load() == 1)
+        return;
+    RcErrorModeScope errorMode;
+    const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
+    const RcKey base(place.root, place.key);
+    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
+        ReportProgress(i, KeyListe.size() + 2);
+        if (!NextEntry())
+            continue;
+        const std::wstring& id = KeyListe[i];
+        const std::wstring relative = id + L"\\ToolBoxBitmap32";
+        const RcKey bitmap = base.Sub(relative);
+        if (!bitmap)
+            continue;
+        bool skip = false;
+        std::wstring path = CutIconIndex(bitmap.Text(), skip);
+        if (skip)
+            continue;
+        if (!USE_WOW6432Node_Now)
+            path = ReplaceProgramFiles64(path);
+        path = CleanFilePath(path);
+        const std::wstring key = place.key + L"\\" + relative;
+        if (!IsMissingFile(path) || !RegKeyWritable(place.root, key))
+            continue;
+        if (Node* node = AddFinding(path, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
+                                    {true, place.root, key, {}}))
+            node->Data.Filename = path;
+    }
+}
+
+void TRegistryCleaner::SEARCH_COM_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
+                                                 int GroupIndex,
+                                                 int ComboBoxIndex,
+                                                 bool USE_WOW6432Node_Now) {
+    if (gStopRequested.load() == 1)
+        return;
+    RcErrorModeScope errorMode;
+    const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
+    const RcKey base(place.root, place.key);
+    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
+        ReportProgress(i, KeyListe.size() + 2);
+        if (!NextEntry())
+            continue;
+        const std::wstring& id = KeyListe[i];
+        const std::wstring relative = id + L"\\InprocServer32";
+        std::wstring path = base.Sub(relative).Text();
+        if (path.empty())
+            continue;
+        if (!USE_WOW6432Node_Now)
+            path = ReplaceProgramFiles64(path);
+        path = CleanFilePath(path);
+        const std::wstring key = place.key + L"\\" + relative;
+        if (!IsMissingFile(path) || !RegKeyWritable(place.root, key))
+            continue;
+        if (Node* node = AddFinding(path, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
+                                    {true, place.root, key, {}}))
+            node->Data.Filename = path;
+    }
+}
+
+void TRegistryCleaner::SearchEmptyClassSubKey(const std::vector<std::wstring>& KeyListe,
+                                              int GroupIndex,
+                                              int ComboBoxIndex,
+                                              bool wow,
+                                              const std::wstring& subKey) {
+    if (gStopRequested.load() == 1)
+        return;
+    RcErrorModeScope errorMode;
+    const RcPlace place = Classes(ClassBase(wow));
+    const RcKey base(place.root, place.key);
+    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
+        ReportProgress(i, KeyListe.size() + 2);
+        if (!NextEntry())
+            continue;
+        const std::wstring& id = KeyListe[i];
+        const std::wstring relative = id + L"\\" + subKey;
+        const RcKey sub = base.Sub(relative);
+        const auto counts = sub.Counts();
+        if (!counts || counts->values != 0 || counts->subKeys != 0 || !Trim(sub.Text()).empty())
+            continue;
+        const std::wstring key = place.key + L"\\" + relative;
+        if (!RegKeyWritable(place.root, key))
+            continue;
+        if (Node* node = AddFinding({}, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
+                                    {true, place.root, key, {}}))
+            node->Data.Filename.clear();
+    }
+}
+
+void TRegistryCleaner::SEARCH_COM_EMPTY_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
+                                                      int GroupIndex,
+                                                      int ComboBoxIndex,
+                                                      bool USE_WOW6432Node_Now) {
+    SearchEmptyClassSubKey(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"ToolBoxBitmap32");
+}
+
+void TRegistryCleaner::SEARCH_COM_EMPTY_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
+                                                       int GroupIndex,
+                                                       int ComboBoxIndex,
+                                                       bool USE_WOW6432Node_Now) {
+    SearchEmptyClassSubKey(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"InprocServer32");
+}
+
+void TRegistryCleaner::SEARCH_COM_EMPTY_INPROCSERVER(const std::vector<std::wstring>& KeyListe,
+                                                     int GroupIndex,
+                                                     int ComboBoxIndex,
+                                                     bool USE_WOW6432Node_Now) {
+    SearchEmptyClassSubKey(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"InprocServer");
+}
+
+void TRegistryCleaner::SEARCH_COM_TYPELIB_INVALID(const std::vector<std::wstring>& KeyListe,
+                                                  int GroupIndex,
+                                                  int ComboBoxIndex,
+                                                  bool USE_WOW6432Node_Now) {
+    if (gStopRequested.load() == 1)
+        return;
+    const RcPlace classesPlace = Classes({});
+    const RcKey classes(classesPlace.root, classesPlace.key);
+    const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
+    const RcKey base(place.root, place.key);
+    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
+        ReportProgress(i, KeyListe.size() + 2);
+        if (!NextEntry())
+            continue;
+        const std::wstring& id = KeyListe[i];
+        const RcKey typeLib = base.Sub(id + L"\\TypeLib");
+        if (!typeLib)
+            continue;
+        const std::wstring library = typeLib.Text();
+        if (library.empty() || library[0] != L'{' || IsTypeLibRegistered(classes, library))
+            continue;
+        if (USE_WOW6432Node_Now &&
+            FindFindingByKey(GroupIndex, place.root, Classes(L"CLSID\\" + id + L"\\TypeLib").key))
+            continue;
+        const std::wstring key = place.key + L"\\" + id + L"\\TypeLib";
+        if (!RegKeyWritable(place.root, key))
+            continue;
+        if (Node* node = AddFinding({}, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
+                                    {true, place.root, key, {}}))
+            node->Data.AdditionalInfo = L"HKEY_CLASSES_ROOT\\TypeLib\\" + library;
+    }
+}
+
+void TRegistryCleaner::SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
+                                                    int ComboBoxIndex,
+                                                    bool USE_WOW6432Node_Now) {
+    if (gStopRequested.load() == 1)
+        return;
+    const RcPlace place = Classes(USE_WOW6432Node_Now ? L"Wow6432Node\\TypeLib" : L"TypeLib");
+    const RcKey base(place.root, place.key);
+    const std::vector<std::wstring> libraries = base.SubKeyNames();
+    for (std::size_t i = 0; i < libraries.size(); ++i) {
+        ReportProgress(0, libraries.size());
+        if (!NextEntry())
+            continue;
+        const std::wstring& library = libraries[i];
+        ++Stat_KeysScanned;
+        const RcKey libraryKey = base.Sub(library);
+        for (const std::wstring& version : libraryKey.SubKeyNames()) {
+            const RcKey versionKey = libraryKey.Sub(version);
+            const RcKey help = versionKey.Sub(L"HELPDIR");
+            const auto counts = help.Counts();
+            if (!counts || counts->values >= 2 || counts->subKeys != 0 || !help.Text().empty())
+                continue;
+            if (USE_WOW6432Node_Now &&
+                FindFindingByKey(GroupIndex, place.root,
+                                 Classes(L"TypeLib\\" + library + L"\\" + version + L"\\HELPDIR").key))
+                continue;
+            std::wstring name = versionKey.Text();
+            if (name.empty())
+                name = library + L"\\" + version;
+            const std::wstring key = place.key + L"\\" + library + L"\\" + version + L"\\HELPDIR";
+            if (!RegKeyWritable(place.root, key))
+                continue;
+            if (Node* node = AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {},
+                                        {true, place.root, key, {}}))
+                node->Data.AdditionalInfo = version + L"\\HELPDIR";
+        }
+    }
+}
+
+void TRegistryCleaner::SEARCH_INTERFACE_TYPELIB_INVALID(int GroupIndex,
+                                                        int ComboBoxIndex,
+                                                        bool USE_WOW6432Node_Now) {
+    if (gStopRequested.load() == 1)
+        return;
+    const RcPlace classesPlace = Classes({});
+    const RcKey classes(classesPlace.root, classesPlace.key);
+    const RcPlace place = Classes(USE_WOW6432Node_Now ? L"Wow6432Node\\Interface" : L"Interface");
+    const RcKey base(place.root, place.key);
+    const std::vector<std::wstring> interfaces = base.SubKeyNames();
+    for (std::size_t i = 0; i < interfaces.size(); ++i) {
+        ReportProgress(0, interfaces.size());
+        if (!NextEntry())
+            continue;
+        const std::wstring& id = interfaces[i];
+        ++Stat_KeysScanned;
+        const RcKey typeLib = base.Sub(id + L"\\TypeLib");
+        if (!typeLib)
+            continue;
+        const std::wstring library = typeLib.Text();
+        if (library.empty() || library[0] != L'{' || IsTypeLibRegistered(classes, library))
+            continue;
+        if (USE_WOW6432Node_Now &&
+            FindFindingByKey(GroupIndex, place.root, Classes(L"Interface\\" + id + L"\\TypeLib").key))
+            continue;
+        std::wstring name = base.Sub(id).Text();
+        if (name.empty())
+            name = id;
+        const std::wstring key = place.key + L"\\" + id + L"\\TypeLib";
+        if (!RegKeyWritable(place.root, key))
+            continue;
+        if (Node* node = AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {},
+                                    {true, place.root, key, {}}))
+            node->Data.AdditionalInfo = L"HKEY_CLASSES_ROOT\\TypeLib\\" + library;
+    }
+}
