@@ -2,6 +2,8 @@
 // halves round to even however large the size.
 #include "interface_kit/size_texts.h"
 
+#include "interface_kit/messages.h"
+
 std::int64_t DivideRoundEven(std::int64_t a, std::int64_t b) noexcept {
     std::int64_t quotient = a / b;
     std::int64_t remainder = a % b;
@@ -22,6 +24,10 @@ std::wstring FormatFileSize(std::int64_t bytes, std::wstring_view byteWord, std:
     if (bytes < 10485760)
         return std::to_wstring(DivideRoundEven(bytes, 1024)) + L" KB";
     return std::to_wstring(DivideRoundEven(bytes, 1048576)) + L" MB";
+}
+
+std::wstring FormatFileSize(std::int64_t bytes) {
+    return FormatFileSize(bytes, MESSAGE_BYTE, MESSAGE_BYTES);
 }
 
 std::wstring FormatDiskSize(std::int64_t bytes) {

@@ -9,6 +9,8 @@
 // 1024-based: "0 <byte>" for 0; below 10,240 (negative sizes too) the number and "<bytes>"; below
 // 10 MiB whole KB, otherwise whole MB, each rounded to the nearest with ties to even.
 std::wstring FormatFileSize(std::int64_t bytes, std::wstring_view byteWord, std::wstring_view bytesWord);
+// The same with the message table's words MESSAGE_BYTE and MESSAGE_BYTES.
+std::wstring FormatFileSize(std::int64_t bytes);
 // 1000-based: bytes rounded to thousands, then to millions (ties to even each time); up to 9,999
 // "MB", above that the megabytes rounded to thousands as "GB".
 std::wstring FormatDiskSize(std::int64_t bytes);

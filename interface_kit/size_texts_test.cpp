@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "interface_kit/messages.h"
+
 TEST_CASE("file size texts") {
     struct Case {
         std::int64_t bytes;
@@ -26,6 +28,12 @@ TEST_CASE("file size texts") {
         CAPTURE(c.bytes);
         CHECK(FormatFileSize(c.bytes, L"Byte", L"Bytes") == c.text);
     }
+}
+
+TEST_CASE("file size texts in the message table's words") {
+    CHECK(FormatFileSize(0) == L"0 " + MESSAGE_BYTE);
+    CHECK(FormatFileSize(5) == L"5 " + MESSAGE_BYTES);
+    CHECK(FormatFileSize(10240) == L"10 KB");
 }
 
 TEST_CASE("disk size texts") {

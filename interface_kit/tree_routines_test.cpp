@@ -36,6 +36,7 @@ struct Repaints final : TreeModelObserver {
     void TreeLayoutChanged() override { ++count; }
     void TreeContentChanged() override { ++count; }
     void TreeNodesDeleting(const TreeNodeBase*) override {}
+    void TreeModelDestroyed() override {}
 };
 
 }  // namespace

@@ -9,6 +9,11 @@ int TreeNodeBase::Level() const noexcept {
     return level;
 }
 
+TreeModelBase::~TreeModelBase() {
+    if (observer_)
+        observer_->TreeModelDestroyed();
+}
+
 TreeNodeBase* TreeModelBase::GetNext(const TreeNodeBase* node) const noexcept {
     if (!node)
         return nullptr;

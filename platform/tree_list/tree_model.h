@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/tree_list/node_sort.h"
 
 enum class CheckType : std::uint8_t {
     None,  // no check box
@@ -119,6 +122,8 @@ public:
     // Sent before nodes are freed, also inside update brackets: `subtree` and everything below it,
     // or every node when null. Pointers the observer holds into it must be dropped.
     virtual void TreeNodesDeleting(const TreeNodeBase* subtree) = 0;
+    // The model is being destroyed (after its nodes); the observer must forget it.
+    virtual void TreeModelDestroyed() = 0;
 
 protected:
     ~TreeModelObserver() = default;
@@ -131,7 +136,7 @@ public:
     TreeModelBase() = default;
     TreeModelBase(const TreeModelBase&) = delete;
     TreeModelBase& operator=(const TreeModelBase&) = delete;
-    virtual ~TreeModelBase() = default;  // the typed model frees the nodes
+    virtual ~TreeModelBase();  // the typed model frees the nodes; the observer hears of the end
 
     // --- walking, in tree order (a node, then its children, then its next sibling), through
     // collapsed and hidden nodes alike
@@ -321,15 +326,24 @@ private:
             order.push_back(child);
         if (order.size() < 2)
             return;
-        if (direction == SortDirection::Ascending) {
-            std::stable_sort(order.begin(), order.end(), [&](TreeNodeBase* a, TreeNodeBase* b) {
-                return compare(Cast(a)->Data, Cast(b)->Data) < 0;
-            });
-        } else {
-            std::stable_sort(order.begin(), order.end(), [&](TreeNodeBase* a, TreeNodeBase* b) {
-                return compare(Cast(b)->Data, Cast(a)->Data) < 0;
-            });
-        }
+        // A throwing compare ends the sort quietly (every later comparison says "not less"); the
+        // order is then left as it was and the exception passed on.
+        std::exception_ptr failure;
+        const bool descending = direction == SortDirection::Descending;
+        auto less = [&](TreeNodeBase* a, TreeNodeBase* b) {
+            if (failure)
+                return false;
+            try {
+                return descending ? compare(Cast(b)->Data, Cast(a)->Data) < 0
+                                  : compare(Cast(a)->Data, Cast(b)->Data) < 0;
+            } catch (...) {
+                failure = std::current_exception();
+                return false;
+            }
+        };
+        node_sort::StableSort(order, less, [](TreeNodeBase* node) { return &Cast(node)->Data; });
+        if (failure)
+            std::rethrow_exception(failure);
         Reorder(parent, order);
     }
 };

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Recorder final : TreeModelObserver {
     void TreeLayoutChanged() override { ++layout; }
     void TreeContentChanged() override { ++content; }
     void TreeNodesDeleting(const TreeNodeBase* subtree) override { deleting.push_back(subtree); }
+    void TreeModelDestroyed() override { destroyed = true; }
+    bool destroyed = false;
 };
 
 }  // namespace
@@ -358,4 +361,36 @@ TEST_CASE("sorting agrees with std::stable_sort on many ties") {
     model.ForEach([&](Model::Node& node) { same = same && node.Data.size == rows[i++].size; });
     CHECK(same);
     CHECK(i == rows.size());
+}
+
+TEST_CASE("a compare handler that throws leaves the order and the records as they were") {
+    Model model;
+    for (int i = 0; i < 100; ++i)
+        model.AddChild(nullptr, {std::to_wstring(i % 10), i});
+    int calls = 0;
+    auto throwing = [&](const Row& a, const Row& b) {
+        if (++calls == 150)
+            throw std::runtime_error("compare failed");
+        return a.name.compare(b.name);
+    };
+    CHECK_THROWS_AS(model.Sort(nullptr, throwing, SortDirection::Ascending), std::runtime_error);
+    int expected = 0;
+    bool intact = true;
+    model.ForEach([&](Model::Node& node) {
+        intact = intact && node.Data.size == expected && node.Data.name == std::to_wstring(expected % 10);
+        ++expected;
+    });
+    CHECK(intact);
+    CHECK(expected == 100);
+}
+
+TEST_CASE("the observer hears of the model's end") {
+    Recorder recorder;
+    {
+        Model model;
+        model.AddChild(nullptr, {L"a"});
+        model.SetObserver(&recorder);
+    }
+    CHECK(recorder.destroyed);
+    CHECK(recorder.deleting == std::vector<const TreeNodeBase*>{nullptr});
 }
