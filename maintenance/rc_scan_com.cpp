@@ -23,6 +23,15 @@ std::wstring ClassName(const RcKey& base, const std::wstring& id) {
 bool IsTypeLibRegistered(const RcKey& classes, const std::wstring& id) {
     return classes.HasSub(L"TypeLib\\" + id) || classes.HasSub(L"Wow6432Node\\TypeLib\\" + id);
 }
+
+// The braced id of a type library that `owner`\TypeLib names and neither branch registers; empty
+// otherwise (no reference, not an id, registered).
+std::wstring UnregisteredTypeLib(const RcKey& classes, const RcKey& owner, const std::wstring& id) {
+    const std::wstring library = owner.Sub(id + L"\\TypeLib").Text();
+    if (library.empty() || library[0] != L'{' || IsTypeLibRegistered(classes, library))
+        return {};
+    return library;
+}
 }  // namespace
 
 std::vector<std::wstring> TRegistryCleaner::ClsidKeyList(bool USE_WOW6432Node_Now) {
@@ -32,68 +41,51 @@ std::vector<std::wstring> TRegistryCleaner::ClsidKeyList(bool USE_WOW6432Node_No
     return names;
 }
 
+void TRegistryCleaner::SearchClassFile(const std::vector<std::wstring>& KeyListe,
+                                       int GroupIndex,
+                                       int ComboBoxIndex,
+                                       bool wow,
+                                       const std::wstring& subKey,
+                                       bool iconLocation) {
+    if (gStopRequested.load() == 1)
+        return;
+    RcErrorModeScope errorMode;
+    const RcPlace place = Classes(ClassBase(wow));
+    const RcKey base(place.root, place.key);
+    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](const std::wstring& id) {
+        const std::wstring relative = id + L"\\" + subKey;
+        std::wstring path = base.Sub(relative).Text();
+        if (path.empty())
+            return;
+        if (iconLocation) {  // "library,index": the index is cut off
+            bool skip = false;
+            path = CutIconIndex(path, skip);
+            if (skip)
+                return;
+        }
+        if (!wow)
+            path = ReplaceProgramFiles64(path);
+        path = CleanFilePath(path);
+        const RcPlace key{place.root, place.key + L"\\" + relative};
+        if (!IsMissingFile(path) || !RegKeyWritable(key.root, key.key))
+            return;
+        if (Node* node = AddKeyFinding(path, ClassName(base, id), GroupIndex, ComboBoxIndex, key))
+            node->Data.Filename = path;
+    });
+}
+
 void TRegistryCleaner::SEARCH_COM_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
                                                 int GroupIndex,
                                                 int ComboBoxIndex,
                                                 bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
-        return;
-    RcErrorModeScope errorMode;
-    const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
-    const RcKey base(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size() + 2);
-        if (!NextEntry())
-            continue;
-        const std::wstring& id = KeyListe[i];
-        const std::wstring relative = id + L"\\ToolBoxBitmap32";
-        const RcKey bitmap = base.Sub(relative);
-        if (!bitmap)
-            continue;
-        bool skip = false;
-        std::wstring path = CutIconIndex(bitmap.Text(), skip);
-        if (skip)
-            continue;
-        if (!USE_WOW6432Node_Now)
-            path = ReplaceProgramFiles64(path);
-        path = CleanFilePath(path);
-        const std::wstring key = place.key + L"\\" + relative;
-        if (!IsMissingFile(path) || !RegKeyWritable(place.root, key))
-            continue;
-        if (Node* node = AddFinding(path, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
-                                    {true, place.root, key, {}}))
-            node->Data.Filename = path;
-    }
+    SearchClassFile(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"ToolBoxBitmap32", true);
 }
 
 void TRegistryCleaner::SEARCH_COM_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
                                                  int GroupIndex,
                                                  int ComboBoxIndex,
                                                  bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
-        return;
-    RcErrorModeScope errorMode;
-    const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
-    const RcKey base(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size() + 2);
-        if (!NextEntry())
-            continue;
-        const std::wstring& id = KeyListe[i];
-        const std::wstring relative = id + L"\\InprocServer32";
-        std::wstring path = base.Sub(relative).Text();
-        if (path.empty())
-            continue;
-        if (!USE_WOW6432Node_Now)
-            path = ReplaceProgramFiles64(path);
-        path = CleanFilePath(path);
-        const std::wstring key = place.key + L"\\" + relative;
-        if (!IsMissingFile(path) || !RegKeyWritable(place.root, key))
-            continue;
-        if (Node* node = AddFinding(path, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
-                                    {true, place.root, key, {}}))
-            node->Data.Filename = path;
-    }
+    SearchClassFile(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"InprocServer32", false);
 }
 
 void TRegistryCleaner::SearchEmptyClassSubKey(const std::vector<std::wstring>& KeyListe,
@@ -106,23 +98,16 @@ void TRegistryCleaner::SearchEmptyClassSubKey(const std::vector<std::wstring>& K
     RcErrorModeScope errorMode;
     const RcPlace place = Classes(ClassBase(wow));
     const RcKey base(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size() + 2);
-        if (!NextEntry())
-            continue;
-        const std::wstring& id = KeyListe[i];
+    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](const std::wstring& id) {
         const std::wstring relative = id + L"\\" + subKey;
         const RcKey sub = base.Sub(relative);
         const auto counts = sub.Counts();
         if (!counts || counts->values != 0 || counts->subKeys != 0 || !Trim(sub.Text()).empty())
-            continue;
-        const std::wstring key = place.key + L"\\" + relative;
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        if (Node* node = AddFinding({}, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
-                                    {true, place.root, key, {}}))
-            node->Data.Filename.clear();
-    }
+            return;
+        const RcPlace key{place.root, place.key + L"\\" + relative};
+        if (RegKeyWritable(key.root, key.key))
+            AddKeyFinding({}, ClassName(base, id), GroupIndex, ComboBoxIndex, key);
+    });
 }
 
 void TRegistryCleaner::SEARCH_COM_EMPTY_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
@@ -156,27 +141,20 @@ void TRegistryCleaner::SEARCH_COM_TYPELIB_INVALID(const std::vector<std::wstring
     const RcKey classes(classesPlace.root, classesPlace.key);
     const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
     const RcKey base(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size() + 2);
-        if (!NextEntry())
-            continue;
-        const std::wstring& id = KeyListe[i];
-        const RcKey typeLib = base.Sub(id + L"\\TypeLib");
-        if (!typeLib)
-            continue;
-        const std::wstring library = typeLib.Text();
-        if (library.empty() || library[0] != L'{' || IsTypeLibRegistered(classes, library))
-            continue;
+    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](const std::wstring& id) {
+        const std::wstring library = UnregisteredTypeLib(classes, base, id);
+        if (library.empty())
+            return;
+        // Reported from the native branch already.
         if (USE_WOW6432Node_Now &&
             FindFindingByKey(GroupIndex, place.root, Classes(L"CLSID\\" + id + L"\\TypeLib").key))
-            continue;
-        const std::wstring key = place.key + L"\\" + id + L"\\TypeLib";
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        if (Node* node = AddFinding({}, ClassName(base, id), GroupIndex, ComboBoxIndex, place.root, key, {},
-                                    {true, place.root, key, {}}))
+            return;
+        const RcPlace key{place.root, place.key + L"\\" + id + L"\\TypeLib"};
+        if (!RegKeyWritable(key.root, key.key))
+            return;
+        if (Node* node = AddKeyFinding({}, ClassName(base, id), GroupIndex, ComboBoxIndex, key))
             node->Data.AdditionalInfo = L"HKEY_CLASSES_ROOT\\TypeLib\\" + library;
-    }
+    });
 }
 
 void TRegistryCleaner::SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
@@ -187,11 +165,7 @@ void TRegistryCleaner::SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
     const RcPlace place = Classes(USE_WOW6432Node_Now ? L"Wow6432Node\\TypeLib" : L"TypeLib");
     const RcKey base(place.root, place.key);
     const std::vector<std::wstring> libraries = base.SubKeyNames();
-    for (std::size_t i = 0; i < libraries.size(); ++i) {
-        ReportProgress(0, libraries.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& library = libraries[i];
+    ForEachEntry(libraries, libraries.size(), [&](const std::wstring& library) {
         ++Stat_KeysScanned;
         const RcKey libraryKey = base.Sub(library);
         for (const std::wstring& version : libraryKey.SubKeyNames()) {
@@ -200,21 +174,20 @@ void TRegistryCleaner::SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
             const auto counts = help.Counts();
             if (!counts || counts->values >= 2 || counts->subKeys != 0 || !help.Text().empty())
                 continue;
+            const std::wstring relative = library + L"\\" + version + L"\\HELPDIR";
             if (USE_WOW6432Node_Now &&
-                FindFindingByKey(GroupIndex, place.root,
-                                 Classes(L"TypeLib\\" + library + L"\\" + version + L"\\HELPDIR").key))
+                FindFindingByKey(GroupIndex, place.root, Classes(L"TypeLib\\" + relative).key))
                 continue;
             std::wstring name = versionKey.Text();
             if (name.empty())
                 name = library + L"\\" + version;
-            const std::wstring key = place.key + L"\\" + library + L"\\" + version + L"\\HELPDIR";
-            if (!RegKeyWritable(place.root, key))
+            const RcPlace key{place.root, place.key + L"\\" + relative};
+            if (!RegKeyWritable(key.root, key.key))
                 continue;
-            if (Node* node = AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {},
-                                        {true, place.root, key, {}}))
+            if (Node* node = AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, key))
                 node->Data.AdditionalInfo = version + L"\\HELPDIR";
         }
-    }
+    });
 }
 
 void TRegistryCleaner::SEARCH_INTERFACE_TYPELIB_INVALID(int GroupIndex,
@@ -227,29 +200,21 @@ void TRegistryCleaner::SEARCH_INTERFACE_TYPELIB_INVALID(int GroupIndex,
     const RcPlace place = Classes(USE_WOW6432Node_Now ? L"Wow6432Node\\Interface" : L"Interface");
     const RcKey base(place.root, place.key);
     const std::vector<std::wstring> interfaces = base.SubKeyNames();
-    for (std::size_t i = 0; i < interfaces.size(); ++i) {
-        ReportProgress(0, interfaces.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& id = interfaces[i];
+    ForEachEntry(interfaces, interfaces.size(), [&](const std::wstring& id) {
         ++Stat_KeysScanned;
-        const RcKey typeLib = base.Sub(id + L"\\TypeLib");
-        if (!typeLib)
-            continue;
-        const std::wstring library = typeLib.Text();
-        if (library.empty() || library[0] != L'{' || IsTypeLibRegistered(classes, library))
-            continue;
+        const std::wstring library = UnregisteredTypeLib(classes, base, id);
+        if (library.empty())
+            return;
         if (USE_WOW6432Node_Now &&
             FindFindingByKey(GroupIndex, place.root, Classes(L"Interface\\" + id + L"\\TypeLib").key))
-            continue;
+            return;
         std::wstring name = base.Sub(id).Text();
         if (name.empty())
             name = id;
-        const std::wstring key = place.key + L"\\" + id + L"\\TypeLib";
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        if (Node* node = AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {},
-                                    {true, place.root, key, {}}))
+        const RcPlace key{place.root, place.key + L"\\" + id + L"\\TypeLib"};
+        if (!RegKeyWritable(key.root, key.key))
+            return;
+        if (Node* node = AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, key))
             node->Data.AdditionalInfo = L"HKEY_CLASSES_ROOT\\TypeLib\\" + library;
-    }
+    });
 }

@@ -10,29 +10,16 @@
 #include "maintenance/registry_optimizer.h"
 
 void TRegistryCleaner::SEARCH_SHARED(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
-        return;
     const RcPlace place =
         Machine(USE_WOW6432Node_Now ? L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLS"
                                     : L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLS");
-    if (!RegKeyWritable(place.root, place.key))
-        return;
-    RcErrorModeScope errorMode;
-    const std::vector<std::wstring> names = RcKey(place.root, place.key).ValueNames();
-    Stat_ValuesScanned += static_cast<std::uint32_t>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
-        std::wstring path = USE_WOW6432Node_Now ? name : ReplaceProgramFiles64(name);
-        path = CleanFilePath(path);
-        if (!IsMissingFile(path))
-            continue;
-        if (Node* node = AddFinding(path, name, GroupIndex, ComboBoxIndex, place.root, place.key, name,
-                                    {false, place.root, place.key, name}))
-            node->Data.DisplayName = node->Data.Filename;
-    }
+    ValueScan scan;
+    // The names are the files; the data, a reference count, is not read.
+    scan.pathOf = [&](const RcKey&, const std::wstring& name) {
+        return CleanFilePath(USE_WOW6432Node_Now ? name : ReplaceProgramFiles64(name));
+    };
+    scan.displayFilename = true;
+    ScanValues(place, GroupIndex, ComboBoxIndex, scan);
 }
 
 void TRegistryCleaner::SEARCH_HELPFILES(int GroupIndex,
@@ -54,40 +41,25 @@ void TRegistryCleaner::SearchHelpFiles(int GroupIndex,
                                        bool wow,
                                        const std::wstring& SubKey,
                                        bool zeroBytes) {
-    if (gStopRequested.load() == 1)
-        return;
     const RcPlace place = Machine(
         (wow ? L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\" : L"SOFTWARE\\Microsoft\\Windows\\") + SubKey);
-    if (!RegKeyWritable(place.root, place.key))
-        return;
-    RcErrorModeScope errorMode;
-    const RcKey key(place.root, place.key);
-    const std::vector<std::wstring> names = key.ValueNames();
-    Stat_ValuesScanned += static_cast<std::uint32_t>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ValueScan scan;
+    // The name is the help file, the data its folder.
+    scan.pathOf = [&](const RcKey& key, const std::wstring& name) {
         std::wstring folder = key.Text(name);
         if (folder.empty() || folder.back() != L'\\')
             folder += L'\\';
         std::wstring path = folder == L"\\" ? std::wstring() : folder + name;
         if (!wow)
             path = ReplaceProgramFiles64(path);
-        if (!path.empty())
-            path = CleanFilePath(path);
-        if (!HasDrivePathForm(path))
-            continue;
-        if (zeroBytes) {
-            if (!FileIsPresent(path) || GetFileSizeByName(path) != 0)
-                continue;
-        } else if (FileIsPresent(path)) {
-            continue;
-        }
-        AddFinding(path, name, GroupIndex, ComboBoxIndex, place.root, place.key, name,
-                   {false, place.root, place.key, name});
+        return path.empty() ? path : CleanFilePath(path);
+    };
+    if (zeroBytes) {
+        scan.isFinding = [&](const std::wstring& path) {
+            return HasDrivePathForm(path) && FileIsPresent(path) && GetFileSizeByName(path) == 0;
+        };
     }
+    ScanValues(place, GroupIndex, ComboBoxIndex, scan);
 }
 
 void TRegistryCleaner::CheckSnapInHelpValue(int GroupIndex,
@@ -109,8 +81,7 @@ void TRegistryCleaner::CheckSnapInHelpValue(int GroupIndex,
     const std::wstring assembly = key.Text(L"AssemblyName");
     if (!assembly.empty())
         display = assembly;
-    AddFinding(path, display, GroupIndex, ComboBoxIndex, snapIn.root, snapIn.key, name,
-               {false, snapIn.root, snapIn.key, name});
+    AddValueFinding(path, display, GroupIndex, ComboBoxIndex, snapIn, name);
 }
 
 void TRegistryCleaner::SEARCH_MMC(int GroupIndex, int ComboBoxIndex) {
@@ -122,42 +93,24 @@ void TRegistryCleaner::SEARCH_MMC(int GroupIndex, int ComboBoxIndex) {
     RcErrorModeScope errorMode;
     const std::vector<std::wstring> snapIns = RcKey(place.root, place.key).SubKeyNames();
     Stat_KeysScanned += static_cast<std::uint32_t>(snapIns.size());
-    for (std::size_t i = 0; i < snapIns.size(); ++i) {
-        ReportProgress(i, snapIns.size());
-        if (!NextEntry())
-            continue;
-        const RcPlace snapIn{place.root, place.key + L"\\" + snapIns[i]};
+    ForEachEntry(snapIns, snapIns.size(), [&](const std::wstring& snapIn) {
         for (const wchar_t* value : {L"HelpTopic", L"LinkHelpTopic", L"LinkedHelpTopics"})
-            CheckSnapInHelpValue(GroupIndex, ComboBoxIndex, snapIn, value);
-    }
+            CheckSnapInHelpValue(GroupIndex, ComboBoxIndex, {place.root, place.key + L"\\" + snapIn}, value);
+    });
 }
 
 void TRegistryCleaner::SEARCH_FONTS(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
-        return;
-    const RcPlace place = Machine(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
-    if (!RegKeyWritable(place.root, place.key))
-        return;
     const std::wstring fonts = Trim(system_.fontsFolder);
     if (fonts.empty())
         return;
-    RcErrorModeScope errorMode;
-    const RcKey key(place.root, place.key);
-    const std::vector<std::wstring> names = key.ValueNames();
-    Stat_ValuesScanned += static_cast<std::uint32_t>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ValueScan scan;
+    // A bare file name lies in the Fonts folder.
+    scan.pathOf = [&](const RcKey& key, const std::wstring& name) {
         const std::wstring file = key.Text(name);
-        std::wstring path = file.find(L":\\") == std::wstring::npos ? fonts + L"\\" + file : file;
-        path = CleanFilePath(path);
-        if (!IsMissingFile(path))
-            continue;
-        AddFinding(path, name, GroupIndex, ComboBoxIndex, place.root, place.key, name,
-                   {false, place.root, place.key, name});
-    }
+        return CleanFilePath(file.find(L":\\") == std::wstring::npos ? fonts + L"\\" + file : file);
+    };
+    ScanValues(Machine(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts"), GroupIndex, ComboBoxIndex,
+               scan);
 }
 
 void TRegistryCleaner::SEARCH_MEDIA(int GroupIndex, int ComboBoxIndex) {
@@ -175,24 +128,19 @@ void TRegistryCleaner::SEARCH_MEDIA(int GroupIndex, int ComboBoxIndex) {
                 continue;
             ++Stat_KeysScanned;
             for (const wchar_t* which : {L".Current", L".Default"}) {
-                const bool current = which[1] == L'C';
                 const std::wstring relative = event + L"\\" + which;
                 std::wstring path = appKey.Sub(relative).Text();
-                if (current)
+                if (which[1] == L'C')
                     path = ReplaceProgramFiles64(path);
                 path = CleanFilePath(path);
-                const std::wstring keyPath = base.key + L"\\" + app + L"\\" + relative;
-                if (!IsMissingFile(path) || !RegKeyWritable(base.root, keyPath))
+                const RcPlace sound{base.root, base.key + L"\\" + app + L"\\" + relative};
+                if (!IsMissingFile(path) || !RegKeyWritable(sound.root, sound.key))
                     continue;
-                Node* node = AddFinding(path, keyPath, GroupIndex, ComboBoxIndex, base.root, keyPath, {},
-                                        {false, base.root, keyPath, {}});
+                Node* node = AddValueFinding(path, relative, GroupIndex, ComboBoxIndex, sound, {});
                 if (!node)
                     continue;
-                node->Data.DisplayName = relative;
-                node->Data.AdditionalInfo = app;
                 const std::wstring appName = appKey.Text();
-                if (!Trim(appName).empty())
-                    node->Data.AdditionalInfo = appName;
+                node->Data.AdditionalInfo = Trim(appName).empty() ? app : appName;
             }
         }
     }

@@ -1,8 +1,6 @@
 // maintenance/rc_scan_filetypes.cpp — scans of file types (open commands and icons naming missing
 // programs, empty type keys, extensions pointing at missing types), application registrations
 // and the Explorer's per-user open-with lists.
-#include <array>
-
 #include "core/environment.h"
 #include "core/registry.h"
 #include "core/trim.h"
@@ -13,13 +11,26 @@
 namespace {
 const std::wstring kFileExts = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
 
-bool IsDvdMaker(const std::wstring& path) {
-    return RcContains(RcUpper(path), L"\\DVD MAKER\\DVDMAKER.EXE");
-}
-
 bool HasCounts(const RcKey& key, DWORD values, DWORD subKeys) {
     const auto counts = key.Counts();
     return counts && counts->values == values && counts->subKeys == subKeys;
+}
+
+bool IsOneOf(const std::wstring& upper, std::initializer_list<std::wstring_view> list) {
+    for (std::wstring_view item : list) {
+        if (upper == item)
+            return true;
+    }
+    return false;
+}
+
+bool IsExtension(const std::wstring& name) {
+    return !name.empty() && name[0] == L'.';
+}
+
+// The list scans skip class ids, and on Vista and later the journal-note extension.
+bool SkipListEntry(const std::wstring& name, int windowsMajor) {
+    return name.empty() || name[0] == L'{' || (windowsMajor >= 6 && RcUpper(name) == L".JNT");
 }
 }  // namespace
 
@@ -38,7 +49,7 @@ std::wstring TRegistryCleaner::ExtensionOfType(const std::vector<std::wstring>& 
         const RcPlace place = Classes({});
         const RcKey classes(place.root, place.key);
         for (const std::wstring& name : KeyListe) {
-            if (!name.empty() && name[0] == L'.')
+            if (IsExtension(name))
                 extensionOfType_[RcUpper(classes.Sub(name).Text())] = name;  // the last one wins
         }
         extensionListId_ = &KeyListe;
@@ -48,12 +59,19 @@ std::wstring TRegistryCleaner::ExtensionOfType(const std::vector<std::wstring>& 
     return found == extensionOfType_.end() ? L"." + typeName : found->second;
 }
 
-namespace {
-// The list scans skip class ids, and on Vista and later the journal-note extension.
-bool SkipListEntry(const std::wstring& name, int windowsMajor) {
-    return name.empty() || name[0] == L'{' || (windowsMajor >= 6 && RcUpper(name) == L".JNT");
+std::wstring TRegistryCleaner::ProgramOfCommand(const std::wstring& command) const {
+    const std::wstring program = CutAfterFirstExe(CleanFilePath(ReplaceProgramFiles64(command)));
+    return RcContains(RcUpper(program), L"\\DVD MAKER\\DVDMAKER.EXE") ? std::wstring() : program;
 }
-}  // namespace
+
+void TRegistryCleaner::SetTypeFinding(Node* node,
+                                      const std::vector<std::wstring>& KeyListe,
+                                      const std::wstring& type) {
+    if (!node)
+        return;
+    node->Data.Filename = node->Data.FullPath;
+    node->Data.AdditionalInfo = ExtensionOfType(KeyListe, type);
+}
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring>& KeyListe,
                                                   int GroupIndex,
@@ -63,35 +81,21 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring
     RcErrorModeScope errorMode;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = KeyListe[i];
+    ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
         if (SkipListEntry(name, system_.windowsMajor))
-            continue;
+            return;
         const RcKey type = classes.Sub(name);
-        if (!type)
-            continue;
         std::wstring verb = type.Sub(L"shell").Text();
         if (verb.empty())
             verb = L"open";
-        std::wstring command = type.Sub(L"shell\\" + verb + L"\\command").Text();
+        const std::wstring command = type.Sub(L"shell\\" + verb + L"\\command").Text();
         if (command.empty())
-            continue;
-        command = CutAfterFirstExe(CleanFilePath(ReplaceProgramFiles64(command)));
-        if (IsDvdMaker(command) || !IsMissingFile(command))
-            continue;
-        const std::wstring key = RcJoin(place.key, name);
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        Node* node = AddFinding(command, name, GroupIndex, ComboBoxIndex, place.root, key, {},
-                                {true, place.root, key, {}});
-        if (!node)
-            continue;
-        node->Data.Filename = command;
-        node->Data.AdditionalInfo = ExtensionOfType(KeyListe, name);
-    }
+            return;
+        const std::wstring program = ProgramOfCommand(command);
+        const RcPlace key{place.root, RcJoin(place.key, name)};
+        if (IsMissingFile(program) && RegKeyWritable(key.root, key.key))
+            SetTypeFinding(AddKeyFinding(program, name, GroupIndex, ComboBoxIndex, key), KeyListe, name);
+    });
 }
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& KeyListe,
@@ -101,25 +105,20 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& 
         return;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = KeyListe[i];
+    ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
         if (SkipListEntry(name, system_.windowsMajor) || RcUpper(name) == L"CLSID")
-            continue;
+            return;
         const RcKey type = classes.Sub(name);
         const auto counts = type.Counts();
         if (!counts || counts->subKeys != 0 || !type.Text().empty())
-            continue;
+            return;
         // No values, or only an empty default value.
         if (counts->values > 1 || (counts->values == 1 && !type.HasValue({})))
-            continue;
-        const std::wstring key = RcJoin(place.key, name);
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {}, {true, place.root, key, {}});
-    }
+            return;
+        const RcPlace key{place.root, RcJoin(place.key, name)};
+        if (RegKeyWritable(key.root, key.key))
+            AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, key);
+    });
 }
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstring>& KeyListe,
@@ -129,28 +128,20 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstr
         return;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = KeyListe[i];
-        if (name.empty() || name[0] != L'.')
-            continue;
-        const std::wstring upper = RcUpper(name);
-        if (system_.windowsMajor >= 6 && (upper == L".JNT" || upper == L".PANO"))
-            continue;
+    ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
+        if (!IsExtension(name) || (system_.windowsMajor >= 6 && IsOneOf(RcUpper(name), {L".JNT", L".PANO"})))
+            return;
         const std::wstring typeName = classes.Sub(name).Text();
         if (Trim(typeName).empty() || classes.HasSub(typeName))
-            continue;
-        const std::wstring key = RcJoin(place.key, name);
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        if (Node* node = AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {},
-                                    {true, place.root, key, {}})) {
+            return;
+        const RcPlace key{place.root, RcJoin(place.key, name)};
+        if (!RegKeyWritable(key.root, key.key))
+            return;
+        if (Node* node = AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, key)) {
             node->Data.MissingKey = typeName;
             node->Data.AdditionalInfo = typeName;
         }
-    }
+    });
 }
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGICON(const std::vector<std::wstring>& KeyListe,
@@ -161,34 +152,21 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGICON(const std::vector<std::wstrin
     RcErrorModeScope errorMode;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
-    for (std::size_t i = 0; i < KeyListe.size(); ++i) {
-        ReportProgress(i, KeyListe.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = KeyListe[i];
-        if (SkipListEntry(name, system_.windowsMajor) || name[0] == L'.')
-            continue;
+    ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
+        if (SkipListEntry(name, system_.windowsMajor) || IsExtension(name))
+            return;
         const RcKey icon = classes.Sub(name + L"\\DefaultIcon");
         if (!icon)
-            continue;
-        std::wstring location = icon.Text();
+            return;
         bool skip = false;
-        location = CutIconIndex(location, skip);
+        std::wstring location = CutIconIndex(icon.Text(), skip);
         if (skip)
-            continue;
+            return;
         location = CleanFilePath(ReplaceProgramFiles64(location));
-        if (!IsMissingFile(location))
-            continue;
-        const std::wstring key = RcJoin(place.key, name + L"\\DefaultIcon");
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        Node* node = AddFinding(location, name, GroupIndex, ComboBoxIndex, place.root, key, {},
-                                {true, place.root, key, {}});
-        if (!node)
-            continue;
-        node->Data.Filename = location;
-        node->Data.AdditionalInfo = ExtensionOfType(KeyListe, name);
-    }
+        const RcPlace key{place.root, RcJoin(place.key, name + L"\\DefaultIcon")};
+        if (IsMissingFile(location) && RegKeyWritable(key.root, key.key))
+            SetTypeFinding(AddKeyFinding(location, name, GroupIndex, ComboBoxIndex, key), KeyListe, name);
+    });
 }
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex, int ComboBoxIndex) {
@@ -200,14 +178,10 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex, int ComboB
     RcErrorModeScope errorMode;
     const RcKey applications(place.root, place.key);
     const std::vector<std::wstring> names = applications.SubKeyNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         ++Stat_KeysScanned;
         if (!RcEndsWith(RcUpper(name), L".EXE"))
-            continue;
+            return;
         // Exactly one verb "open" with its command and nothing else.
         const RcKey app = applications.Sub(name);
         const RcKey shell = app.Sub(L"shell");
@@ -215,29 +189,17 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex, int ComboB
         const RcKey command = open.Sub(L"command");
         if (!HasCounts(app, 0, 1) || !HasCounts(shell, 0, 1) || !HasCounts(open, 0, 1) ||
             !HasCounts(command, 1, 0))
-            continue;
-        std::wstring program = command.Text();
-        if (program.empty())
-            continue;
-        program = CutAfterFirstExe(CleanFilePath(ReplaceProgramFiles64(program)));
-        if (IsDvdMaker(program) || !IsMissingFile(program))
-            continue;
+            return;
+        const std::wstring text = command.Text();
+        const std::wstring program = text.empty() ? text : ProgramOfCommand(text);
+        if (!IsMissingFile(program))
+            return;
         const std::wstring appKey = place.key + L"\\" + name;
         if (Node* node = AddFinding(program, name, GroupIndex, ComboBoxIndex, place.root,
                                     appKey + L"\\shell\\open\\command", {}, {true, place.root, appKey, {}}))
             node->Data.Filename = program;
-    }
+    });
 }
-
-namespace {
-bool IsOneOf(const std::wstring& upper, std::initializer_list<std::wstring_view> list) {
-    for (std::wstring_view item : list) {
-        if (upper == item)
-            return true;
-    }
-    return false;
-}
-}  // namespace
 
 void TRegistryCleaner::SEARCH_EMPTYOPENWITH(int GroupIndex, int ComboBoxIndex) {
     if (gStopRequested.load() == 1)
@@ -245,31 +207,23 @@ void TRegistryCleaner::SEARCH_EMPTYOPENWITH(int GroupIndex, int ComboBoxIndex) {
     const RcPlace place = User(kFileExts);
     const RcKey fileExts(place.root, place.key);
     const std::vector<std::wstring> names = fileExts.SubKeyNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         ++Stat_KeysScanned;
-        if (name.empty() || name[0] != L'.')
-            continue;
-        if (IsOneOf(RcUpper(name), {L".MANIFEST", L".KEY", L".EXE", L".XHT", L".", L".XHTML", L".JSON"}))
-            continue;
+        if (!IsExtension(name) ||
+            IsOneOf(RcUpper(name), {L".MANIFEST", L".KEY", L".EXE", L".XHT", L".", L".XHTML", L".JSON"}))
+            return;
         const RcKey ext = fileExts.Sub(name);
         if (!ext || !ext.Text().empty() || ext.HasValue(L"ProgID"))
-            continue;
-        bool used = false;
-        for (const std::wstring& list : ext.SubKeyNames()) {
+            return;
+        for (const std::wstring& list : ext.SubKeyNames()) {  // program lists, the user's choice
             const auto counts = ext.Sub(list).Counts();
-            used = used || (counts && counts->values > 0);
+            if (counts && counts->values > 0)
+                return;
         }
-        if (used)
-            continue;
-        const std::wstring key = place.key + L"\\" + name;
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {}, {true, place.root, key, {}});
-    }
+        const RcPlace key{place.root, place.key + L"\\" + name};
+        if (RegKeyWritable(key.root, key.key))
+            AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, key);
+    });
 }
 
 void TRegistryCleaner::SEARCH_INVALID_OPENWITH(int GroupIndex, int ComboBoxIndex) {
@@ -279,21 +233,15 @@ void TRegistryCleaner::SEARCH_INVALID_OPENWITH(int GroupIndex, int ComboBoxIndex
     const RcPlace classesPlace = Classes({});
     const RcKey classes(classesPlace.root, classesPlace.key);
     const std::vector<std::wstring> names = RcKey(place.root, place.key).SubKeyNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         ++Stat_KeysScanned;
-        if (name.empty() || name[0] != L'.')
-            continue;
-        if (IsOneOf(RcUpper(name), {L".MANIFEST", L".KEY", L".XHT", L".EXE", L".EPUB", L".EML"}) ||
+        if (!IsExtension(name) ||
+            IsOneOf(RcUpper(name), {L".MANIFEST", L".KEY", L".XHT", L".EXE", L".EPUB", L".EML"}) ||
             classes.HasSub(name))
-            continue;
-        const std::wstring key = place.key + L"\\" + name;
+            return;
+        const RcPlace key{place.root, place.key + L"\\" + name};
         // Already reported as an empty list by the scan before.
-        if (FindFindingByKey(7, place.root, key) || !RegKeyWritable(place.root, key))
-            continue;
-        AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {}, {true, place.root, key, {}});
-    }
+        if (!FindFindingByKey(7, key.root, key.key) && RegKeyWritable(key.root, key.key))
+            AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, key);
+    });
 }

@@ -21,7 +21,8 @@ bool IsEmptyKey(const RcKey& key) {
 }
 }  // namespace
 
-void TRegistryCleaner::SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex) {
+template <class Visit>
+void TRegistryCleaner::ForEachAppPath(Visit&& visit) {
     if (gStopRequested.load() == 1)
         return;
     const RcPlace place = Machine(kAppPaths);
@@ -30,50 +31,30 @@ void TRegistryCleaner::SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex) {
     RcErrorModeScope errorMode;
     const RcKey base(place.root, place.key);
     const std::vector<std::wstring> names = base.SubKeyNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         ++Stat_KeysScanned;
-        if (!RcEndsWith(RcUpper(name), L".EXE"))
-            continue;
-        const std::wstring text = base.Sub(name).Text();
+        if (RcEndsWith(RcUpper(name), L".EXE"))
+            visit(name, base.Sub(name), RcPlace{place.root, place.key + L"\\" + name});
+    });
+}
+
+void TRegistryCleaner::SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex) {
+    ForEachAppPath([&](const std::wstring& name, const RcKey& app, const RcPlace& place) {
+        const std::wstring text = app.Text();
         const std::wstring upper = RcUpper(text);
         if (RcContains(upper, L"%PROGRAMFILES%") || RcContains(upper, L"(X86)\\"))
-            continue;
+            return;
         const std::wstring path = text.empty() ? text : CleanFilePath(text);
-        if (RcContains(RcUpper(path), L"(X86)\\") || !IsMissingFile(path))
-            continue;
-        const std::wstring key = place.key + L"\\" + name;
-        AddFinding(path, name, GroupIndex, ComboBoxIndex, place.root, key, {}, {true, place.root, key, {}});
-    }
+        if (!RcContains(RcUpper(path), L"(X86)\\") && IsMissingFile(path))
+            AddKeyFinding(path, name, GroupIndex, ComboBoxIndex, place);
+    });
 }
 
 void TRegistryCleaner::SEARCH_APPPATHS_EMPTY(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
-        return;
-    const RcPlace place = Machine(kAppPaths);
-    if (!RegKeyWritable(place.root, place.key))
-        return;
-    RcErrorModeScope errorMode;
-    const RcKey base(place.root, place.key);
-    const std::vector<std::wstring> names = base.SubKeyNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
-        ++Stat_KeysScanned;
-        if (!RcEndsWith(RcUpper(name), L".EXE"))
-            continue;
-        const RcKey sub = base.Sub(name);
-        if (!IsEmptyKey(sub) || !sub.Text().empty())
-            continue;
-        const std::wstring key = place.key + L"\\" + name;
-        AddFinding(RcUpper(name), name, GroupIndex, ComboBoxIndex, place.root, key, {},
-                   {true, place.root, key, {}});
-    }
+    ForEachAppPath([&](const std::wstring& name, const RcKey& app, const RcPlace& place) {
+        if (IsEmptyKey(app) && app.Text().empty())
+            AddKeyFinding(RcUpper(name), name, GroupIndex, ComboBoxIndex, place);
+    });
 }
 
 void TRegistryCleaner::SearchCompatLayerKey(int GroupIndex, int ComboBoxIndex, const RcPlace& place) {
@@ -81,18 +62,12 @@ void TRegistryCleaner::SearchCompatLayerKey(int GroupIndex, int ComboBoxIndex, c
         return;
     RcErrorModeScope errorMode;
     const std::vector<std::wstring> names = RcKey(place.root, place.key).ValueNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         ++Stat_ValuesScanned;
         const std::wstring upper = RcUpper(name);
-        if (!HasDrivePathForm(upper) || !RcEndsWith(upper, L".EXE") || FileIsPresent(upper))
-            continue;
-        AddFinding(name, name, GroupIndex, ComboBoxIndex, place.root, place.key, name,
-                   {false, place.root, place.key, name});
-    }
+        if (HasDrivePathForm(upper) && RcEndsWith(upper, L".EXE") && !FileIsPresent(upper))
+            AddValueFinding(name, name, GroupIndex, ComboBoxIndex, place, name);
+    });
 }
 
 void TRegistryCleaner::SEARCH_APPPATHS_VALUES(int GroupIndex, int ComboBoxIndex) {
@@ -144,8 +119,7 @@ void TRegistryCleaner::SearchMenuOrderKey(int GroupIndex,
     }
     if (!RegKeyWritable(place.root, place.key))
         return;
-    if (Node* node = AddFinding({}, relative, GroupIndex, ComboBoxIndex, place.root, place.key, {},
-                                {true, place.root, place.key, {}}))
+    if (Node* node = AddKeyFinding({}, relative, GroupIndex, ComboBoxIndex, place))
         node->Data.AdditionalInfo = relative;
 }
 
@@ -156,24 +130,18 @@ void TRegistryCleaner::SEARCH_INSTALLERARP(int GroupIndex, int ComboBoxIndex) {
     RcErrorModeScope errorMode;
     const RcKey base(place.root, place.key);
     const std::vector<std::wstring> names = base.SubKeyNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         ++Stat_KeysScanned;
         const auto data = base.Sub(name).Data(L"SlowInfoCache");
         if (!data || data->type != REG_BINARY || data->bytes.size() > 8192)
-            continue;
+            return;
         std::wstring path = ParseSlowInfoCachePath(data->bytes);
         if (!RcEndsWith(RcUpper(path), L".EXE"))
-            continue;
+            return;
         path = CleanFilePath(path);
-        if (!IsMissingFile(path))
-            continue;
-        const std::wstring key = place.key + L"\\" + name;
-        AddFinding(path, name, GroupIndex, ComboBoxIndex, place.root, key, {}, {true, place.root, key, {}});
-    }
+        if (IsMissingFile(path))
+            AddKeyFinding(path, name, GroupIndex, ComboBoxIndex, {place.root, place.key + L"\\" + name});
+    });
 }
 
 void TRegistryCleaner::SEARCH_INSTALLERPATH(int GroupIndex, int ComboBoxIndex) {
@@ -185,23 +153,16 @@ void TRegistryCleaner::SEARCH_INSTALLERPATH(int GroupIndex, int ComboBoxIndex) {
         return;
     const std::vector<std::wstring> names = RcKey(place.root, place.key).ValueNames();
     Stat_ValuesScanned += static_cast<std::uint32_t>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ReportProgress(i, names.size());
-        if (!NextEntry())
-            continue;
-        const std::wstring& name = names[i];
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
         if (!RcEndsWith(name, L"\\") || !HasDrivePathForm(name))
-            continue;
+            return;
         // Folders on every kind of drive are tested; only "not there" counts as missing.
-        const DWORD attributes = GetFileAttributesW(name.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES)
-            continue;
+        if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return;
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-            continue;
-        AddFinding(name, name, GroupIndex, ComboBoxIndex, place.root, place.key, name,
-                   {false, place.root, place.key, name});
-    }
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            AddValueFinding(name, name, GroupIndex, ComboBoxIndex, place, name);
+    });
 }
 
 void TRegistryCleaner::SEARCH_UNINSTALLKEYS_INSTALLPATH(int GroupIndex,
@@ -225,9 +186,8 @@ void TRegistryCleaner::SEARCH_UNINSTALLKEYS_INSTALLPATH(int GroupIndex,
         std::wstring display = program.Text(L"DisplayName");
         if (display.empty())
             display = name;
-        const std::wstring key = place.key + L"\\" + name;
-        AddFinding(source, display, GroupIndex, ComboBoxIndex, place.root, key, L"InstallSource",
-                   {false, place.root, key, L"InstallSource"});
+        AddValueFinding(source, display, GroupIndex, ComboBoxIndex, {place.root, place.key + L"\\" + name},
+                        L"InstallSource");
     }
 }
 
@@ -248,10 +208,9 @@ void TRegistryCleaner::SEARCH_EMPTY_SOFTWAREKEYS(int GroupIndex,
         const RcKey sub = base.Sub(name);
         if (!IsEmptyKey(sub) || !sub.Text().empty())
             continue;
-        const std::wstring key = place.key + L"\\" + name;
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        AddFinding({}, name, GroupIndex, ComboBoxIndex, place.root, key, {}, {true, place.root, key, {}});
+        const RcPlace vendor{place.root, place.key + L"\\" + name};
+        if (RegKeyWritable(vendor.root, vendor.key))
+            AddKeyFinding({}, name, GroupIndex, ComboBoxIndex, vendor);
     }
 }
 
@@ -271,10 +230,9 @@ void TRegistryCleaner::SEARCH_EMPTY_UNINSTALLKEYS(int GroupIndex,
             continue;
         if (USE_WOW6432Node_Now && FindFindingByKey(GroupIndex, native.root, native.key + L"\\" + name))
             continue;
-        const std::wstring key = place.key + L"\\" + name;
-        if (!RegKeyWritable(place.root, key))
-            continue;
-        AddFinding({}, USE_WOW6432Node_Now ? name + L" (32Bit)" : name, GroupIndex, ComboBoxIndex, place.root,
-                   key, {}, {true, place.root, key, {}});
+        const RcPlace program{place.root, place.key + L"\\" + name};
+        if (RegKeyWritable(program.root, program.key))
+            AddKeyFinding({}, USE_WOW6432Node_Now ? name + L" (32Bit)" : name, GroupIndex, ComboBoxIndex,
+                          program);
     }
 }

@@ -144,6 +144,45 @@ TRegistryCleaner::Node* TRegistryCleaner::AddFinding(const std::wstring& FullPat
     return node;
 }
 
+TRegistryCleaner::Node* TRegistryCleaner::AddKeyFinding(const std::wstring& fullPath,
+                                                        const std::wstring& displayName,
+                                                        int GroupIndex,
+                                                        int ComboBoxIndex,
+                                                        const RcPlace& place) {
+    return AddFinding(fullPath, displayName, GroupIndex, ComboBoxIndex, place.root, place.key, {},
+                      {true, place.root, place.key, {}});
+}
+
+TRegistryCleaner::Node* TRegistryCleaner::AddValueFinding(const std::wstring& fullPath,
+                                                          const std::wstring& displayName,
+                                                          int GroupIndex,
+                                                          int ComboBoxIndex,
+                                                          const RcPlace& place,
+                                                          const std::wstring& value) {
+    return AddFinding(fullPath, displayName, GroupIndex, ComboBoxIndex, place.root, place.key, value,
+                      {false, place.root, place.key, value});
+}
+
+void TRegistryCleaner::ScanValues(const RcPlace& place,
+                                  int GroupIndex,
+                                  int ComboBoxIndex,
+                                  const ValueScan& scan) {
+    if (gStopRequested.load() == 1 || !RegKeyWritable(place.root, place.key))
+        return;
+    RcErrorModeScope errorMode;
+    const RcKey key(place.root, place.key);
+    const std::vector<std::wstring> names = key.ValueNames();
+    Stat_ValuesScanned += static_cast<std::uint32_t>(names.size());
+    ForEachEntry(names, names.size(), [&](const std::wstring& name) {
+        const std::wstring path = scan.pathOf(key, name);
+        if (scan.isFinding ? !scan.isFinding(path) : !IsMissingFile(path))
+            return;
+        Node* node = AddValueFinding(path, name, GroupIndex, ComboBoxIndex, place, name);
+        if (node && scan.displayFilename)
+            node->Data.DisplayName = node->Data.Filename;
+    });
+}
+
 void TRegistryCleaner::RebuildIndexIfStale() {
     if (indexRevision_ == FTree.LayoutRevision())
         return;

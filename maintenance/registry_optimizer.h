@@ -20,6 +20,7 @@
 
 #include "maintenance/rc_exceptions.h"
 #include "maintenance/rc_finding.h"
+#include "maintenance/rc_reg.h"
 #include "platform/tree_list/tree_model.h"
 
 // Where one of the three scanned roots lies. The real roots have no prefix; a test's scratch
@@ -217,6 +218,50 @@ public:
 private:
     // Serves the message queue; false when the user asked to stop.
     bool NextEntry() const;
+    // Visits the names in order after moving the progress and serving the message queue; names
+    // met after a stop request are skipped, so the loop runs out quickly.
+    template <class Visit>
+    void ForEachEntry(const std::vector<std::wstring>& names, std::size_t maximum, Visit&& visit) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ReportProgress(i, maximum);
+            if (NextEntry())
+                visit(names[i]);
+        }
+    }
+    // A finding that deletes the key `place` (shown as itself), or one value of it.
+    Node* AddKeyFinding(const std::wstring& fullPath,
+                        const std::wstring& displayName,
+                        int GroupIndex,
+                        int ComboBoxIndex,
+                        const RcPlace& place);
+    Node* AddValueFinding(const std::wstring& fullPath,
+                          const std::wstring& displayName,
+                          int GroupIndex,
+                          int ComboBoxIndex,
+                          const RcPlace& place,
+                          const std::wstring& value);
+    // One key, one finding per value: `pathOf` turns a value into the path it names, `isFinding`
+    // (default: a missing file) decides. The key must be writable; values count as scanned.
+    struct ValueScan {
+        std::function<std::wstring(const RcKey& key, const std::wstring& name)> pathOf;
+        std::function<bool(const std::wstring& path)> isFinding;
+        bool displayFilename = false;  // the finding shows the file's name instead of the value's
+    };
+    void ScanValues(const RcPlace& place, int GroupIndex, int ComboBoxIndex, const ValueScan& scan);
+    // The program a stored command starts, cut after its ".EXE"; empty for the DVD maker.
+    std::wstring ProgramOfCommand(const std::wstring& command) const;
+    // Kinds 30 and 33 name the type's extension.
+    void SetTypeFinding(Node* node, const std::vector<std::wstring>& KeyListe, const std::wstring& type);
+    // Kinds 40 and 41: a class subkey whose default value names a missing file.
+    void SearchClassFile(const std::vector<std::wstring>& KeyListe,
+                         int GroupIndex,
+                         int ComboBoxIndex,
+                         bool wow,
+                         const std::wstring& subKey,
+                         bool iconLocation);
+    // Kinds 3 and 14: the App Paths subkeys named like programs.
+    template <class Visit>
+    void ForEachAppPath(Visit&& visit);
     void ReportProgress(std::size_t position, std::size_t maximum) const;
     void RebuildIndexIfStale();
     bool IsMissingFile(const std::wstring& path) const {
