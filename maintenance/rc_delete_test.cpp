@@ -225,9 +225,9 @@ TEST_CASE("value names with embedded NULs are never reported") {
         MESSAGE("the system refuses names with NULs; nothing to test");
         return;
     }
+    REQUIRE(RegValueCount(rc.Root(), shared) == 2);
     rc.engine.SEARCH_SHARED(1, 3, false);
-    rc.model.ForEach([](const TRegistryCleaner::Node& node) {
-        CHECK(node.Data.Delete_Value.find(L'\0') == std::wstring::npos);
-        CHECK(node.Data.DisplayName.find(L'\0') == std::wstring::npos);
-    });
+    // The API cannot address the name: a finding for it would delete the value named by its
+    // first part instead.
+    CHECK(rc.model.Empty());
 }
