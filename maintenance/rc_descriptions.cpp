@@ -1,0 +1,228 @@
+// maintenance/rc_descriptions.cpp — sentence, detail line and icon per finding kind.
+#include "maintenance/rc_descriptions.h"
+
+#include <array>
+
+#include "core/registry.h"
+#include "maintenance/rc_rules.h"
+
+namespace {
+
+struct MessageDefault {
+    std::wstring_view key;
+    std::wstring_view text;
+};
+
+// Every sentence whose kind has a detail line ends with a colon, so that the grey line completes it.
+constexpr std::array<MessageDefault, 30> kMessageDefaults = {{
+    {L"MESSAGE_RC_DESC_GROUP_SHARED", L"Die gemeinsam genutzte Datei %Filename existiert nicht mehr in:"},
+    {L"MESSAGE_RC_DESC_GROUP_HELP", L"Die Hilfedatei %Filename existiert nicht mehr in:"},
+    {L"MESSAGE_RC_DESC_GROUP_APPPATH",
+     L"Der Programmpfad von %Filename verweist auf einen fehlenden Ordner:"},
+    {L"MESSAGE_RC_DESC_GROUP_FONTS", L"Die Schriftart %DisplayName (%Filename) fehlt in:"},
+    {L"MESSAGE_RC_DESC_MEDIA", L"Der Systemklang %DisplayName verweist auf eine fehlende Datei:"},
+    {L"MESSAGE_RC_DESC_GROUP_STARTMENU", L"Ein Startmenü-Eintrag verweist auf einen fehlenden Ordner:"},
+    {L"MESSAGE_RC_DESC_GROUP_EMPTYOPENWITH", L"Die \"Öffnen mit\"-Liste für %DisplayName ist leer"},
+    {L"MESSAGE_RC_DESC_USERASSIST", L"Ein Verlaufseintrag verweist auf ein fehlendes Programm:"},
+    {L"MESSAGE_RC_DESC_GROUP_LOSTMRU",
+     L"Die zuletzt verwendete Datei %Filename (%Displayname) existiert nicht mehr in:"},
+    {L"MESSAGE_RC_DESC_GROUP_INVALIDOPENWITH",
+     L"Die \"Öffnen mit\"-Liste gehört zur nicht mehr registrierten Endung %DisplayName"},
+    {L"MESSAGE_RC_DESC_GROUP_EMPTYSOFTWAREKEY", L"Leerer Software-Schlüssel:"},
+    {L"MESSAGE_RC_DESC_GROUP_HELP_ZEROBYTES", L"Die Hilfedatei %Filename ist leer (0 Bytes) in:"},
+    {L"MESSAGE_RC_DESC_GROUP_APPPATH_EMPTY", L"Der Programmpfad-Eintrag %DisplayName ist leer"},
+    {L"MESSAGE_RC_DESC_GROUP_MMC", L"Das Hilfethema %Value des Snap-Ins %DisplayName fehlt:"},
+    {L"MESSAGE_RC_DESC_GROUP_EMPTY_UNINSTALLKEY", L"Leerer Deinstallations-Eintrag:"},
+    {L"MESSAGE_RC_DESC_GROUP_MRU_PAINT", L"Eine zuletzt in Paint geöffnete Datei fehlt:"},
+    {L"MESSAGE_RC_DESC_GROUP_MRU_WORDPAD", L"Eine zuletzt in WordPad geöffnete Datei fehlt:"},
+    {L"MESSAGE_RC_DESC_GROUP_INSTALLERPATH", L"Ein vom Installer registrierter Ordner fehlt:"},
+    {L"MESSAGE_RC_DESC_GROUP_INSTALLERARP", L"Das Programm %DisplayName ist nicht mehr vorhanden:"},
+    {L"MESSAGE_RC_DESC_GROUP_UNINSTALLKEYS_INSTALLPATH",
+     L"Die Installationsquelle von %DisplayName existiert nicht mehr:"},
+    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT2", L"Der Dateityp %DisplayName verweist auf ein fehlendes Programm:"},
+    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT3", L"Der Dateityp %DisplayName ist leer"},
+    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT", L"Die Dateiendung %DisplayName verweist auf einen fehlenden Typ:"},
+    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT4", L"Das Symbol des Dateityps %DisplayName fehlt:"},
+    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT_APPLICATIONS",
+     L"Die Anwendung %DisplayName verweist auf ein fehlendes Programm:"},
+    {L"MESSAGE_RC_DESC_COMOLE2", L"Die Komponente %DisplayName verweist auf eine fehlende Datei:"},
+    {L"MESSAGE_RC_DESC_ICONS", L"Das Werkzeugsymbol von %DisplayName fehlt:"},
+    {L"MESSAGE_RC_DESC_GROUP_EMPTYSUBKEY", L"Die Komponente %DisplayName hat einen leeren Schlüssel:"},
+    {L"MESSAGE_RC_DESC_GROUP_INTERFACE_TYPELIB_INVALID",
+     L"%DisplayName verweist auf eine nicht registrierte Typbibliothek:"},
+    {L"MESSAGE_RC_DESC_GROUP_TYPELIB_EMPTY_HELPDIR",
+     L"Die Typbibliothek %DisplayName hat einen leeren Hilfeordner:"},
+}};
+// MESSAGE_RC_DESC_GROUP_FIREWALL_RULEWRONG is looked up below with the others.
+constexpr MessageDefault kFirewallDefault = {
+    L"MESSAGE_RC_DESC_GROUP_FIREWALL_RULEWRONG",
+    L"Die Firewall-Regel %DisplayName erlaubt ein fehlendes Programm:"};
+
+enum class Detail {
+    None,
+    Folder,
+    FullPath,
+    AdditionalInfo,
+    DisplayName,
+    MissingKey,
+    Fixed,
+};
+
+struct KindRow {
+    int kind;
+    int icon;
+    std::wstring_view message;
+    Detail detail;
+    std::wstring_view fixed;  // the detail text for Detail::Fixed
+};
+
+constexpr std::array<KindRow, 35> kKinds = {{
+    {1, 1, L"MESSAGE_RC_DESC_GROUP_SHARED", Detail::Folder, {}},
+    {2, 2, L"MESSAGE_RC_DESC_GROUP_HELP", Detail::Folder, {}},
+    {3, 3, L"MESSAGE_RC_DESC_GROUP_APPPATH", Detail::Folder, {}},
+    {4, 4, L"MESSAGE_RC_DESC_GROUP_FONTS", Detail::Folder, {}},
+    {5, 5, L"MESSAGE_RC_DESC_MEDIA", Detail::FullPath, {}},
+    {6, 6, L"MESSAGE_RC_DESC_GROUP_STARTMENU", Detail::AdditionalInfo, {}},
+    {7, 8, L"MESSAGE_RC_DESC_GROUP_EMPTYOPENWITH", Detail::None, {}},
+    {8, 9, L"MESSAGE_RC_DESC_USERASSIST", Detail::FullPath, {}},
+    {9, 10, L"MESSAGE_RC_DESC_GROUP_LOSTMRU", Detail::Folder, {}},
+    {10, 10, L"MESSAGE_RC_DESC_GROUP_SHARED", Detail::FullPath, {}},
+    {11, 20, L"MESSAGE_RC_DESC_GROUP_INVALIDOPENWITH", Detail::None, {}},
+    {12, 21, L"MESSAGE_RC_DESC_GROUP_EMPTYSOFTWAREKEY", Detail::DisplayName, {}},
+    {13, 22, L"MESSAGE_RC_DESC_GROUP_HELP_ZEROBYTES", Detail::Folder, {}},
+    {14, 3, L"MESSAGE_RC_DESC_GROUP_APPPATH_EMPTY", Detail::None, {}},
+    {15, 23, L"MESSAGE_RC_DESC_GROUP_MMC", Detail::FullPath, {}},
+    {16, 21, L"MESSAGE_RC_DESC_GROUP_EMPTY_UNINSTALLKEY", Detail::DisplayName, {}},
+    {17, 0, L"MESSAGE_RC_DESC_GROUP_MRU_PAINT", Detail::FullPath, {}},
+    {18, 0, L"MESSAGE_RC_DESC_GROUP_MRU_WORDPAD", Detail::FullPath, {}},
+    {20, 7, L"MESSAGE_RC_DESC_GROUP_INSTALLERPATH", Detail::DisplayName, {}},
+    {21, 7, L"MESSAGE_RC_DESC_GROUP_INSTALLERARP", Detail::FullPath, {}},
+    {22, 24, L"MESSAGE_RC_DESC_GROUP_UNINSTALLKEYS_INSTALLPATH", Detail::FullPath, {}},
+    {30, 11, L"MESSAGE_RC_DESC_GROUP_FILEFORMAT2", Detail::FullPath, {}},
+    {31, 12, L"MESSAGE_RC_DESC_GROUP_FILEFORMAT3", Detail::None, {}},
+    {32, 13, L"MESSAGE_RC_DESC_GROUP_FILEFORMAT", Detail::MissingKey, {}},
+    {33, 14, L"MESSAGE_RC_DESC_GROUP_FILEFORMAT4", Detail::FullPath, {}},
+    {34, 11, L"MESSAGE_RC_DESC_GROUP_FILEFORMAT_APPLICATIONS", Detail::FullPath, {}},
+    {40, 16, L"MESSAGE_RC_DESC_COMOLE2", Detail::FullPath, {}},
+    {41, 15, L"MESSAGE_RC_DESC_ICONS", Detail::FullPath, {}},
+    {42, 18, L"MESSAGE_RC_DESC_GROUP_EMPTYSUBKEY", Detail::Fixed, L"InprocServer32"},
+    {43, 17, L"MESSAGE_RC_DESC_GROUP_EMPTYSUBKEY", Detail::Fixed, L"ToolboxBitmap32"},
+    {44, 18, L"MESSAGE_RC_DESC_GROUP_EMPTYSUBKEY", Detail::Fixed, L"InprocServer"},
+    {46, 19, L"MESSAGE_RC_DESC_GROUP_INTERFACE_TYPELIB_INVALID", Detail::AdditionalInfo, {}},
+    {50, 18, L"MESSAGE_RC_DESC_GROUP_TYPELIB_EMPTY_HELPDIR", Detail::AdditionalInfo, {}},
+    {51, 19, L"MESSAGE_RC_DESC_GROUP_INTERFACE_TYPELIB_INVALID", Detail::AdditionalInfo, {}},
+    {60, 0, L"MESSAGE_RC_DESC_GROUP_FIREWALL_RULEWRONG", Detail::FullPath, {}},
+}};
+
+std::wstring DetailText(const KindRow& row, const TTreeData_RegCleaner& data) {
+    switch (row.detail) {
+        case Detail::None:
+            return {};
+        case Detail::Folder:
+            return data.Folder;
+        case Detail::FullPath:
+            return data.FullPath;
+        case Detail::AdditionalInfo:
+            return data.AdditionalInfo;
+        case Detail::DisplayName:
+            return data.DisplayName;
+        case Detail::MissingKey:
+            return data.MissingKey;
+        case Detail::Fixed:
+            return std::wstring(row.fixed);
+    }
+    return {};
+}
+
+// The placeholders in the order they are filled; "%Value" only in the sentence. The full-key
+// placeholder comes after "%MissingKey" and before "%Value" so that neither eats its text.
+std::wstring FillPlaceholders(std::wstring text, const TTreeData_RegCleaner& data, bool withValue) {
+    text = ReplacePlaceholder(text, L"%DisplayName", data.DisplayName);
+    text = ReplacePlaceholder(text, L"%FullPath", data.FullPath);
+    text = ReplacePlaceholder(text, L"%Filename", data.Filename);
+    text = ReplacePlaceholder(text, L"%Folder", data.Folder);
+    text = ReplacePlaceholder(text, L"%MissingKey", data.MissingKey);
+    text = ReplacePlaceholder(text, L"%FullKey", RegRootKeyName(data.RootKey) + L"\\" + data.Key);
+    text = ReplacePlaceholder(text, L"%Key", data.Key);
+    if (withValue)
+        text = ReplacePlaceholder(text, L"%Value", data.Value);
+    return text;
+}
+
+}  // namespace
+
+std::wstring RcDefaultMessage(std::wstring_view key) {
+    for (const MessageDefault& entry : kMessageDefaults) {
+        if (entry.key == key)
+            return std::wstring(entry.text);
+    }
+    if (key == kFirewallDefault.key)
+        return std::wstring(kFirewallDefault.text);
+    return {};
+}
+
+std::wstring ReplacePlaceholder(std::wstring_view text,
+                                std::wstring_view placeholder,
+                                std::wstring_view value) {
+    if (placeholder.empty())
+        return std::wstring(text);
+    const std::wstring upperText = RcUpper(text);
+    const std::wstring upperPlaceholder = RcUpper(placeholder);
+    std::wstring result;
+    size_t from = 0;
+    for (size_t at = upperText.find(upperPlaceholder); at != std::wstring::npos;
+         at = upperText.find(upperPlaceholder, from)) {
+        result.append(text.substr(from, at - from));
+        result.append(value);
+        from = at + placeholder.size();
+    }
+    result.append(text.substr(from));
+    return result;
+}
+
+void Get_ItemDescription_and_Icon(const TTreeData_RegCleaner& data,
+                                  int& imageIndex,
+                                  std::wstring& text1,
+                                  std::wstring& text2,
+                                  const RcMessageLookup& messages) {
+    for (const KindRow& row : kKinds) {
+        if (row.kind != data.GroupIndex)
+            continue;
+        imageIndex = row.icon;
+        std::wstring sentence = messages ? messages(row.message) : RcDefaultMessage(row.message);
+        text1 = FillPlaceholders(std::move(sentence), data, true);
+        text2 = FillPlaceholders(DetailText(row, data), data, false);
+        return;
+    }
+    text1.clear();
+    text2.clear();
+}
+
+RcDescription DescribeFinding(const TTreeData_RegCleaner& data, const RcMessageLookup& messages) {
+    RcDescription description;
+    description.text1 = data.DisplayName;
+    Get_ItemDescription_and_Icon(data, description.imageIndex, description.text1, description.text2,
+                                 messages);
+    return description;
+}
+
+std::wstring FitWithEllipsis(const std::wstring& text,
+                             int available,
+                             const std::function<int(std::wstring_view)>& width) {
+    if (width(text) <= available)
+        return text;
+    static constexpr std::wstring_view kEllipsis = L"...";
+    if (width(kEllipsis) > available)
+        return {};
+    // Longest beginning that fits with the ellipsis: binary search over the length.
+    size_t low = 0;
+    size_t high = text.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (width(text.substr(0, mid) + std::wstring(kEllipsis)) <= available)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.substr(0, low) + std::wstring(kEllipsis);
+}

@@ -1,0 +1,131 @@
+// maintenance/rc_exceptions.cpp — exception rows, their matching and their file.
+#include "maintenance/rc_exceptions.h"
+
+#include <windows.h>
+
+#include <cwctype>
+
+#include "core/file_bytes.h"
+#include "core/registry.h"
+#include "core/text_file.h"
+#include "maintenance/rc_rules.h"
+
+RcException ExceptionForFinding(const TTreeData_RegCleaner& finding) {
+    RcException entry;
+    entry.kind = finding.DeleteKey && !finding.DeleteValue ? RcExceptionKind::Key : RcExceptionKind::Value;
+    entry.root = RegRootKeyName(finding.Delete_Root);
+    entry.key = finding.Delete_Key;
+    entry.value = finding.Delete_Value;
+    return entry;
+}
+
+bool MatchesRCException(bool isKey,
+                        const std::wstring& rootName,
+                        const std::wstring& keyPath,
+                        const RcExceptionList& list,
+                        const std::wstring& valueName) {
+    const RcExceptionKind kind = isKey ? RcExceptionKind::Key : RcExceptionKind::Value;
+    for (const RcException& entry : list) {
+        if (entry.kind == kind && RcEqualNoCase(entry.root, rootName) && RcEqualNoCase(entry.key, keyPath) &&
+            RcEqualNoCase(entry.value, valueName))
+            return true;
+    }
+    return false;
+}
+
+void AddRCExceptionRow(int kind,
+                       const std::wstring& rootName,
+                       const std::wstring& keyPath,
+                       RcExceptionList& list,
+                       const std::wstring& valueName) {
+    RcException entry;
+    entry.kind = kind == 0   ? RcExceptionKind::Value
+                 : kind == 1 ? RcExceptionKind::Key
+                             : RcExceptionKind::None;
+    entry.root = rootName;
+    entry.key = keyPath;
+    entry.value = valueName;
+    list.push_back(std::move(entry));
+}
+
+namespace {
+
+// A decimal number as the kind line holds it; 0 when the line is not one.
+int KindFromLine(const std::wstring& line) {
+    if (line.empty() || line.size() > 9)
+        return 0;
+    size_t at = 0;
+    const bool negative = line[0] == L'-' || line[0] == L'+';
+    if (negative)
+        at = 1;
+    if (at == line.size())
+        return 0;
+    int number = 0;
+    for (; at < line.size(); ++at) {
+        if (line[at] < L'0' || line[at] > L'9')
+            return 0;
+        number = number * 10 + (line[at] - L'0');
+    }
+    return line[0] == L'-' ? -number : number;
+}
+
+std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty())
+        return {};
+    const int size = static_cast<int>(bytes.size());
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    const int length = MultiByteToWideChar(CP_ACP, 0, data, size, nullptr, 0);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_ACP, 0, data, size, text.data(), length);
+    return text;
+}
+
+std::vector<std::uint8_t> WideToAnsi(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(length > 0 ? length : 0));
+    if (length > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), size, reinterpret_cast<char*>(bytes.data()), length,
+                            nullptr, nullptr);
+    return bytes;
+}
+
+}  // namespace
+
+RcExceptionList ParseRCExceptionLines(const std::vector<std::wstring>& lines) {
+    RcExceptionList list;
+    for (size_t at = 0; at + 4 <= lines.size(); at += 4)
+        AddRCExceptionRow(KindFromLine(lines[at]), lines[at + 1], lines[at + 2], list, lines[at + 3]);
+    return list;
+}
+
+std::wstring FormatRCExceptions(const RcExceptionList& list) {
+    std::wstring text;
+    for (const RcException& entry : list) {
+        text += entry.kind == RcExceptionKind::Key ? L"1\r\n" : L"0\r\n";
+        text += entry.root + L"\r\n" + entry.key + L"\r\n" + entry.value + L"\r\n";
+    }
+    return text;
+}
+
+void Load_RC_Exceptions(const std::wstring& file, RcExceptionList& list) {
+    list.clear();
+    auto bytes = ReadFileBytes(file);
+    if (!bytes)
+        return;
+    std::optional<std::wstring> text = DecodeMarkedText(*bytes);
+    if (!text)
+        text = AnsiToWide(*bytes);
+    list = ParseRCExceptionLines(SplitLines(*text));
+}
+
+bool Save_RC_Exceptions(const std::wstring& file, const RcExceptionList& list) {
+    if (list.empty()) {
+        DeleteFileW(file.c_str());
+        return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
+    }
+    return ReplaceFileBytes(file, WideToAnsi(FormatRCExceptions(list)));
+}
