@@ -1,0 +1,229 @@
+// maintenance/ic_delete.cpp — removing checked findings: the generic pass over files and the typed
+// addresses, database rows in one transaction per database, and unchecking kept cookies.
+#include <windows.h>
+
+#include <charconv>
+#include <string>
+
+#include "core/environment.h"
+#include "core/files.h"
+#include "core/recycle_bin.h"
+#include "maintenance/ic_internal.h"
+
+namespace {
+
+bool ParseRowId(const std::wstring& key, std::int64_t& id) {
+    if (key.empty() || key.size() > 20)
+        return false;
+    std::string narrow;
+    for (wchar_t c : key) {
+        if ((c < L'0' || c > L'9') && c != L'-')
+            return false;
+        narrow += static_cast<char>(c);
+    }
+    const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), id);
+    return error == std::errc() && end == narrow.data() + narrow.size();
+}
+
+}  // namespace
+
+std::wstring CookieSiteText(const TTreeData_IC& finding) {
+    if (!finding.FullPath.empty())
+        return finding.FullPath;
+    if (!finding.URL.empty())
+        return finding.URL;
+    return finding.Details;
+}
+
+void TInternetCleaner::StepProgress() {
+    if (OnProgressStep)
+        OnProgressStep();
+}
+
+std::int32_t TInternetCleaner::Delete(bool onlyVisible) {
+    bool running[bt_Any] = {};
+    for (auto browser : {bt_opera, bt_FireFox, bt_Chrome, bt_Safari})
+        running[browser] = is_Browser_running(browser);
+    std::int32_t count = 0;
+    for (auto& finding : findings_) {
+        ProcessPendingMessages();
+        if (gStopRequested.load() != 0)
+            break;
+        TTreeData_IC& data = finding.data;
+        if (!finding.checked || (onlyVisible && !finding.visible) || data.Deleted)
+            continue;
+        if (data.FullPath.empty()) {
+            if (data.BrowserTyp == bt_ie && data.Typ == kIcOther && Delete_IE_TypedURLs() > 0) {
+                ++count;
+                ++Stat_DeletedTreeObjects_forWartungsScan;
+                Stat_DeletedBytes += data.Size;
+                data.Deleted = true;
+            }
+            continue;  // every other such finding has its own deletion
+        }
+        // A running browser holds its profile: none of its files is touched.
+        if (data.BrowserTyp < bt_Any && running[data.BrowserTyp]) {
+            NoteRunning(data.BrowserTyp);
+            continue;
+        }
+        if (!IcFileExists(data.FullPath)) {
+            ++count;
+            ++Stat_DeletedTreeObjects_forWartungsScan;
+            data.Deleted = true;
+            continue;
+        }
+        if (IsFileInUse(data.FullPath))
+            continue;
+        const bool removed =
+            FLAG_RECYCLEFILES ? RecycleFile(data.FullPath) : DeleteFileW(data.FullPath.c_str()) != 0;
+        if (!removed)
+            continue;
+        ++count;
+        ++Stat_DeletedTreeObjects_forWartungsScan;
+        ++Stat_DeletedFiles;
+        Stat_DeletedBytes += data.Size;
+        data.Deleted = true;
+        StepProgress();
+    }
+    return count;
+}
+
+std::int32_t TInternetCleaner::Delete_FireFox_Cookies(bool onlyVisible) {
+    return DeleteDatabaseRows(bt_FireFox, kIcCookies, onlyVisible, false);
+}
+
+std::int32_t TInternetCleaner::Delete_Chrome_Cookies(bool onlyVisible) {
+    return DeleteDatabaseRows(bt_Chrome, kIcCookies, onlyVisible, false);
+}
+
+std::int32_t TInternetCleaner::Delete_FireFox_HistoryVisits() {
+    return DeleteDatabaseRows(bt_FireFox, kIcHistory, false, true);
+}
+
+// The checked findings of each database, in the order their databases first appear; each database
+// is changed in one transaction, so a failure leaves it exactly as it was and its findings checked.
+std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
+                                                  std::int32_t typ,
+                                                  bool onlyVisible,
+                                                  bool visits) {
+    if (findings_.empty())
+        return 0;
+    if (is_Browser_running(browser)) {
+        NoteRunning(browser);
+        return 0;
+    }
+    std::vector<std::wstring> files;
+    std::vector<std::vector<size_t>> rowsOfFile;
+    for (size_t i = 0; i < findings_.size(); ++i) {
+        const IcFinding& finding = findings_[i];
+        const TTreeData_IC& data = finding.data;
+        if (!finding.checked || data.Deleted || (onlyVisible && !finding.visible) ||
+            data.BrowserTyp != browser || data.Typ != typ || !data.FullPath.empty() || data.DBFile.empty()) {
+            continue;
+        }
+        size_t slot = 0;
+        while (slot < files.size() && files[slot] != data.DBFile)
+            ++slot;
+        if (slot == files.size()) {
+            files.push_back(data.DBFile);
+            rowsOfFile.emplace_back();
+        }
+        rowsOfFile[slot].push_back(i);
+    }
+    std::int32_t count = 0;
+    for (size_t slot = 0; slot < files.size() && gStopRequested.load() == 0; ++slot)
+        count += DeleteRowsOfDatabase(browser, files[slot], rowsOfFile[slot], visits);
+    return count;
+}
+
+std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
+                                                    const std::wstring& file,
+                                                    const std::vector<size_t>& rows,
+                                                    bool visits) {
+    const auto advanceAll = [&] {
+        for (size_t i = 0; i < rows.size(); ++i)
+            StepProgress();
+    };
+    if (IsFileLocked(file)) {
+        NoteDatabaseError(browser, file, L"the database is in use by another program");
+        advanceAll();
+        return 0;
+    }
+    const SqliteApi* api = Sqlite(browser, file);
+    if (!api) {
+        advanceAll();
+        return 0;
+    }
+    auto db = SqliteDb::Open(*api, file);
+    if (!db) {
+        NoteDatabaseError(browser, file, db.error());
+        advanceAll();
+        return 0;
+    }
+    auto transaction = SqliteTransaction::Begin(*db);
+    if (!transaction) {
+        NoteDatabaseError(browser, file, transaction.error());
+        advanceAll();
+        return 0;
+    }
+    const char* sql = visits                  ? "DELETE FROM moz_historyvisits"
+                      : browser == bt_FireFox ? "DELETE FROM moz_cookies WHERE id = ?1"
+                                              : "DELETE FROM cookies WHERE rowid = ?1";
+    auto stmt = db->Prepare(sql);
+    if (!stmt) {
+        NoteDatabaseError(browser, file, stmt.error());
+        advanceAll();
+        return 0;
+    }
+    size_t done = 0;
+    for (size_t index : rows) {
+        if (!visits || done == 0) {
+            std::int64_t id = 0;
+            if (!visits && !ParseRowId(findings_[index].data.DBKey, id)) {
+                NoteDatabaseError(browser, file, L"a finding names no row: " + findings_[index].data.DBKey);
+                return 0;  // the transaction rolls back
+            }
+            if (!visits && !stmt->BindInt64(1, id)) {
+                NoteDatabaseError(browser, file, db->ErrorText());
+                return 0;
+            }
+            if (!stmt->Step()) {
+                NoteDatabaseError(browser, file, db->ErrorText());
+                return 0;
+            }
+            stmt->Reset();
+        }
+        ++done;
+        StepProgress();
+        if ((done & 255) == 0)
+            ProcessPendingMessages();
+        if (gStopRequested.load() != 0)
+            break;  // what was done so far is committed and stays marked
+    }
+    stmt = SqliteStatement();
+    if (auto committed = transaction->Commit(); !committed) {
+        NoteDatabaseError(browser, file, committed.error());
+        return 0;
+    }
+    for (size_t i = 0; i < done; ++i) {
+        TTreeData_IC& data = findings_[rows[i]].data;
+        data.Deleted = true;
+        ++Stat_DeletedDBEntries;
+        ++Stat_DeletedTreeObjects_forWartungsScan;
+        Stat_DeletedBytes += data.Size;
+    }
+    return static_cast<std::int32_t>(visits ? std::min<size_t>(done, 1) : done);
+}
+
+std::int32_t TInternetCleaner::Uncheck_Safe_Cookies_inTree(bool onlyVisible) {
+    for (auto& finding : findings_) {
+        const TTreeData_IC& data = finding.data;
+        if (!finding.checked || (onlyVisible && !finding.visible) || data.Typ != kIcCookies)
+            continue;
+        if (data.BrowserTyp != bt_ie && data.BrowserTyp != bt_FireFox && data.BrowserTyp != bt_Chrome)
+            continue;
+        if (LIST_COOKIES_TRUST.IsSafe(CookieSiteText(data)))
+            finding.checked = false;
+    }
+    return 0;
+}

@@ -1,0 +1,298 @@
+// maintenance/ic_firefox.cpp — Firefox traces: disk cache and jump-list icons, cookie rows, history
+// files and the visit history of places.sqlite, download, form and session files.
+#include <windows.h>
+
+#include "core/environment.h"
+#include "core/file_walks.h"
+#include "core/files.h"
+#include "core/text_file.h"
+#include "maintenance/ic_internal.h"
+
+std::wstring IcReadTextFile(const std::wstring& file) {
+    UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!handle || !GetFileSizeEx(handle.Get(), &size) || size.QuadPart > (64 << 20))
+        return {};
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        !ReadFile(handle.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return {};
+    bytes.resize(read);
+    if (bytes.empty())
+        return {};
+    UINT codePage = CP_UTF8;
+    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                     static_cast<int>(bytes.size()), nullptr, 0);
+    if (length == 0) {
+        codePage = CP_ACP;
+        length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    }
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+    return text;
+}
+
+std::wstring FirefoxCacheParentFromPrefs(const std::wstring& prefs) {
+    const std::wstring key = L"user_pref(\"browser.cache.disk.parent_directory\",";
+    std::wstring found;
+    for (const auto& line : SplitLines(prefs)) {
+        std::wstring upper = line;
+        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+        std::wstring upperKey = key;
+        CharUpperBuffW(upperKey.data(), static_cast<DWORD>(upperKey.size()));
+        if (const auto at = upper.find(upperKey); at != std::wstring::npos)
+            found = line.substr(at + key.size());
+    }
+    const auto open = found.find(L'"');
+    if (open == std::wstring::npos)
+        return {};
+    std::wstring value = found.substr(open + 1);
+    value = value.substr(0, value.find(L'"'));
+    for (auto at = value.find(L"\\\\"); at != std::wstring::npos; at = value.find(L"\\\\", at + 1))
+        value.erase(at, 1);
+    while (!value.empty() && value.back() == L' ')
+        value.pop_back();
+    while (!value.empty() && value.front() == L' ')
+        value.erase(0, 1);
+    return value.size() > 2 ? value : std::wstring();
+}
+
+std::int32_t TInternetCleaner::SearchCacheFirefox() {
+    return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&]() -> std::int32_t {
+        if (FireFox_ProfileDirs.empty())
+            return 0;
+        if (is_Browser_running(bt_FireFox)) {
+            NoteRunning(bt_FireFox);
+            return 0;
+        }
+        std::int32_t count = 0;
+        for (const auto& profile : FireFox_ProfileDirs) {
+            if (!KeepGoing())
+                break;
+            for (const auto* base : {&FUserDataPath_Roaming, &FUserDataPath_Local}) {
+                if (!base->empty())
+                    count += AddTree(FirefoxProfilePath(*base, profile) + L"\\Cache\\", L"*.*", kIcCache,
+                                     bt_FireFox);
+            }
+            for (const auto* base : {&FUserDataPath_Roaming, &FUserDataPath_Local}) {
+                const std::wstring folder = FirefoxProfilePath(*base, profile) + L"\\jumpListCache\\";
+                if (base->empty() || !IcFolderExists(folder))
+                    continue;
+                ++Stat_ScannedFolders;
+                std::vector<std::wstring> icons;
+                FindFilesRecursiveStoppable(folder, L"*.ico", icons);
+                for (const auto& icon : icons) {
+                    if (!KeepGoing())
+                        break;
+                    count += Add_FileObject(icon, kIcCache, bt_FireFox) ? 1 : 0;
+                }
+            }
+            if (FUserDataPath_Roaming.empty())
+                continue;
+            const std::wstring prefs = FirefoxProfilePath(FUserDataPath_Roaming, profile) + L"\\prefs.js";
+            if (IcFileExists(prefs)) {
+                const std::wstring parent = FirefoxCacheParentFromPrefs(IcReadTextFile(prefs));
+                if (!parent.empty())
+                    count += AddTree(parent + L"\\Cache\\", L"*.*", kIcCache, bt_FireFox);
+            }
+        }
+        return count;
+    });
+}
+
+// Cookie rows of one database; rows of kept sites are left out. A database that cannot be read is
+// reported for its browser and left as it was; the search goes on.
+std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::wstring& file) {
+    const bool firefox = browser == bt_FireFox;
+    const SqliteApi* api = Sqlite(browser, file);
+    if (!api)
+        return 0;
+    auto db = SqliteDb::Open(*api, file);
+    if (!db) {
+        NoteDatabaseError(browser, file, db.error());
+        return 0;
+    }
+    const std::string table = firefox ? "moz_cookies" : "cookies";
+    auto exists = db->TableExists(table);
+    if (!exists) {
+        NoteDatabaseError(browser, file, exists.error());
+        return 0;
+    }
+    if (!*exists)
+        return 0;
+    // The row id keys the deletion: unique and indexed in both browsers' tables, where Chrome's
+    // creation time is neither. The value is only measured, never copied.
+    auto stmt =
+        db->Prepare(firefox ? "SELECT id, host, name, length(value), id FROM moz_cookies"
+                            : "SELECT rowid, host_key, name, length(value), creation_utc FROM cookies");
+    if (!stmt) {
+        NoteDatabaseError(browser, file, stmt.error());
+        return 0;
+    }
+    std::int32_t count = 0;
+    std::vector<TTreeData_IC> rows;
+    for (;;) {
+        auto row = stmt->Step();
+        if (!row) {
+            NoteDatabaseError(browser, file, db->ErrorText());
+            return 0;  // nothing of a database read only in part is listed
+        }
+        if (!*row)
+            break;
+        std::wstring host = stmt->Text(1);
+        if (!host.empty() && host.front() == L'.')
+            host.erase(0, 1);
+        ++Stat_ScannedDBEntries;
+        if (LIST_COOKIES_TRUST.IsSafe(host))
+            continue;
+        TTreeData_IC data;
+        data.BrowserTyp = browser;
+        data.Typ = kIcCookies;
+        data.Display = stmt->Text(4);
+        data.Details = std::move(host);
+        data.DBFile = file;
+        data.DBKey = stmt->Text(0);
+        data.Size =
+            static_cast<std::int64_t>(data.Details.size() + stmt->Text(2).size()) + stmt->Int64(3) + 21;
+        rows.push_back(std::move(data));
+        if ((rows.size() & 1023) == 0)
+            ProcessPendingMessages();
+    }
+    for (auto& data : rows) {
+        AddFinding(std::move(data));
+        ++count;
+    }
+    return count;
+}
+
+std::int32_t TInternetCleaner::SearchCookiesFirefox() {
+    SwitchToUserProfile({});
+    if (FireFox_ProfileDirs.empty())
+        return 0;
+    if (is_Browser_running(bt_FireFox)) {
+        NoteRunning(bt_FireFox);
+        return 0;
+    }
+    std::int32_t count = 0;
+    for (const auto& profile : FireFox_ProfileDirs) {
+        if (!KeepGoing())
+            break;
+        if (FUserDataPath_Roaming.empty())
+            continue;
+        const std::wstring file = FirefoxProfilePath(FUserDataPath_Roaming, profile) + L"\\cookies.sqlite";
+        if (!IcFileExists(file) || IsFileLocked(file))
+            continue;
+        if (is_Browser_running(bt_FireFox)) {
+            NoteRunning(bt_FireFox);
+            break;
+        }
+        count += ReadCookieRows(bt_FireFox, file);
+    }
+    return count;
+}
+
+std::int32_t TInternetCleaner::CountFirefoxVisits(const std::wstring& file, const std::wstring& message) {
+    const SqliteApi* api = Sqlite(bt_FireFox, file);
+    if (!api)
+        return 0;
+    auto db = SqliteDb::Open(*api, file);
+    if (!db) {
+        NoteDatabaseError(bt_FireFox, file, db.error());
+        return 0;
+    }
+    auto exists = db->TableExists("moz_historyvisits");
+    if (!exists) {
+        NoteDatabaseError(bt_FireFox, file, exists.error());
+        return 0;
+    }
+    if (!*exists)
+        return 0;
+    auto stmt = db->Prepare("SELECT count(*) FROM moz_historyvisits");
+    if (!stmt) {
+        NoteDatabaseError(bt_FireFox, file, stmt.error());
+        return 0;
+    }
+    auto row = stmt->Step();
+    if (!row || !*row) {
+        NoteDatabaseError(bt_FireFox, file, db->ErrorText());
+        return 0;
+    }
+    ++Stat_ScannedDBEntries;
+    const std::int64_t visits = stmt->Int64(0);
+    if (visits <= 0)
+        return 0;
+    TTreeData_IC data;
+    data.BrowserTyp = bt_FireFox;
+    data.Typ = kIcHistory;
+    data.Display = message;
+    data.Details = std::to_wstring(visits) + L" " + message + L" (places.sqlite)";
+    data.DBFile = file;
+    AddFinding(std::move(data));
+    return 1;
+}
+
+std::int32_t TInternetCleaner::SearchHistoryFirefox() {
+    SwitchToUserProfile({});
+    if (is_Browser_running(bt_FireFox)) {
+        NoteRunning(bt_FireFox);
+        return 0;
+    }
+    return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&]() -> std::int32_t {
+        std::int32_t count = 0;
+        for (const auto& profile : FireFox_ProfileDirs) {
+            if (!KeepGoing() || FUserDataPath_Roaming.empty())
+                break;
+            const std::wstring base = FirefoxProfilePath(FUserDataPath_Roaming, profile);
+            count += OfferFiles(base, {L"\\history.dat", L"\\history.sqlite"}, kIcHistory, bt_FireFox);
+            const std::wstring places = base + L"\\places.sqlite";
+            if (!IcFileExists(places))
+                continue;
+            if (is_Browser_running(bt_FireFox)) {
+                NoteRunning(bt_FireFox);
+                break;
+            }
+            count += CountFirefoxVisits(places, Text_History);
+        }
+        return count;
+    });
+}
+
+std::int32_t TInternetCleaner::Search_FireFox_DownloadHistory() {
+    SwitchToUserProfile({});
+    if (is_Browser_running(bt_FireFox)) {
+        NoteRunning(bt_FireFox);
+        return 0;
+    }
+    return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX,
+                       [&] { return OfferFirefoxProfileFiles({L"\\downloads.sqlite"}); });
+}
+
+std::int32_t TInternetCleaner::Search_FireFox_FormHistory() {
+    SwitchToUserProfile({});
+    if (is_Browser_running(bt_FireFox)) {
+        NoteRunning(bt_FireFox);
+        return 0;
+    }
+    return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&] {
+        return OfferFirefoxProfileFiles({L"\\formhistory.dat", L"\\formhistory.sqlite"});
+    });
+}
+
+// The session store is listed also while Firefox runs; the deletion leaves it alone then.
+std::int32_t TInternetCleaner::SEARCH_FireFox_Other() {
+    return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&] {
+        return OfferFirefoxProfileFiles({L"\\sessionstore.js", L"\\sessionstore.bak"});
+    });
+}
+
+std::int32_t TInternetCleaner::OfferFirefoxProfileFiles(std::initializer_list<const wchar_t*> names) {
+    std::int32_t count = 0;
+    for (const auto& profile : FireFox_ProfileDirs) {
+        if (!KeepGoing() || FUserDataPath_Roaming.empty())
+            break;
+        count += OfferFiles(FirefoxProfilePath(FUserDataPath_Roaming, profile), names, kIcOther, bt_FireFox);
+    }
+    return count;
+}
