@@ -73,6 +73,9 @@ private:
 std::wstring MadeDatabasesFolder();
 // A database's rows as "a|b|c" lines through the engine's own library, for checking results.
 std::wstring QueryRows(const std::wstring& db, const std::string& sql);
+inline bool IcFileExistsForTest(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 // Counts findings matching the predicate.
 template <class P>
 int CountFindings(const IcFindings& findings, P predicate) {
