@@ -49,7 +49,8 @@ bool UrlCacheWalk::Fetch(bool first) {
         bool ok;
         if (first) {
             const wchar_t* pattern = pattern_.empty() ? nullptr : pattern_.c_str();
-            find_ = fallback_ ? FindFirstUrlCacheEntryW(pattern, Entry(), &size)
+            // The plain walk gets no pattern: not every system matches it as the filtered one does.
+            find_ = fallback_ ? FindFirstUrlCacheEntryW(nullptr, Entry(), &size)
                               : FindFirstUrlCacheEntryExW(pattern, 0, filter_, 0, Entry(), &size, nullptr,
                                                           nullptr, nullptr);
             ok = find_ != nullptr;
