@@ -209,3 +209,26 @@ TEST_CASE("unchecking kept cookies uses the same site rule as keeping them") {
     engine->UnCheck_allItems_of_thisBrowser(bt_FireFox);
     CHECK_FALSE(findings[5].checked);
 }
+
+TEST_CASE("Stop during a row deletion keeps what was done, committed and marked, and nothing more") {
+    TestProfile profile;
+    const std::wstring ff = profile.FirefoxProfile() + L"\\cookies.sqlite";
+    profile.CopyDatabase(L"firefox_cookies.sqlite", ff);
+    IcFindings findings;
+    auto engine = profile.Engine(findings);
+    REQUIRE(engine->Search_Cookies(bt_FireFox) == 5);
+    int steps = 0;
+    engine->OnProgressStep = [&] {
+        if (++steps == 2)
+            gStopRequested = 1;
+    };
+    CHECK(engine->Delete_FireFox_Cookies(false) == 2);
+    gStopRequested = 0;
+    CHECK(QueryRows(ff, "SELECT count(*) FROM moz_cookies") == L"3\n");
+    CHECK(Deleted(findings) == 2);
+    CHECK(engine->Stat_DeletedDBEntries == 2);
+    // The rest goes with the next run.
+    engine->OnProgressStep = nullptr;
+    CHECK(engine->Delete_FireFox_Cookies(false) == 3);
+    CHECK(QueryRows(ff, "SELECT count(*) FROM moz_cookies") == L"0\n");
+}

@@ -3,6 +3,8 @@
 
 #include <doctest/doctest.h>
 
+#include "maintenance/ic_findings_order.h"
+
 TEST_CASE("cookie texts normalise to their site") {
     struct Case {
         std::wstring_view text, site;
@@ -47,4 +49,23 @@ TEST_CASE("a site kept from one form of a cookie is recognised in every other fo
     REQUIRE(file.Add(L"C:\\Users\\a\\Cookies\\alice@forum[1].txt"));
     CHECK(file.IsSafe(L"C:\\Users\\b\\Cookies\\bob@forum[3].txt"));
     CHECK(file.IsSafe(L"forum"));
+}
+
+TEST_CASE("findings order by column; equal rows compare equal both ways") {
+    TTreeData_IC small, large, same;
+    small.Display = L"abc";
+    small.Details = L"Z";
+    small.Size = 10;
+    large.Display = L"ABD";
+    large.Details = L"a";
+    large.Size = 5'000'000'000LL;  // past 32 bits
+    same = small;
+    CHECK(CompareFindings(small, large, 0) == -1);  // letter case ignored
+    CHECK(CompareFindings(small, large, 1) == 1);
+    CHECK(CompareFindings(small, large, 2) == -1);
+    CHECK(CompareFindings(large, small, 2) == 1);
+    for (int column = 0; column < 3; ++column) {
+        CHECK(CompareFindings(small, same, column) == 0);
+        CHECK(CompareFindings(same, small, column) == 0);
+    }
 }
