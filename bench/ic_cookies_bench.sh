@@ -25,7 +25,7 @@ statements cookies rowid >"$work/chrome.sql"
 ms() { echo $(($(date +%s%N) / 1000000)); }
 best_ref=""
 best_ours=""
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
     cp "$work/made/firefox_cookies.sqlite" "$work/ref/ff.sqlite"
     cp "$work/made/chrome_Cookies" "$work/ref/Cookies"
     start=$(ms)
@@ -48,4 +48,4 @@ for run in 1 2 3; do
     [[ -z "$best_ours" || $ours -lt $best_ours ]] && best_ours=$ours
 done
 awk -v o="$best_ours" -v r="$best_ref" -v n="$ROWS" 'BEGIN {
-    printf "BENCH ic_cookies ratio=%.3f ours=%.4fs reference=%.4fs (find and delete %d rows in each of two databases; best of 3)\n", o / r, o / 1000, r / 1000, n }'
+    printf "BENCH ic_cookies ratio=%.3f ours=%.4fs reference=%.4fs (find and delete %d rows in each of two databases; best of 5)\n", o / r, o / 1000, r / 1000, n }'

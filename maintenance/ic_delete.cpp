@@ -160,6 +160,9 @@ std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
         advanceAll();
         return 0;
     }
+    // Room for every page the transaction changes: a smaller cache spills pages before the commit,
+    // and each spill syncs the journal once more. The setting lives with this connection only.
+    (void)db->Exec("PRAGMA cache_size = -65536");
     auto transaction = SqliteTransaction::Begin(*db);
     if (!transaction) {
         NoteDatabaseError(browser, file, transaction.error());

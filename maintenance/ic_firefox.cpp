@@ -123,48 +123,43 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
     if (!*exists)
         return 0;
     // The row id keys the deletion: unique and indexed in both browsers' tables, where Chrome's
-    // creation time is neither. The value is only measured, never copied.
-    auto stmt =
-        db->Prepare(firefox ? "SELECT id, host, name, length(value), id FROM moz_cookies"
-                            : "SELECT rowid, host_key, name, length(value), creation_utc FROM cookies");
+    // creation time is neither. Name and value are only measured, never copied.
+    auto stmt = db->Prepare(
+        firefox ? "SELECT id, host, length(name) + length(value), id FROM moz_cookies"
+                : "SELECT rowid, host_key, length(name) + length(value), creation_utc FROM cookies");
     if (!stmt) {
         NoteDatabaseError(browser, file, stmt.error());
         return 0;
     }
-    std::int32_t count = 0;
-    std::vector<TTreeData_IC> rows;
+    const size_t first = findings_.size();
     for (;;) {
         auto row = stmt->Step();
         if (!row) {
             NoteDatabaseError(browser, file, db->ErrorText());
-            return 0;  // nothing of a database read only in part is listed
+            findings_.resize(first);  // nothing of a database read only in part is listed
+            return 0;
         }
         if (!*row)
             break;
-        std::wstring host = stmt->Text(1);
+        std::wstring host = stmt->TextFromUtf8(1);
         if (!host.empty() && host.front() == L'.')
             host.erase(0, 1);
         ++Stat_ScannedDBEntries;
         if (LIST_COOKIES_TRUST.IsSafe(host))
             continue;
-        TTreeData_IC data;
+        IcFinding& finding = findings_.emplace_back();
+        TTreeData_IC& data = finding.data;
         data.BrowserTyp = browser;
         data.Typ = kIcCookies;
-        data.Display = stmt->Text(4);
+        data.Size = static_cast<std::int64_t>(host.size()) + stmt->Int64(2) + 21;
+        data.Display = std::to_wstring(stmt->Int64(3));  // the id, or Chrome's creation time
         data.Details = std::move(host);
         data.DBFile = file;
-        data.DBKey = stmt->Text(0);
-        data.Size =
-            static_cast<std::int64_t>(data.Details.size() + stmt->Text(2).size()) + stmt->Int64(3) + 21;
-        rows.push_back(std::move(data));
-        if ((rows.size() & 1023) == 0)
+        data.DBKey = std::to_wstring(stmt->Int64(0));
+        if (((findings_.size() - first) & 1023) == 0)
             ProcessPendingMessages();
     }
-    for (auto& data : rows) {
-        AddFinding(std::move(data));
-        ++count;
-    }
-    return count;
+    return static_cast<std::int32_t>(findings_.size() - first);
 }
 
 std::int32_t TInternetCleaner::SearchCookiesFirefox() {

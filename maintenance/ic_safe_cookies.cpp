@@ -65,6 +65,8 @@ bool SafeCookieList::Add(std::wstring_view site) {
 }
 
 bool SafeCookieList::IsSafe(std::wstring_view cookieText) const {
+    if (sites_.empty())
+        return false;
     const std::wstring site = NormaliseCookieSite(cookieText);
     if (site.empty())
         return false;

@@ -62,6 +62,8 @@ std::expected<const SqliteApi*, std::wstring> SqliteLibrary::Load(const std::wst
         Bind(m, "sqlite3_bind_int64", api.bind_int64) &&
         Bind(m, "sqlite3_column_text16", api.column_text16) &&
         Bind(m, "sqlite3_column_bytes16", api.column_bytes16) &&
+        Bind(m, "sqlite3_column_text", api.column_text) &&
+        Bind(m, "sqlite3_column_bytes", api.column_bytes) &&
         Bind(m, "sqlite3_column_int64", api.column_int64) && Bind(m, "sqlite3_exec", api.exec) &&
         Bind(m, "sqlite3_errmsg16", api.errmsg16) && Bind(m, "sqlite3_busy_timeout", api.busy_timeout) &&
         Bind(m, "sqlite3_get_autocommit", api.get_autocommit) && Bind(m, "sqlite3_free", api.free);
@@ -106,6 +108,17 @@ std::wstring SqliteStatement::Text(int column) const {
         return {};
     const int bytes = api_->column_bytes16(stmt_, column);
     return std::wstring(text, static_cast<size_t>(bytes) / sizeof(wchar_t));
+}
+
+std::wstring SqliteStatement::TextFromUtf8(int column) const {
+    const auto* text = reinterpret_cast<const char*>(api_->column_text(stmt_, column));
+    const int bytes = api_->column_bytes(stmt_, column);
+    if (!text || bytes <= 0)
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
+    std::wstring result(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, bytes, result.data(), length);
+    return result;
 }
 
 std::int64_t SqliteStatement::Int64(int column) const {

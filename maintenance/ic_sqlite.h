@@ -26,6 +26,8 @@ struct SqliteApi {
     int (*finalize)(sqlite3_stmt*) = nullptr;
     int (*bind_int64)(sqlite3_stmt*, int, long long) = nullptr;
     const void* (*column_text16)(sqlite3_stmt*, int) = nullptr;
+    const unsigned char* (*column_text)(sqlite3_stmt*, int) = nullptr;
+    int (*column_bytes)(sqlite3_stmt*, int) = nullptr;
     int (*column_bytes16)(sqlite3_stmt*, int) = nullptr;
     long long (*column_int64)(sqlite3_stmt*, int) = nullptr;
     int (*exec)(sqlite3*, const char*, int (*)(void*, int, char**, char**), void*, char**) = nullptr;
@@ -67,6 +69,8 @@ public:
     // True with a row, false at the end; the error code otherwise.
     [[nodiscard]] std::expected<bool, int> Step();
     std::wstring Text(int column) const;
+    // The same text converted here from the stored UTF-8: cheaper for many rows.
+    std::wstring TextFromUtf8(int column) const;
     std::int64_t Int64(int column) const;
     [[nodiscard]] bool BindInt64(int index, std::int64_t value);
     void Reset();
