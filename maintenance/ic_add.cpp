@@ -79,23 +79,39 @@ std::int32_t TInternetCleaner::AddTree(const std::wstring& folder,
     return count;
 }
 
-// Every matching file of the tree that exists and is not locked becomes a finding; not counted as
-// a folder walk.
-std::int32_t TInternetCleaner::OfferTree(const std::wstring& folder,
-                                         const std::wstring& mask,
-                                         std::int32_t typ,
-                                         TBrowserType browser) {
+std::int32_t TInternetCleaner::ListTree(const std::wstring& folder,
+                                        const std::wstring& mask,
+                                        std::int32_t typ,
+                                        TBrowserType browser,
+                                        bool offer,
+                                        bool counted,
+                                        const std::function<bool(const std::wstring&)>& skip) {
     if (folder.empty() || !IcFolderExists(folder))
         return 0;
+    if (counted)
+        ++Stat_ScannedFolders;
     std::vector<std::wstring> files;
     FindFilesRecursiveStoppable(folder, mask, files);
     std::int32_t count = 0;
     for (const auto& file : files) {
         if (!KeepGoing())
             break;
-        count += Add_FileObject_IfFree(file, typ, browser) ? 1 : 0;
+        if (skip && skip(file))
+            continue;
+        const bool added =
+            offer ? Add_FileObject_IfFree(file, typ, browser) : Add_FileObject(file, typ, browser);
+        count += added ? 1 : 0;
     }
     return count;
+}
+
+// Every matching file of the tree that exists and is not locked becomes a finding; not counted as
+// a folder walk.
+std::int32_t TInternetCleaner::OfferTree(const std::wstring& folder,
+                                         const std::wstring& mask,
+                                         std::int32_t typ,
+                                         TBrowserType browser) {
+    return ListTree(folder, mask, typ, browser, true, false);
 }
 
 std::int32_t TInternetCleaner::OfferFiles(const std::wstring& base,

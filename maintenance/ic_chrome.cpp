@@ -11,10 +11,8 @@ std::int32_t TInternetCleaner::SearchCacheChrome() {
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_CHROME, [&]() -> std::int32_t {
         if (FUserDataPath_Local.empty())
             return 0;
-        if (is_Browser_running(bt_Chrome)) {
-            NoteRunning(bt_Chrome);
+        if (IsRunningNoted(bt_Chrome))
             return 0;
-        }
         const std::wstring profile = ChromeDefaultFolder();
         std::int32_t count = AddTree(profile + L"\\Cache\\", L"*.*", kIcCache, bt_Chrome);
         count += AddTree(profile + L"\\Local Storage\\", L"*.localstorage-journal", kIcCache, bt_Chrome);
@@ -30,19 +28,14 @@ std::int32_t TInternetCleaner::SearchCookiesChrome() {
     const std::wstring file = ChromeDefaultFolder() + L"\\Cookies";
     if (!IcFileExists(file) || IsFileLocked(file))
         return 0;
-    if (is_Browser_running(bt_Chrome)) {
-        NoteRunning(bt_Chrome);
+    if (IsRunningNoted(bt_Chrome))
         return 0;
-    }
     return ReadCookieRows(bt_Chrome, file);
 }
 
 std::int32_t TInternetCleaner::SearchHistoryChrome() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_Chrome)) {
-        NoteRunning(bt_Chrome);
+    if (SkipRunning(bt_Chrome))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_CHROME, [&]() -> std::int32_t {
         const std::wstring profile = ChromeDefaultFolder();
         if (FUserDataPath_Local.empty() || !IcFolderExists(profile))
@@ -60,11 +53,8 @@ std::int32_t TInternetCleaner::SearchHistoryChrome() {
 }
 
 std::int32_t TInternetCleaner::SEARCH_Chrome_SessionFiles() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_Chrome)) {
-        NoteRunning(bt_Chrome);
+    if (SkipRunning(bt_Chrome))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_CHROME, [&]() -> std::int32_t {
         const std::wstring profile = ChromeDefaultFolder();
         if (FUserDataPath_Local.empty() || !IcFolderExists(profile))

@@ -108,10 +108,8 @@ std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
                                                   bool visits) {
     if (findings_.empty())
         return 0;
-    if (is_Browser_running(browser)) {
-        NoteRunning(browser);
+    if (IsRunningNoted(browser))
         return 0;
-    }
     std::vector<std::wstring> files;
     std::vector<std::vector<size_t>> rowsOfFile;
     for (size_t i = 0; i < findings_.size(); ++i) {

@@ -63,10 +63,8 @@ std::int32_t TInternetCleaner::SearchCacheFirefox() {
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&]() -> std::int32_t {
         if (FireFox_ProfileDirs.empty())
             return 0;
-        if (is_Browser_running(bt_FireFox)) {
-            NoteRunning(bt_FireFox);
+        if (IsRunningNoted(bt_FireFox))
             return 0;
-        }
         std::int32_t count = 0;
         for (const auto& profile : FireFox_ProfileDirs) {
             if (!KeepGoing())
@@ -77,17 +75,9 @@ std::int32_t TInternetCleaner::SearchCacheFirefox() {
                                      bt_FireFox);
             }
             for (const auto* base : {&FUserDataPath_Roaming, &FUserDataPath_Local}) {
-                const std::wstring folder = FirefoxProfilePath(*base, profile) + L"\\jumpListCache\\";
-                if (base->empty() || !IcFolderExists(folder))
-                    continue;
-                ++Stat_ScannedFolders;
-                std::vector<std::wstring> icons;
-                FindFilesRecursiveStoppable(folder, L"*.ico", icons);
-                for (const auto& icon : icons) {
-                    if (!KeepGoing())
-                        break;
-                    count += Add_FileObject(icon, kIcCache, bt_FireFox) ? 1 : 0;
-                }
+                if (!base->empty())
+                    count += ListTree(FirefoxProfilePath(*base, profile) + L"\\jumpListCache\\", L"*.ico",
+                                      kIcCache, bt_FireFox, false, true);
             }
             if (FUserDataPath_Roaming.empty())
                 continue;
@@ -166,10 +156,8 @@ std::int32_t TInternetCleaner::SearchCookiesFirefox() {
     SwitchToUserProfile({});
     if (FireFox_ProfileDirs.empty())
         return 0;
-    if (is_Browser_running(bt_FireFox)) {
-        NoteRunning(bt_FireFox);
+    if (IsRunningNoted(bt_FireFox))
         return 0;
-    }
     std::int32_t count = 0;
     for (const auto& profile : FireFox_ProfileDirs) {
         if (!KeepGoing())
@@ -179,10 +167,8 @@ std::int32_t TInternetCleaner::SearchCookiesFirefox() {
         const std::wstring file = FirefoxProfilePath(FUserDataPath_Roaming, profile) + L"\\cookies.sqlite";
         if (!IcFileExists(file) || IsFileLocked(file))
             continue;
-        if (is_Browser_running(bt_FireFox)) {
-            NoteRunning(bt_FireFox);
+        if (IsRunningNoted(bt_FireFox))
             break;
-        }
         count += ReadCookieRows(bt_FireFox, file);
     }
     return count;
@@ -229,11 +215,8 @@ std::int32_t TInternetCleaner::CountFirefoxVisits(const std::wstring& file, cons
 }
 
 std::int32_t TInternetCleaner::SearchHistoryFirefox() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_FireFox)) {
-        NoteRunning(bt_FireFox);
+    if (SkipRunning(bt_FireFox))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&]() -> std::int32_t {
         std::int32_t count = 0;
         for (const auto& profile : FireFox_ProfileDirs) {
@@ -244,10 +227,8 @@ std::int32_t TInternetCleaner::SearchHistoryFirefox() {
             const std::wstring places = base + L"\\places.sqlite";
             if (!IcFileExists(places))
                 continue;
-            if (is_Browser_running(bt_FireFox)) {
-                NoteRunning(bt_FireFox);
+            if (IsRunningNoted(bt_FireFox))
                 break;
-            }
             count += CountFirefoxVisits(places, Text_History);
         }
         return count;
@@ -255,21 +236,15 @@ std::int32_t TInternetCleaner::SearchHistoryFirefox() {
 }
 
 std::int32_t TInternetCleaner::Search_FireFox_DownloadHistory() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_FireFox)) {
-        NoteRunning(bt_FireFox);
+    if (SkipRunning(bt_FireFox))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX,
                        [&] { return OfferFirefoxProfileFiles({L"\\downloads.sqlite"}); });
 }
 
 std::int32_t TInternetCleaner::Search_FireFox_FormHistory() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_FireFox)) {
-        NoteRunning(bt_FireFox);
+    if (SkipRunning(bt_FireFox))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&] {
         return OfferFirefoxProfileFiles({L"\\formhistory.dat", L"\\formhistory.sqlite"});
     });

@@ -33,22 +33,12 @@ std::wstring ReplacePlaceholder(std::wstring text, const std::wstring& value) {
 
 std::int32_t TInternetCleaner::SearchCacheIE() {
     DebugLog(L"SEARCH_CACHE_IE_FILES");
-    const auto walk = [&](const std::wstring& folder, bool skipCounters) -> std::int32_t {
-        if (!IcFolderExists(folder))
-            return 0;
-        ++Stat_ScannedFolders;
-        std::vector<std::wstring> files;
-        FindFilesRecursiveStoppable(folder, L"*.*", files);
-        std::int32_t count = 0;
-        for (const auto& file : files) {
-            if (!KeepGoing())
-                break;
+    const auto walk = [&](const std::wstring& folder, bool skipCounters) {
+        return ListTree(folder, L"*.*", kIcCache, bt_ie, true, true, [&](const std::wstring& file) {
             const std::wstring name = UpperName(file);
-            if (name == L"DESKTOP.INI" || name == L"INDEX.DAT" || (skipCounters && name == L"COUNTERS.DAT"))
-                continue;
-            count += Add_FileObject_IfFree(file, kIcCache, bt_ie) ? 1 : 0;
-        }
-        return count;
+            return name == L"DESKTOP.INI" || name == L"INDEX.DAT" ||
+                   (skipCounters && name == L"COUNTERS.DAT");
+        });
     };
     std::int32_t count = 0;
     const std::wstring folderA = FUserDataPath_Local + L"Microsoft\\Windows\\Temporary Internet Files\\";
@@ -170,17 +160,9 @@ std::int32_t TInternetCleaner::SearchCookiesIE() {
         {&FUserDataPath_Local, L"Microsoft\\Windows\\INetCookies\\Low\\", L"*.txt"},
     };
     for (const auto& place : places) {
-        const std::wstring folder = *place.base + place.folder;
-        if (place.base->empty() || !IcFolderExists(folder))
-            continue;
-        ++Stat_ScannedFolders;
-        std::vector<std::wstring> files;
-        FindFilesRecursiveStoppable(folder, place.mask, files);
-        for (const auto& file : files) {
-            if (!KeepGoing())
-                break;
-            if (!LIST_COOKIES_TRUST.IsSafe(file))
-                count += Add_FileObject_IfFree(file, kIcCookies, bt_ie) ? 1 : 0;
+        if (!place.base->empty()) {
+            count += ListTree(*place.base + place.folder, place.mask, kIcCookies, bt_ie, true, true,
+                              [&](const std::wstring& file) { return LIST_COOKIES_TRUST.IsSafe(file); });
         }
     }
     return count;
@@ -194,18 +176,8 @@ std::int32_t TInternetCleaner::SearchHistoryIE() {
     for (const wchar_t* folder : {L"Microsoft\\Internet Explorer\\Recovery\\High\\",
                                   L"Microsoft\\Internet Explorer\\Recovery\\Last Active\\",
                                   L"Microsoft\\Windows\\History\\Low\\History.IE5\\"}) {
-        const std::wstring path = FUserDataPath_Local + folder;
-        if (!IcFolderExists(path))
-            continue;
-        ++Stat_ScannedFolders;
-        std::vector<std::wstring> files;
-        FindFilesRecursiveStoppable(path, L"*.*", files);
-        for (const auto& file : files) {
-            if (!KeepGoing())
-                break;
-            if (UpperName(file) != L"DESKTOP.INI")
-                count += Add_FileObject_IfFree(file, kIcHistory, bt_ie) ? 1 : 0;
-        }
+        count += ListTree(FUserDataPath_Local + folder, L"*.*", kIcHistory, bt_ie, true, true,
+                          [](const std::wstring& file) { return UpperName(file) == L"DESKTOP.INI"; });
     }
     return count;
 }

@@ -11,35 +11,20 @@ std::int32_t TInternetCleaner::SearchCacheOpera() {
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_OPERA, [&]() -> std::int32_t {
         if (OperaPath.empty())
             return 0;
-        if (is_Browser_running(bt_opera)) {
-            NoteRunning(bt_opera);
+        if (IsRunningNoted(bt_opera))
             return 0;
-        }
         std::int32_t count = 0;
         for (const wchar_t* folder :
              {L"\\Cache4\\", L"\\Cache\\", L"\\opCache\\", L"\\temporary_downloads\\", L"\\icons\\cache\\"}) {
-            const std::wstring path = OperaPath + folder;
-            if (!IcFolderExists(path))
-                continue;
-            ++Stat_ScannedFolders;
-            std::vector<std::wstring> files;
-            FindFilesRecursiveStoppable(path, L"*.*", files);
-            for (const auto& file : files) {
-                if (!KeepGoing())
-                    break;
-                count += Add_FileObject(file, kIcCache, bt_opera) ? 1 : 0;
-            }
+            count += ListTree(OperaPath + folder, L"*.*", kIcCache, bt_opera, false, true);
         }
         return count;
     });
 }
 
 std::int32_t TInternetCleaner::SearchCookiesOpera() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_opera)) {
-        NoteRunning(bt_opera);
+    if (SkipRunning(bt_opera))
         return 0;
-    }
     std::int32_t count = OfferFiles(OperaPath, {L"\\cookies4.dat"}, kIcCookies, bt_opera);
     count += OfferFiles(OperaPath_Roaming, {L"\\cookies4.dat", L"\\cookies", L"\\cookies-journal"},
                         kIcCookies, bt_opera);
@@ -47,11 +32,8 @@ std::int32_t TInternetCleaner::SearchCookiesOpera() {
 }
 
 std::int32_t TInternetCleaner::SearchHistoryOpera() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_opera)) {
-        NoteRunning(bt_opera);
+    if (SkipRunning(bt_opera))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_OPERA, [&]() -> std::int32_t {
         const auto classic = {L"\\vlink4.dat",  L"\\opera.dir",          L"\\global.dat",
                               L"\\viewers.dat", L"\\global_history.dat", L"\\typed_history.xml"};
@@ -76,11 +58,8 @@ std::int32_t TInternetCleaner::SearchHistoryOpera() {
 }
 
 std::int32_t TInternetCleaner::SEARCH_OPERA_ICONS() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_opera)) {
-        NoteRunning(bt_opera);
+    if (SkipRunning(bt_opera))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_OPERA, [&]() -> std::int32_t {
         std::int32_t count = 0;
         if (!OperaPath_Roaming.empty()) {
@@ -133,11 +112,8 @@ std::int32_t TInternetCleaner::SEARCH_OPERA_ICONS() {
 }
 
 std::int32_t TInternetCleaner::SEARCH_Opera_DownloadHistory() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_opera)) {
-        NoteRunning(bt_opera);
+    if (SkipRunning(bt_opera))
         return 0;
-    }
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_OPERA, [&]() -> std::int32_t {
         return OfferFiles(OperaPath, {L"\\download.dat"}, kIcHistory, bt_opera) +
                OfferFiles(OperaPath_Roaming, {L"\\download.dat"}, kIcHistory, bt_opera);
@@ -145,22 +121,16 @@ std::int32_t TInternetCleaner::SEARCH_Opera_DownloadHistory() {
 }
 
 std::int32_t TInternetCleaner::SearchCacheSafari() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_Safari)) {
-        NoteRunning(bt_Safari);
+    if (SkipRunning(bt_Safari))
         return 0;
-    }
     if (FUserDataPath_Local.size() < 4)
         return 0;
     return OfferFiles(FUserDataPath_Local, {L"Apple Computer\\Safari\\cache.db"}, kIcCache, bt_Safari);
 }
 
 std::int32_t TInternetCleaner::SearchCookiesSafari() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_Safari)) {
-        NoteRunning(bt_Safari);
+    if (SkipRunning(bt_Safari))
         return 0;
-    }
     std::int32_t count = 0;
     if (!FUserDataPath_Local.empty())
         count += AddTree(FUserDataPath_Local + L"Apple Computer\\Safari\\LocalStorage\\", L"*.*", kIcCookies,
@@ -172,11 +142,8 @@ std::int32_t TInternetCleaner::SearchCookiesSafari() {
 }
 
 std::int32_t TInternetCleaner::SearchHistorySafari() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_Safari)) {
-        NoteRunning(bt_Safari);
+    if (SkipRunning(bt_Safari))
         return 0;
-    }
     std::int32_t count =
         OfferFiles(FUserDataPath_Roaming,
                    {L"Apple Computer\\Safari\\History.plist", L"Apple Computer\\Safari\\LastSession.plist",
@@ -194,11 +161,8 @@ std::int32_t TInternetCleaner::SearchHistorySafari() {
 }
 
 bool TInternetCleaner::SEARCH_FORMDATA_SAFARI() {
-    SwitchToUserProfile({});
-    if (is_Browser_running(bt_Safari)) {
-        NoteRunning(bt_Safari);
+    if (SkipRunning(bt_Safari))
         return false;
-    }
     return OfferFiles(FUserDataPath_Roaming, {L"Apple Computer\\Safari\\Form Values.plist"}, kIcOther,
                       bt_Safari) > 0;
 }

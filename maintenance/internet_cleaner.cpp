@@ -196,6 +196,18 @@ void TInternetCleaner::NoteRunning(TBrowserType browser) {
     issues_.push_back({browser, IcBrowserIssue::kRunning, {}, {}});
 }
 
+bool TInternetCleaner::IsRunningNoted(TBrowserType browser) {
+    if (!is_Browser_running(browser))
+        return false;
+    NoteRunning(browser);
+    return true;
+}
+
+bool TInternetCleaner::SkipRunning(TBrowserType browser) {
+    SwitchToUserProfile({});
+    return IsRunningNoted(browser);
+}
+
 void TInternetCleaner::NoteDatabaseError(TBrowserType browser,
                                          const std::wstring& file,
                                          const std::wstring& message) {

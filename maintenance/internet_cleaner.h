@@ -140,6 +140,15 @@ private:
                            const std::wstring& mask,
                            std::int32_t typ,
                            TBrowserType browser);
+    // Lists a folder's tree and adds its files: offered (only when free) or added; `counted` makes
+    // the walk count in Stat_ScannedFolders; `skip` leaves files out by path.
+    std::int32_t ListTree(const std::wstring& folder,
+                          const std::wstring& mask,
+                          std::int32_t typ,
+                          TBrowserType browser,
+                          bool offer,
+                          bool counted,
+                          const std::function<bool(const std::wstring&)>& skip = {});
     std::int32_t OfferFiles(const std::wstring& base,
                             std::initializer_list<const wchar_t*> names,
                             std::int32_t typ,
@@ -150,6 +159,10 @@ private:
     template <class Step>
     std::int32_t ForEachUser(bool otherUsers, Step step);
     void NoteRunning(TBrowserType browser);
+    // The running test with its message, for the profile the fields point at.
+    bool IsRunningNoted(TBrowserType browser);
+    // The same for the logged-on user, whose paths it puts in place.
+    bool SkipRunning(TBrowserType browser);
     void NoteDatabaseError(TBrowserType browser, const std::wstring& file, const std::wstring& message);
     [[nodiscard]] const SqliteApi* Sqlite(TBrowserType browser, const std::wstring& file);
     bool KeepGoing() const;
