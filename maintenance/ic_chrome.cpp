@@ -33,13 +33,21 @@ std::int32_t TInternetCleaner::SearchCookiesChrome() {
     return ReadCookieRows(bt_Chrome, file);
 }
 
-std::int32_t TInternetCleaner::SearchHistoryChrome() {
-    if (SkipRunning(bt_Chrome))
-        return 0;
+// The per-user iteration over the users' Chrome default profiles that exist.
+template <class Step>
+std::int32_t TInternetCleaner::ForEachChromeProfile(Step step) {
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_CHROME, [&]() -> std::int32_t {
         const std::wstring profile = ChromeDefaultFolder();
         if (FUserDataPath_Local.empty() || !IcFolderExists(profile))
             return 0;
+        return step(profile);
+    });
+}
+
+std::int32_t TInternetCleaner::SearchHistoryChrome() {
+    if (SkipRunning(bt_Chrome))
+        return 0;
+    return ForEachChromeProfile([&](const std::wstring& profile) {
         std::int32_t count = OfferFiles(
             profile,
             {L"\\History", L"\\Archived History", L"\\Visited Links", L"\\Current Tabs", L"\\Last Tabs",
@@ -55,10 +63,7 @@ std::int32_t TInternetCleaner::SearchHistoryChrome() {
 std::int32_t TInternetCleaner::SEARCH_Chrome_SessionFiles() {
     if (SkipRunning(bt_Chrome))
         return 0;
-    return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_CHROME, [&]() -> std::int32_t {
-        const std::wstring profile = ChromeDefaultFolder();
-        if (FUserDataPath_Local.empty() || !IcFolderExists(profile))
-            return 0;
+    return ForEachChromeProfile([&](const std::wstring& profile) {
         return OfferFiles(profile, {L"\\Current Session", L"\\Last Session"}, kIcOther, bt_Chrome);
     });
 }

@@ -92,66 +92,6 @@ std::int32_t TInternetCleaner::SearchCacheFirefox() {
     });
 }
 
-// Cookie rows of one database; rows of kept sites are left out. A database that cannot be read is
-// reported for its browser and left as it was; the search goes on.
-std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::wstring& file) {
-    const bool firefox = browser == bt_FireFox;
-    const SqliteApi* api = Sqlite(browser, file);
-    if (!api)
-        return 0;
-    auto db = SqliteDb::Open(*api, file);
-    if (!db) {
-        NoteDatabaseError(browser, file, db.error());
-        return 0;
-    }
-    const std::string table = firefox ? "moz_cookies" : "cookies";
-    auto exists = db->TableExists(table);
-    if (!exists) {
-        NoteDatabaseError(browser, file, exists.error());
-        return 0;
-    }
-    if (!*exists)
-        return 0;
-    // The row id keys the deletion: unique and indexed in both browsers' tables, where Chrome's
-    // creation time is neither. Name and value are only measured, never copied.
-    auto stmt = db->Prepare(
-        firefox ? "SELECT id, host, length(name) + length(value), id FROM moz_cookies"
-                : "SELECT rowid, host_key, length(name) + length(value), creation_utc FROM cookies");
-    if (!stmt) {
-        NoteDatabaseError(browser, file, stmt.error());
-        return 0;
-    }
-    const size_t first = findings_.size();
-    for (;;) {
-        auto row = stmt->Step();
-        if (!row) {
-            NoteDatabaseError(browser, file, db->ErrorText());
-            findings_.resize(first);  // nothing of a database read only in part is listed
-            return 0;
-        }
-        if (!*row)
-            break;
-        std::wstring host = stmt->TextFromUtf8(1);
-        if (!host.empty() && host.front() == L'.')
-            host.erase(0, 1);
-        ++Stat_ScannedDBEntries;
-        if (LIST_COOKIES_TRUST.IsSafe(host))
-            continue;
-        IcFinding& finding = findings_.emplace_back();
-        TTreeData_IC& data = finding.data;
-        data.BrowserTyp = browser;
-        data.Typ = kIcCookies;
-        data.Size = static_cast<std::int64_t>(host.size()) + stmt->Int64(2) + 21;
-        data.Display = std::to_wstring(stmt->Int64(3));  // the id, or Chrome's creation time
-        data.Details = std::move(host);
-        data.DBFile = file;
-        data.DBKey = std::to_wstring(stmt->Int64(0));
-        if (((findings_.size() - first) & 1023) == 0)
-            ProcessPendingMessages();
-    }
-    return static_cast<std::int32_t>(findings_.size() - first);
-}
-
 std::int32_t TInternetCleaner::SearchCookiesFirefox() {
     SwitchToUserProfile({});
     if (FireFox_ProfileDirs.empty())
@@ -175,20 +115,8 @@ std::int32_t TInternetCleaner::SearchCookiesFirefox() {
 }
 
 std::int32_t TInternetCleaner::CountFirefoxVisits(const std::wstring& file, const std::wstring& message) {
-    const SqliteApi* api = Sqlite(bt_FireFox, file);
-    if (!api)
-        return 0;
-    auto db = SqliteDb::Open(*api, file);
-    if (!db) {
-        NoteDatabaseError(bt_FireFox, file, db.error());
-        return 0;
-    }
-    auto exists = db->TableExists("moz_historyvisits");
-    if (!exists) {
-        NoteDatabaseError(bt_FireFox, file, exists.error());
-        return 0;
-    }
-    if (!*exists)
+    auto db = OpenWithTable(bt_FireFox, file, "moz_historyvisits");
+    if (!db)
         return 0;
     auto stmt = db->Prepare("SELECT count(*) FROM moz_historyvisits");
     if (!stmt) {

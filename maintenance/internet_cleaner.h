@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,8 @@ private:
     // Runs `step` for the logged-on user and, when asked, for every other profile folder.
     template <class Step>
     std::int32_t ForEachUser(bool otherUsers, Step step);
+    template <class Step>
+    std::int32_t ForEachChromeProfile(Step step);
     void NoteRunning(TBrowserType browser);
     // The running test with its message, for the profile the fields point at.
     bool IsRunningNoted(TBrowserType browser);
@@ -183,6 +186,9 @@ private:
     std::int32_t SearchCacheSafari();
     std::int32_t SearchCookiesSafari();
     std::int32_t SearchHistorySafari();
+    std::optional<SqliteDb> OpenWithTable(TBrowserType browser,
+                                          const std::wstring& file,
+                                          const std::string& table);
     std::int32_t ReadCookieRows(TBrowserType browser, const std::wstring& file);
     std::int32_t OfferFirefoxProfileFiles(std::initializer_list<const wchar_t*> names);
     std::int32_t CountFirefoxVisits(const std::wstring& file, const std::wstring& message);
