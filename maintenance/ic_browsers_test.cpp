@@ -46,8 +46,9 @@ TEST_CASE("Firefox and Chrome cookie rows become findings, kept sites do not") {
     CHECK(plain->BrowserTyp == bt_FireFox);
     CHECK(plain->Typ == kIcCookies);
     CHECK(plain->Display == L"1");
-    CHECK(plain->DBKey == L"1");
-    CHECK(plain->DBFile == profile.FirefoxProfile() + L"\\cookies.sqlite");
+    CHECK(plain->DBKey == 1);
+    REQUIRE(plain->DBFile);
+    CHECK(*plain->DBFile == profile.FirefoxProfile() + L"\\cookies.sqlite");
     CHECK(plain->Size == 11 + 3 + 3 + 21);
     CHECK(plain->FullPath.empty());
 
@@ -62,7 +63,7 @@ TEST_CASE("Firefox and Chrome cookie rows become findings, kept sites do not") {
     REQUIRE(twin);
     CHECK(twin->BrowserTyp == bt_Chrome);
     CHECK(twin->Display == L"13300000000000003");
-    CHECK(twin->DBKey == L"4");
+    CHECK(twin->DBKey == 4);
     CHECK(gICFoundBytes == 0);  // cookie rows add nothing to the found bytes
 }
 
@@ -146,7 +147,8 @@ TEST_CASE("Firefox files, visit history and the cache folder named in prefs.js")
     CHECK(engine->Search_History(bt_FireFox) == 2);
     const TTreeData_IC* visits = FindByDetails(findings, L"3 Verlauf (places.sqlite)");
     REQUIRE(visits);
-    CHECK(visits->DBFile == p + L"\\places.sqlite");
+    REQUIRE(visits->DBFile);
+    CHECK(*visits->DBFile == p + L"\\places.sqlite");
     CHECK(visits->Typ == kIcHistory);
     CHECK(engine->Search_FireFox_DownloadHistory() == 1);
     CHECK(engine->Search_FireFox_FormHistory() == 1);

@@ -5,6 +5,26 @@
 #include "core/environment.h"
 #include "maintenance/ic_internal.h"
 
+namespace {
+
+// Decimal text of a row id or time; the C library's formatting costs more than the rest of a row.
+std::wstring NumberText(std::int64_t value) {
+    wchar_t digits[24];
+    wchar_t* end = digits + 24;
+    wchar_t* at = end;
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--at = L'-';
+    return std::wstring(at, end);
+}
+
+}  // namespace
+
 // The database, when it holds the table; a database that cannot be opened or read is reported for
 // its browser. Nothing is changed.
 std::optional<SqliteDb> TInternetCleaner::OpenWithTable(TBrowserType browser,
@@ -46,6 +66,7 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         return 0;
     }
     const size_t first = findings_.size();
+    const auto shared = std::make_shared<const std::wstring>(file);
     for (;;) {
         auto row = stmt->Step();
         if (!row) {
@@ -66,10 +87,10 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         data.BrowserTyp = browser;
         data.Typ = kIcCookies;
         data.Size = static_cast<std::int64_t>(host.size()) + stmt->Int64(2) + 21;
-        data.Display = std::to_wstring(stmt->Int64(3));  // the id, or Chrome's creation time
+        data.Display = NumberText(stmt->Int64(3));  // the id, or Chrome's creation time
         data.Details = std::move(host);
-        data.DBFile = file;
-        data.DBKey = std::to_wstring(stmt->Int64(0));
+        data.DBFile = shared;
+        data.DBKey = stmt->Int64(0);
         if (((findings_.size() - first) & 1023) == 0)
             ProcessPendingMessages();
     }

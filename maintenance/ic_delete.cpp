@@ -2,30 +2,12 @@
 // addresses, database rows in one transaction per database, and unchecking kept cookies.
 #include <windows.h>
 
-#include <charconv>
 #include <string>
 
 #include "core/environment.h"
 #include "core/files.h"
 #include "core/recycle_bin.h"
 #include "maintenance/ic_internal.h"
-
-namespace {
-
-bool ParseRowId(const std::wstring& key, std::int64_t& id) {
-    if (key.empty() || key.size() > 20)
-        return false;
-    std::string narrow;
-    for (wchar_t c : key) {
-        if ((c < L'0' || c > L'9') && c != L'-')
-            return false;
-        narrow += static_cast<char>(c);
-    }
-    const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), id);
-    return error == std::errc() && end == narrow.data() + narrow.size();
-}
-
-}  // namespace
 
 std::wstring CookieSiteText(const TTreeData_IC& finding) {
     if (!finding.FullPath.empty())
@@ -116,14 +98,14 @@ std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
         const IcFinding& finding = findings_[i];
         const TTreeData_IC& data = finding.data;
         if (!finding.checked || data.Deleted || (onlyVisible && !finding.visible) ||
-            data.BrowserTyp != browser || data.Typ != typ || !data.FullPath.empty() || data.DBFile.empty()) {
+            data.BrowserTyp != browser || data.Typ != typ || !data.FullPath.empty() || !data.DBFile) {
             continue;
         }
         size_t slot = 0;
-        while (slot < files.size() && files[slot] != data.DBFile)
+        while (slot < files.size() && files[slot] != *data.DBFile)
             ++slot;
         if (slot == files.size()) {
-            files.push_back(data.DBFile);
+            files.push_back(*data.DBFile);
             rowsOfFile.emplace_back();
         }
         rowsOfFile[slot].push_back(i);
@@ -179,12 +161,7 @@ std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
     size_t done = 0;
     for (size_t index : rows) {
         if (!visits || done == 0) {
-            std::int64_t id = 0;
-            if (!visits && !ParseRowId(findings_[index].data.DBKey, id)) {
-                NoteDatabaseError(browser, file, L"a finding names no row: " + findings_[index].data.DBKey);
-                return 0;  // the transaction rolls back
-            }
-            if (!visits && !stmt->BindInt64(1, id)) {
+            if (!visits && !stmt->BindInt64(1, findings_[index].data.DBKey)) {
                 NoteDatabaseError(browser, file, db->ErrorText());
                 return 0;
             }

@@ -73,10 +73,18 @@ TEST_CASE("a database that cannot be changed is rolled back whole and its findin
         REQUIRE(lock.has_value());
         CHECK(engine->Delete_Chrome_Cookies(false) == 0);
     }
-    SUBCASE("a finding names a row that cannot be one") {
-        for (auto& f : findings) {
-            if (f.data.Details == L"twin-a.example")
-                f.data.DBKey = L"1; DROP TABLE cookies";
+    SUBCASE("the fourth row refuses to go, after three went") {
+        SqliteLibrary library;
+        auto api = library.Load(TestDistFolder() + L"\\sqlite3.dll");
+        REQUIRE(api.has_value());
+        {
+            auto db = SqliteDb::Open(**api, ch);
+            REQUIRE(db.has_value());
+            REQUIRE(
+                db->Exec(
+                      "CREATE TRIGGER refuse BEFORE DELETE ON cookies WHEN old.host_key = 'twin-b.example' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .has_value());
         }
         CHECK(engine->Delete_Chrome_Cookies(false) == 0);
     }

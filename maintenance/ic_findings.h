@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ struct TTreeData_IC {
     std::wstring Details;
     std::wstring FullPath;  // not empty: a file finding
     std::wstring URL;       // URL-cache entries
-    std::wstring DBFile;    // database findings: the database file
-    std::wstring DBKey;     // database findings: the row's id
+    // Database findings: the database file, one text shared by all rows of a database; null otherwise.
+    std::shared_ptr<const std::wstring> DBFile;
+    std::int64_t DBKey = 0;  // database findings: the row's id (rowid)
 };
 
 // One row of the page's list: the record and the row's check and filter state.

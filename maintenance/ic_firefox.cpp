@@ -137,7 +137,7 @@ std::int32_t TInternetCleaner::CountFirefoxVisits(const std::wstring& file, cons
     data.Typ = kIcHistory;
     data.Display = message;
     data.Details = std::to_wstring(visits) + L" " + message + L" (places.sqlite)";
-    data.DBFile = file;
+    data.DBFile = std::make_shared<const std::wstring>(file);
     AddFinding(std::move(data));
     return 1;
 }
