@@ -65,6 +65,13 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         NoteDatabaseError(browser, file, stmt.error());
         return 0;
     }
+    // Room for every row at once: the list does not move its findings while it grows.
+    if (auto rowCount =
+            db->Prepare(firefox ? "SELECT count(*) FROM moz_cookies" : "SELECT count(*) FROM cookies")) {
+        if (auto counted = rowCount->Step(); counted && *counted)
+            findings_.reserve(findings_.size() +
+                              static_cast<size_t>(std::max<std::int64_t>(rowCount->Int64(0), 0)));
+    }
     const size_t first = findings_.size();
     const auto shared = std::make_shared<const std::wstring>(file);
     for (;;) {
