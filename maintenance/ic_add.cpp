@@ -6,8 +6,11 @@
 #include "core/files.h"
 #include "maintenance/ic_internal.h"
 
-void TInternetCleaner::AddFinding(TTreeData_IC data) {
-    findings_.push_back({std::move(data), true, true});
+IcNode* TInternetCleaner::AddFinding(TTreeData_IC data) {
+    IcNode* node = findings_.AddChild(nullptr, std::move(data));
+    findings_.SetCheckType(node, CheckType::CheckBox);
+    findings_.WriteCheckState(node, CheckState::Checked);
+    return node;
 }
 
 bool TInternetCleaner::Add_FileObject(const std::wstring& path, std::int32_t typ, TBrowserType browser) {

@@ -18,11 +18,8 @@ bool HasIssue(const TInternetCleaner& engine, TBrowserType browser, IcBrowserIss
 }
 
 const TTreeData_IC* FindByDetails(const IcFindings& findings, const std::wstring& details) {
-    for (const auto& f : findings) {
-        if (f.data.Details == details)
-            return &f.data;
-    }
-    return nullptr;
+    const IcNode* node = FindFinding(findings, [&](const TTreeData_IC& d) { return d.Details == details; });
+    return node ? &node->Data : nullptr;
 }
 
 }  // namespace
@@ -90,7 +87,7 @@ TEST_CASE("hostile cookie databases are reported, left as they were, and the sea
         CHECK(engine->Search_Cookies(bt_FireFox) == 0);
         CHECK(HasIssue(*engine, bt_FireFox, IcBrowserIssue::kDatabaseError) == c.reported);
         CHECK(engine->Search_Cookies(bt_Chrome) == 5);  // the other browser is searched all the same
-        CHECK(findings.size() == 5);
+        CHECK(findings.TotalCount() == 5);
         CHECK(ReadTestFile(file) == before);
     }
 }
@@ -173,7 +170,7 @@ TEST_CASE("other users' profiles are searched when asked, the logged-on user's p
     CHECK(engine->Search_History(bt_FireFox) == 1);
     CHECK(engine->SEARCH_Chrome_SessionFiles() == 1);
     CHECK(engine->FireFoxProfileDirs().empty());  // alice has no Firefox profile
-    CHECK(findings[0].data.FullPath == profile.FirefoxProfile(L"bob") + L"\\history.dat");
+    CHECK(findings.GetFirst()->Data.FullPath == profile.FirefoxProfile(L"bob") + L"\\history.dat");
 }
 
 TEST_CASE("Chrome files: cache, local storage, history, jump lists, Flash cookies; 64-bit sizes") {

@@ -65,20 +65,15 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         NoteDatabaseError(browser, file, stmt.error());
         return 0;
     }
-    // Room for every row at once: the list does not move its findings while it grows.
-    if (auto rowCount =
-            db->Prepare(firefox ? "SELECT count(*) FROM moz_cookies" : "SELECT count(*) FROM cookies")) {
-        if (auto counted = rowCount->Step(); counted && *counted)
-            findings_.reserve(findings_.size() +
-                              static_cast<size_t>(std::max<std::int64_t>(rowCount->Int64(0), 0)));
-    }
-    const size_t first = findings_.size();
     const auto shared = std::make_shared<const std::wstring>(file);
+    std::vector<IcNode*> added;
     for (;;) {
         auto row = stmt->Step();
         if (!row) {
             NoteDatabaseError(browser, file, db->ErrorText());
-            findings_.resize(first);  // nothing of a database read only in part is listed
+            TreeUpdateBracket bracket(findings_);
+            for (IcNode* node : added)
+                findings_.DeleteNode(node);  // nothing of a database read only in part is listed
             return 0;
         }
         if (!*row)
@@ -89,8 +84,7 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         ++Stat_ScannedDBEntries;
         if (LIST_COOKIES_TRUST.IsSafe(host))
             continue;
-        IcFinding& finding = findings_.emplace_back();
-        TTreeData_IC& data = finding.data;
+        TTreeData_IC data;
         data.BrowserTyp = browser;
         data.Typ = kIcCookies;
         data.Size = static_cast<std::int64_t>(host.size()) + stmt->Int64(2) + 21;
@@ -98,8 +92,9 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         data.Details = std::move(host);
         data.DBFile = shared;
         data.DBKey = stmt->Int64(0);
-        if (((findings_.size() - first) & 1023) == 0)
+        added.push_back(AddFinding(std::move(data)));
+        if ((added.size() & 1023) == 0)
             ProcessPendingMessages();
     }
-    return static_cast<std::int32_t>(findings_.size() - first);
+    return static_cast<std::int32_t>(added.size());
 }

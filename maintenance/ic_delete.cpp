@@ -27,12 +27,12 @@ std::int32_t TInternetCleaner::Delete(bool onlyVisible) {
     for (auto browser : {bt_opera, bt_FireFox, bt_Chrome, bt_Safari})
         running[browser] = is_Browser_running(browser);
     std::int32_t count = 0;
-    for (auto& finding : findings_) {
+    for (IcNode* node = findings_.GetFirst(); node; node = findings_.GetNext(node)) {
         ProcessPendingMessages();
         if (gStopRequested.load() != 0)
             break;
-        TTreeData_IC& data = finding.data;
-        if (!finding.checked || (onlyVisible && !finding.visible) || data.Deleted)
+        TTreeData_IC& data = node->Data;
+        if (!node->IsChecked() || (onlyVisible && !node->IsVisible()) || data.Deleted)
             continue;
         if (data.FullPath.empty()) {
             if (data.BrowserTyp == bt_ie && data.Typ == kIcOther && Delete_IE_TypedURLs() > 0) {
@@ -88,16 +88,15 @@ std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
                                                   std::int32_t typ,
                                                   bool onlyVisible,
                                                   bool visits) {
-    if (findings_.empty())
+    if (findings_.Empty())
         return 0;
     if (IsRunningNoted(browser))
         return 0;
     std::vector<std::wstring> files;
-    std::vector<std::vector<size_t>> rowsOfFile;
-    for (size_t i = 0; i < findings_.size(); ++i) {
-        const IcFinding& finding = findings_[i];
-        const TTreeData_IC& data = finding.data;
-        if (!finding.checked || data.Deleted || (onlyVisible && !finding.visible) ||
+    std::vector<std::vector<IcNode*>> rowsOfFile;
+    for (IcNode* node = findings_.GetFirst(); node; node = findings_.GetNext(node)) {
+        const TTreeData_IC& data = node->Data;
+        if (!node->IsChecked() || data.Deleted || (onlyVisible && !node->IsVisible()) ||
             data.BrowserTyp != browser || data.Typ != typ || !data.FullPath.empty() || !data.DBFile) {
             continue;
         }
@@ -108,7 +107,7 @@ std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
             files.push_back(*data.DBFile);
             rowsOfFile.emplace_back();
         }
-        rowsOfFile[slot].push_back(i);
+        rowsOfFile[slot].push_back(node);
     }
     std::int32_t count = 0;
     for (size_t slot = 0; slot < files.size() && gStopRequested.load() == 0; ++slot)
@@ -118,7 +117,7 @@ std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
 
 std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
                                                     const std::wstring& file,
-                                                    const std::vector<size_t>& rows,
+                                                    const std::vector<IcNode*>& rows,
                                                     bool visits) {
     const auto advanceAll = [&] {
         for (size_t i = 0; i < rows.size(); ++i)
@@ -159,9 +158,9 @@ std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
         return 0;
     }
     size_t done = 0;
-    for (size_t index : rows) {
+    for (IcNode* row : rows) {
         if (!visits || done == 0) {
-            if (!visits && !stmt->BindInt64(1, findings_[index].data.DBKey)) {
+            if (!visits && !stmt->BindInt64(1, row->Data.DBKey)) {
                 NoteDatabaseError(browser, file, db->ErrorText());
                 return 0;
             }
@@ -184,7 +183,7 @@ std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
         return 0;
     }
     for (size_t i = 0; i < done; ++i) {
-        TTreeData_IC& data = findings_[rows[i]].data;
+        TTreeData_IC& data = rows[i]->Data;
         data.Deleted = true;
         ++Stat_DeletedDBEntries;
         ++Stat_DeletedTreeObjects_forWartungsScan;
@@ -194,14 +193,14 @@ std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
 }
 
 std::int32_t TInternetCleaner::Uncheck_Safe_Cookies_inTree(bool onlyVisible) {
-    for (auto& finding : findings_) {
-        const TTreeData_IC& data = finding.data;
-        if (!finding.checked || (onlyVisible && !finding.visible) || data.Typ != kIcCookies)
+    for (IcNode* node = findings_.GetFirst(); node; node = findings_.GetNext(node)) {
+        const TTreeData_IC& data = node->Data;
+        if (!node->IsChecked() || (onlyVisible && !node->IsVisible()) || data.Typ != kIcCookies)
             continue;
         if (data.BrowserTyp != bt_ie && data.BrowserTyp != bt_FireFox && data.BrowserTyp != bt_Chrome)
             continue;
         if (LIST_COOKIES_TRUST.IsSafe(CookieSiteText(data)))
-            finding.checked = false;
+            findings_.WriteCheckState(node, CheckState::Unchecked);  // no checking events
     }
     return 0;
 }

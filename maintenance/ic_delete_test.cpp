@@ -11,10 +11,10 @@
 namespace {
 
 void CheckOnly(IcFindings& findings, const std::wstring& details, bool checked) {
-    for (auto& f : findings) {
-        if (f.data.Details == details)
-            f.checked = checked;
-    }
+    findings.ForEach([&](IcNode& node) {
+        if (node.Data.Details == details)
+            findings.WriteCheckState(&node, checked ? CheckState::Checked : CheckState::Unchecked);
+    });
 }
 
 int Deleted(const IcFindings& findings) {
@@ -49,7 +49,7 @@ TEST_CASE("checked cookie rows go, unchecked and kept ones stay") {
     CHECK(engine->Stat_DeletedDBEntries == 6);
     CHECK(engine->Stat_DeletedTreeObjects_forWartungsScan == 6);
     engine->RemoveDeletedObjects();
-    CHECK(findings.size() == 2);
+    CHECK(findings.TotalCount() == 2);
 }
 
 TEST_CASE("a database that cannot be changed is rolled back whole and its findings stay checked") {
@@ -109,12 +109,16 @@ TEST_CASE("cookie rows of two profiles interleaved: one transaction per database
     auto engine = profile.Engine(findings);
     REQUIRE(engine->Search_Cookies(bt_FireFox) == 10);
     // Interleave the two databases' rows.
-    IcFindings mixed;
+    std::vector<TTreeData_IC> records;
+    findings.ForEach([&](const IcNode& node) { records.push_back(node.Data); });
+    findings.Clear();
     for (size_t i = 0; i < 5; ++i) {
-        mixed.push_back(findings[i]);
-        mixed.push_back(findings[i + 5]);
+        for (const TTreeData_IC& record : {records[i], records[i + 5]}) {
+            IcNode* node = findings.AddChild(nullptr, record);
+            findings.SetCheckType(node, CheckType::CheckBox);
+            findings.WriteCheckState(node, CheckState::Checked);
+        }
     }
-    findings = mixed;
     CHECK(engine->Delete_FireFox_Cookies(false) == 10);
     CHECK(QueryRows(alice, "SELECT count(*) FROM moz_cookies") == L"0\n");
     CHECK(QueryRows(second, "SELECT count(*) FROM moz_cookies") == L"0\n");
@@ -162,10 +166,9 @@ TEST_CASE("the generic pass: files, vanished files, files in use, typed addresse
     REQUIRE(engine->Search_Cache(bt_Chrome) == 4);
     REQUIRE(engine->Search_IE_TypedURLs(L"%1 addresses") == 1);
     CheckOnly(findings, d + L"\\Cache\\", true);
-    for (auto& f : findings) {
-        if (f.data.Display == L"unchecked")
-            f.checked = false;
-    }
+    findings.WriteCheckState(
+        FindFinding(findings, [](const TTreeData_IC& r) { return r.Display == L"unchecked"; }),
+        CheckState::Unchecked);
     REQUIRE(DeleteFileW((d + L"\\Cache\\b").c_str()));  // gone after the search
     UniqueFileHandle held(CreateFileW((d + L"\\Cache\\held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -179,21 +182,23 @@ TEST_CASE("the generic pass: files, vanished files, files in use, typed addresse
     CHECK(IcFileExistsForTest(d + L"\\Cache\\held"));
     CHECK(IcFileExistsForTest(d + L"\\Cache\\unchecked"));
     engine->RemoveNONDeletedObjects();
-    CHECK(findings.size() == 3);
+    CHECK(findings.TotalCount() == 3);
 }
 
 TEST_CASE("unchecking kept cookies uses the same site rule as keeping them") {
     IcFindings findings;
     const auto add = [&](TBrowserType browser, std::wstring details, std::wstring url, std::wstring path,
                          bool visible) {
-        IcFinding f;
-        f.data.BrowserTyp = browser;
-        f.data.Typ = kIcCookies;
-        f.data.Details = std::move(details);
-        f.data.URL = std::move(url);
-        f.data.FullPath = std::move(path);
-        f.visible = visible;
-        findings.push_back(f);
+        TTreeData_IC record;
+        record.BrowserTyp = browser;
+        record.Typ = kIcCookies;
+        record.Details = std::move(details);
+        record.URL = std::move(url);
+        record.FullPath = std::move(path);
+        IcNode* node = findings.AddChild(nullptr, std::move(record));
+        findings.SetCheckType(node, CheckType::CheckBox);
+        findings.WriteCheckState(node, CheckState::Checked);
+        findings.SetVisible(node, visible);
     };
     add(bt_ie, L"Cookie:alice@forum.example/", L"Cookie:alice@forum.example/", L"", true);
     add(bt_ie, L"C:\\Users\\alice\\INetCookies", L"",
@@ -206,16 +211,20 @@ TEST_CASE("unchecking kept cookies uses the same site rule as keeping them") {
     TestProfile profile;
     auto engine = profile.Engine(findings);
     // The page keeps the site of a selected IE cookie by the engine's own text for it.
-    REQUIRE(engine->LIST_COOKIES_TRUST.Add(CookieSiteText(findings[0].data)));
+    REQUIRE(engine->LIST_COOKIES_TRUST.Add(CookieSiteText(NthFinding(findings, 0)->Data)));
+    int events = 0;
+    findings.OnChecked = [&](TreeNodeBase&) { ++events; };
     engine->Uncheck_Safe_Cookies_inTree(true);
-    CHECK_FALSE(findings[0].checked);
-    CHECK_FALSE(findings[1].checked);
-    CHECK_FALSE(findings[2].checked);
-    CHECK(findings[3].checked);
-    CHECK(findings[4].checked);
-    CHECK(findings[5].checked);
+    CHECK(events == 0);  // written straight into the nodes
+    CHECK_FALSE(NthFinding(findings, 0)->IsChecked());
+    CHECK_FALSE(NthFinding(findings, 1)->IsChecked());
+    CHECK_FALSE(NthFinding(findings, 2)->IsChecked());
+    CHECK(NthFinding(findings, 3)->IsChecked());
+    CHECK(NthFinding(findings, 4)->IsChecked());
+    CHECK(NthFinding(findings, 5)->IsChecked());
     engine->UnCheck_allItems_of_thisBrowser(bt_FireFox);
-    CHECK_FALSE(findings[5].checked);
+    CHECK_FALSE(NthFinding(findings, 5)->IsChecked());
+    CHECK(events == 1);  // through the setter: the page hears of the one node that changed
 }
 
 TEST_CASE("Stop during a row deletion keeps what was done, committed and marked, and nothing more") {

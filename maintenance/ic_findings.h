@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tree_list/tree_model.h"
+
 enum TBrowserType : std::uint8_t {
     bt_ie = 0,  // Internet Explorer and the Windows history
     bt_opera = 1,
@@ -38,13 +40,9 @@ struct TTreeData_IC {
     std::int64_t DBKey = 0;  // database findings: the row's id (rowid)
 };
 
-// One row of the page's list: the record and the row's check and filter state.
-struct IcFinding {
-    TTreeData_IC data;
-    bool checked = true;
-    bool visible = true;
-};
-using IcFindings = std::vector<IcFinding>;
+// The page's list: one top-level node with a check box per finding.
+using IcFindings = TreeModel<TTreeData_IC>;
+using IcNode = IcFindings::Node;
 
 // Why a browser, or one of its databases, was left alone; the page tells the user.
 struct IcBrowserIssue {

@@ -70,11 +70,10 @@ std::int32_t TInternetCleaner::IE_SEARCHCACHETYPE(const wchar_t* pattern,
                                                   std::uint32_t kindFlag,
                                                   std::uint32_t filter) {
     std::unordered_set<std::wstring> listed;
-    for (const auto& finding : findings_) {
-        if (finding.checked && !finding.data.Deleted && finding.data.BrowserTyp == bt_ie &&
-            !finding.data.URL.empty())
-            listed.insert(finding.data.URL);
-    }
+    findings_.ForEach([&](const IcNode& node) {
+        if (node.IsChecked() && !node.Data.Deleted && node.Data.BrowserTyp == bt_ie && !node.Data.URL.empty())
+            listed.insert(node.Data.URL);
+    });
     UrlCacheWalk walk(pattern, filter);
     std::int32_t count = 0;
     while (const INTERNET_CACHE_ENTRY_INFOW* entry = walk.Next()) {
@@ -110,13 +109,11 @@ std::int32_t TInternetCleaner::IE_SEARCHCACHETYPE(const wchar_t* pattern,
 }
 
 std::int32_t TInternetCleaner::IE_DELETECACHETYPE(const wchar_t* pattern, std::uint32_t filter) {
-    std::unordered_map<std::wstring, size_t> checked;
-    for (size_t i = 0; i < findings_.size(); ++i) {
-        const auto& finding = findings_[i];
-        if (finding.checked && !finding.data.Deleted && finding.data.BrowserTyp == bt_ie &&
-            !finding.data.URL.empty())
-            checked.emplace(finding.data.URL, i);
-    }
+    std::unordered_map<std::wstring, IcNode*> checked;
+    findings_.ForEach([&](IcNode& node) {
+        if (node.IsChecked() && !node.Data.Deleted && node.Data.BrowserTyp == bt_ie && !node.Data.URL.empty())
+            checked.emplace(node.Data.URL, &node);
+    });
     if (checked.empty())
         return 0;
     UrlCacheWalk walk(pattern, filter);
@@ -132,7 +129,7 @@ std::int32_t TInternetCleaner::IE_DELETECACHETYPE(const wchar_t* pattern, std::u
     for (const auto& [url, size] : chosen) {
         if (gStopRequested.load() != 0)
             break;
-        TTreeData_IC& data = findings_[checked[url]].data;
+        TTreeData_IC& data = checked[url]->Data;
         if (DeleteUrlCacheEntryW(url.c_str())) {
             data.Deleted = true;
             ++Stat_DeletedDBEntries;
@@ -252,8 +249,8 @@ std::int32_t TInternetCleaner::Search_WindowsVerlauf(const std::wstring& display
 
 bool TInternetCleaner::Delete_WindowsVerlauf() {
     bool handled = false;
-    for (auto& finding : findings_) {
-        if (!finding.checked || finding.data.Typ != kIcWindowsHistory || finding.data.Deleted)
+    for (IcNode* node = findings_.GetFirst(); node; node = findings_.GetNext(node)) {
+        if (!node->IsChecked() || node->Data.Typ != kIcWindowsHistory || node->Data.Deleted)
             continue;
         const HRESULT hr = env_.urlHistory->Clear();
         if (FAILED(hr)) {
@@ -262,7 +259,7 @@ bool TInternetCleaner::Delete_WindowsVerlauf() {
                 {bt_ie, IcBrowserIssue::kDatabaseError, {}, L"the Windows history could not be cleared"});
             continue;
         }
-        finding.data.Deleted = true;
+        node->Data.Deleted = true;
         ++Stat_DeletedTreeObjects_forWartungsScan;
         ++Stat_DeletedDBEntries;
         handled = true;

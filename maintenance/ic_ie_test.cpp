@@ -22,11 +22,8 @@ bool CommitEntry(const std::wstring& url, DWORD type) {
 }
 
 const TTreeData_IC* FindByUrl(const IcFindings& findings, const std::wstring& url) {
-    for (const auto& f : findings) {
-        if (f.data.URL == url)
-            return &f.data;
-    }
-    return nullptr;
+    const IcNode* node = FindFinding(findings, [&](const TTreeData_IC& d) { return d.URL == url; });
+    return node ? &node->Data : nullptr;
 }
 
 }  // namespace
@@ -63,8 +60,7 @@ TEST_CASE("URL-cache visited and cookie entries: listed, kept sites left, checke
         CHECK(FindByUrl(findings, kept) == nullptr);  // a kept site's cookie is not listed
     }
 
-    for (auto& f : findings)
-        f.checked = f.data.URL == visited;
+    CheckOnlyWhere(findings, [&](const TTreeData_IC& d) { return d.URL == visited; });
     CHECK(engine->Delete_IE_History() == 1);
     CHECK(FindByUrl(findings, visited)->Deleted);
     CHECK_FALSE(FindByUrl(findings, other)->Deleted);
@@ -104,8 +100,7 @@ TEST_CASE("Internet Explorer cookie, cache and history files") {
     CHECK(files(kIcHistory) == 1);
 
     // The file met twice: the first deletion removes it, the second counts it as gone.
-    for (auto& f : findings)
-        f.checked = !f.data.FullPath.empty();
+    CheckOnlyWhere(findings, [](const TTreeData_IC& d) { return !d.FullPath.empty(); });
     CHECK(engine->Delete(false) == 5);
     CHECK(engine->Stat_DeletedFiles == 4);
 }
@@ -120,10 +115,10 @@ TEST_CASE("typed addresses: one finding, sized by names and data") {
     REQUIRE(RegWriteString(HKEY_CURRENT_USER, profile.typedUrlsKey, L"url2", L""));
     auto engine = profile.Engine(findings);
     CHECK(engine->Search_IE_TypedURLs(L"%1 typed, %1 in all") == 2);
-    REQUIRE(findings.size() == 1);
-    CHECK(findings[0].data.Display == L"2 URLs");
-    CHECK(findings[0].data.Details == L"2 typed, 2 in all");
-    CHECK(findings[0].data.Size == 4 + 17 + 4);
+    REQUIRE(findings.TotalCount() == 1);
+    CHECK(findings.GetFirst()->Data.Display == L"2 URLs");
+    CHECK(findings.GetFirst()->Data.Details == L"2 typed, 2 in all");
+    CHECK(findings.GetFirst()->Data.Size == 4 + 17 + 4);
     CHECK(engine->Stat_ScannedRegValues == 2);
 }
 
@@ -148,15 +143,15 @@ TEST_CASE("the Windows history through its interface") {
         CHECK(engine->Search_WindowsVerlauf(L"Windows History", L"%1 entries") == (c.listed ? 1 : 0));
         if (!c.listed)
             continue;
-        CHECK(findings[0].data.Details == L"7 entries");
-        CHECK(findings[0].data.Typ == kIcWindowsHistory);
+        CHECK(findings.GetFirst()->Data.Details == L"7 entries");
+        CHECK(findings.GetFirst()->Data.Typ == kIcWindowsHistory);
         profile.history.clearResult = E_ACCESSDENIED;  // a failed clearing is no success
         CHECK_FALSE(engine->Delete_WindowsVerlauf());
-        CHECK_FALSE(findings[0].data.Deleted);
+        CHECK_FALSE(findings.GetFirst()->Data.Deleted);
         CHECK(engine->Issues().size() == 1);
         profile.history.clearResult = S_OK;
         CHECK(engine->Delete_WindowsVerlauf());
-        CHECK(findings[0].data.Deleted);
+        CHECK(findings.GetFirst()->Data.Deleted);
         CHECK(profile.history.clears == 2);
     }
 

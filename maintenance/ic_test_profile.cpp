@@ -58,6 +58,14 @@ std::unique_ptr<TInternetCleaner> TestProfile::Engine(IcFindings& findings) {
     return std::make_unique<TInternetCleaner>(findings, std::move(environment));
 }
 
+IcNode* NthFinding(const IcFindings& findings, size_t index) {
+    IcNode* node = findings.GetFirst();
+    for (size_t i = 0; i < index && node; ++i)
+        node = findings.GetNext(node);
+    REQUIRE(node);
+    return node;
+}
+
 std::wstring QueryRows(const std::wstring& db, const std::string& sql) {
     static SqliteLibrary library;
     auto api = library.Load(TestDistFolder() + L"\\sqlite3.dll");

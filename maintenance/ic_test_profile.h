@@ -80,7 +80,24 @@ inline bool IcFileExistsForTest(const std::wstring& path) {
 template <class P>
 int CountFindings(const IcFindings& findings, P predicate) {
     int count = 0;
-    for (const auto& f : findings)
-        count += predicate(f.data) ? 1 : 0;
+    findings.ForEach([&](const IcNode& node) { count += predicate(node.Data) ? 1 : 0; });
     return count;
+}
+// The first finding matching the predicate, or null.
+template <class P>
+IcNode* FindFinding(const IcFindings& findings, P predicate) {
+    for (IcNode* node = findings.GetFirst(); node; node = findings.GetNext(node)) {
+        if (predicate(node->Data))
+            return node;
+    }
+    return nullptr;
+}
+// The i-th finding in list order (it must exist).
+IcNode* NthFinding(const IcFindings& findings, size_t index);
+// Checks each finding for which `checked(record)` says so and unchecks the others.
+template <class P>
+void CheckOnlyWhere(IcFindings& findings, P checked) {
+    findings.ForEach([&](IcNode& node) {
+        findings.WriteCheckState(&node, checked(node.Data) ? CheckState::Checked : CheckState::Unchecked);
+    });
 }

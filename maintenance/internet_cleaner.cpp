@@ -230,33 +230,37 @@ bool TInternetCleaner::KeepGoing() const {
 }
 
 std::int32_t TInternetCleaner::Count_Objects_BrowserType(TBrowserType browser) const {
-    if (browser == bt_Any)
-        return 0;
-    return static_cast<std::int32_t>(
-        std::count_if(findings_.begin(), findings_.end(),
-                      [&](const IcFinding& f) { return f.data.BrowserTyp == browser; }));
+    std::int32_t count = 0;
+    if (browser != bt_Any)
+        findings_.ForEach([&](const IcNode& node) { count += node.Data.BrowserTyp == browser ? 1 : 0; });
+    return count;
 }
 
 std::int32_t TInternetCleaner::Count_Objects_Typ(TBrowserType browser, std::int32_t typ) const {
-    return static_cast<std::int32_t>(
-        std::count_if(findings_.begin(), findings_.end(), [&](const IcFinding& f) {
-            return f.data.Typ == typ && (browser == bt_Any || f.data.BrowserTyp == browser);
-        }));
+    std::int32_t count = 0;
+    findings_.ForEach([&](const IcNode& node) {
+        count += node.Data.Typ == typ && (browser == bt_Any || node.Data.BrowserTyp == browser) ? 1 : 0;
+    });
+    return count;
 }
 
+// Through the model's check-state setter, so the page hears of every change.
 void TInternetCleaner::UnCheck_allItems_of_thisBrowser(TBrowserType browser) {
-    for (auto& finding : findings_) {
-        if (finding.data.BrowserTyp == browser)
-            finding.checked = false;
-    }
+    if (findings_.Empty())
+        return;
+    TreeUpdateBracket bracket(findings_);
+    findings_.ForEach([&](IcNode& node) {
+        if (node.Data.BrowserTyp == browser)
+            findings_.SetCheckState(&node, CheckState::Unchecked);
+    });
 }
 
 void TInternetCleaner::RemoveDeletedObjects() {
-    std::erase_if(findings_, [](const IcFinding& f) { return f.data.Deleted; });
+    findings_.DeleteIf([](const IcNode& node) { return node.Data.Deleted; });
 }
 
 void TInternetCleaner::RemoveNONDeletedObjects() {
-    std::erase_if(findings_, [](const IcFinding& f) { return !f.data.Deleted; });
+    findings_.DeleteIf([](const IcNode& node) { return !node.Data.Deleted; });
 }
 
 std::int32_t TInternetCleaner::Search_Cache(TBrowserType browser) {

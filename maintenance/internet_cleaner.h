@@ -154,7 +154,7 @@ private:
                             std::initializer_list<const wchar_t*> names,
                             std::int32_t typ,
                             TBrowserType browser);
-    void AddFinding(TTreeData_IC data);
+    IcNode* AddFinding(TTreeData_IC data);
 
     // Runs `step` for the logged-on user and, when asked, for every other profile folder.
     template <class Step>
@@ -198,7 +198,7 @@ private:
     std::int32_t DeleteDatabaseRows(TBrowserType browser, std::int32_t typ, bool onlyVisible, bool visits);
     std::int32_t DeleteRowsOfDatabase(TBrowserType browser,
                                       const std::wstring& file,
-                                      const std::vector<size_t>& rows,
+                                      const std::vector<IcNode*>& rows,
                                       bool visits);
     void StepProgress();
     std::wstring FirefoxProfilePath(const std::wstring& base, const std::wstring& profile) const;
