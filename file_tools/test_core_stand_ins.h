@@ -1,0 +1,25 @@
+// file_tools/test_core_stand_ins.h — test stand-ins of the core routines the file tools are given
+// (CoreFileRoutines), following their contracts, plus records of what was called.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_tools/file_tool_hooks.h"
+
+struct CoreCallRecord {
+    std::map<std::wstring, std::int64_t> counters;  // StatsAddToCounter
+    std::vector<std::wstring> recycled;             // RecycleFile (the file is deleted)
+};
+
+// Real file and disk queries; drive letters as given; statistics and recycling recorded.
+CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record, std::wstring driveLetters = L"");
+
+// Hooks that stop after `steps` calls of continueAfterStep (never when negative).
+FileToolHooks StopAfter(int steps, bool confirmReplace = true);
+
+// The names in a folder (files and folders, without "." and ".."), sorted.
+std::vector<std::wstring> FolderNames(const std::wstring& folder);
