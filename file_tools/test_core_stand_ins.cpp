@@ -27,7 +27,9 @@ void FindBelow(const std::wstring& folder, const std::wstring& mask, std::vector
 }
 }  // namespace
 
-CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record, std::wstring driveLetters) {
+CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record,
+                                  std::wstring driveLetters,
+                                  std::wstring driveRoot) {
     CoreFileRoutines core;
     core.GetDriveSpace = [](wchar_t drive, std::int64_t& freeBytes, std::int64_t& totalBytes) {
         std::wstring root = std::wstring(1, drive) + L":\\";
@@ -53,7 +55,11 @@ CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record, std::w
         return !file;
     };
     core.GetLocalDriveLetters = [driveLetters] { return driveLetters; };
-    core.FindFilesRecursive = FindBelow;
+    core.FindFilesRecursive = [driveRoot](const std::wstring& folder, const std::wstring& mask,
+                                          std::vector<std::wstring>& files) {
+        bool onDrive = !driveRoot.empty() && folder.size() >= 3 && folder[1] == L':';
+        FindBelow(onDrive ? driveRoot + folder.substr(2) : folder, mask, files);
+    };
     core.RecycleFile = [record](const std::wstring& path) {
         if (!DeleteFileW(path.c_str()))
             return false;

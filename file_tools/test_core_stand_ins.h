@@ -15,8 +15,11 @@ struct CoreCallRecord {
     std::vector<std::wstring> recycled;             // RecycleFile (the file is deleted)
 };
 
-// Real file and disk queries; drive letters as given; statistics and recycling recorded.
-CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record, std::wstring driveLetters = L"");
+// Real file and disk queries; drive letters as given; statistics and recycling recorded. With a
+// drive root, FindFilesRecursive looks below that folder for any "X:\" and reports those paths.
+CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record,
+                                  std::wstring driveLetters = L"",
+                                  std::wstring driveRoot = L"");
 
 // Hooks that stop after `steps` calls of continueAfterStep (never when negative).
 FileToolHooks StopAfter(int steps, bool confirmReplace = true);
