@@ -130,11 +130,8 @@ SplitResult SplitFile(const SplitRequest& request, const FileToolHooks& hooks, c
         return {SplitStatus::SizeZero};
     std::wstring base = file;
     std::wstring folder = TargetFolder(request.targetFolder);
-    if (!folder.empty()) {
-        if (!CreateFolderPath(folder))
-            return {SplitStatus::NewFileError, folder};
+    if (!folder.empty())
         base = folder + L"\\" + NameOf(file);
-    }
     if (!DriveCanHold(base, size, core))
         return {SplitStatus::NotEnoughSpace};
     if (request.pieceSize <= 0 || request.pieceSize >= size)
@@ -142,6 +139,8 @@ SplitResult SplitFile(const SplitRequest& request, const FileToolHooks& hooks, c
     UniqueFileHandle input = OpenForReading(file);
     if (!input)
         return {SplitStatus::OpenError};
+    if (!folder.empty() && !CreateFolderPath(folder))
+        return {SplitStatus::NewFileError, folder};
 
     // Old pieces and an old index of the same name go to the Recycle Bin.
     for (std::uint64_t n = 0; FileExists(SplitPieceName(base, n)); ++n)
@@ -245,15 +244,14 @@ JoinResult JoinFile(const JoinInfo& info,
 
     std::wstring target = org;
     std::wstring folder = TargetFolder(targetFolder);
-    if (!folder.empty()) {
-        if (!CreateFolderPath(folder))
-            return {JoinStatus::FileError};
+    if (!folder.empty())
         target = folder + L"\\" + NameOf(org);
-    }
     if (FileExists(target) && !hooks.ConfirmReplace(target))
         return {JoinStatus::ReplaceDeclined};
     if (!DriveCanHold(target, info.orgSize, core))
         return {JoinStatus::NotEnoughSpace};
+    if (!folder.empty() && !CreateFolderPath(folder))
+        return {JoinStatus::FileError};
 
     PendingOutput output(target);
     if (!output.IsOpen())
