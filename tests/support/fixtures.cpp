@@ -128,7 +128,8 @@ bool MakeWineFolderLink(const std::wstring& link, const std::wstring& target) {
     char* unixLink = unixName(link.c_str());
     if (!unixTarget || !unixLink)
         return false;
-    std::string cmd = std::string("/bin/ln -s '") + unixTarget + "' '" + unixLink + "'";
+    // Windows command-line quoting: Wine hands the Unix program its arguments without the quotes.
+    std::string cmd = std::string("/bin/ln -s \"") + unixTarget + "\" \"" + unixLink + "\"";
     HeapFree(GetProcessHeap(), 0, unixTarget);
     HeapFree(GetProcessHeap(), 0, unixLink);
     std::wstring wcmd(cmd.begin(), cmd.end());

@@ -1,0 +1,121 @@
+// Walk benchmark: the recursive file walk over a generated 100,000-file tree against a bare
+// FindFirstFileExW loop over the same tree, with the same information level and fetch flags.
+// The result line compares ForEachFileRecursive with a loop that counts; the line before it
+// compares FindFilesRecursive with a loop that collects the same list of paths, since building
+// 100,000 path strings costs the same in either.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "core/environment.h"
+#include "core/file_walks.h"
+#include "core/registry.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+constexpr std::uint64_t kFiles = 100000;
+
+// The tree is made once and kept in the temporary folder; a marker tells that it is complete.
+std::wstring PrepareTree() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring root = std::wstring(temp) + L"cx_walk_bench_100k";
+    const std::wstring marker = root + L"\\complete.marker";
+    if (GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("walk benchmark: generating %llu files (once)\n",
+                    static_cast<unsigned long long>(kFiles));
+        std::fflush(stdout);
+        RemoveTree(root);
+        if (MakeFileTree(root, kFiles) != kFiles || !WriteTestFile(marker, ""))
+            return {};
+    }
+    return root;
+}
+
+// What a careful hand-written walk does: one search per folder, recursing into real folders;
+// with `paths`, it also collects every file's full path.
+std::uint64_t BareWalk(const std::wstring& folder, std::vector<std::wstring>* paths = nullptr) {
+    const bool basic = gIsWin7OrLater;
+    WIN32_FIND_DATAW data;
+    HANDLE find =
+        FindFirstFileExW((folder + L"\\*").c_str(), basic ? FindExInfoBasic : FindExInfoStandard, &data,
+                         FindExSearchNameMatch, nullptr, basic ? FIND_FIRST_EX_LARGE_FETCH : 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    std::uint64_t files = 0;
+    std::vector<std::wstring> subfolders;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ++files;
+            if (paths)
+                paths->push_back(folder + L"\\" + data.cFileName);
+        } else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && data.cFileName[0] != L'.')
+            subfolders.emplace_back(folder + L"\\" + data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    for (const std::wstring& sub : subfolders)
+        files += BareWalk(sub, paths);
+    return files;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+}  // namespace
+
+int main() {
+    InitRegistryLayer();
+    InitEnvironmentGlobals();
+    const std::wstring root = PrepareTree();
+    if (root.empty()) {
+        std::printf("walk benchmark: could not generate the tree\n");
+        return 1;
+    }
+    const std::uint64_t expected = kFiles + 1;  // the marker file too
+
+    std::uint64_t found = 0;
+    auto bare = [&] { return (found = BareWalk(root)) == expected; };
+    auto bareListing = [&] {
+        std::vector<std::wstring> list;
+        return BareWalk(root, &list) == expected && list.size() == expected;
+    };
+    auto listing = [&] {
+        std::vector<std::wstring> list;
+        FindFilesRecursive(root + L"\\", L"*.*", list);
+        return list.size() == expected;
+    };
+    auto forEach = [&] {
+        std::uint64_t count = 0;
+        ForEachFileRecursive(
+            {[&count](const std::wstring&, const WIN32_FIND_DATAW&, std::uintptr_t) { ++count; }, 0},
+            root + L"\\", L"*.*");
+        return count == expected;
+    };
+
+    bare();  // warm the caches
+    listing();
+    // Interleaved runs, so drift of the machine hits all four alike.
+    std::vector<std::function<bool()>> walks = {bare, forEach, bareListing, listing};
+    std::vector<std::vector<double>> times(walks.size());
+    for (int run = 0; run < 7; ++run) {
+        for (size_t i = 0; i < walks.size(); ++i) {
+            const double start = NowSeconds();
+            if (!walks[i]()) {
+                std::printf("walk benchmark: a walk missed files (bare found %llu)\n",
+                            static_cast<unsigned long long>(found));
+                return 1;
+            }
+            times[i].push_back(NowSeconds() - start);
+        }
+    }
+    const double bareListingTime = Median(times[2]), listingTime = Median(times[3]);
+    std::printf("walk FindFilesRecursive ratio=%.3f ours=%.4fs reference=%.4fs (both collect the paths)\n",
+                listingTime / bareListingTime, listingTime, bareListingTime);
+    PrintBench("walk", Median(times[1]), Median(times[0]), "(ForEachFileRecursive, 100000 files, mask *.*)");
+    return 0;
+}

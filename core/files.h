@@ -1,0 +1,34 @@
+// core/files.h — file and drive routines the cleaners, file tools, system information and backup
+// code share: version texts, drive space and letters, in-use tests, shell moves, file sizes.
+// Failures come back as false, -1 or an empty text; nothing throws.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// The trimmed text of `item` ("FileVersion", "CompanyName", ...) from the file's version
+// resource, in its first translation; true when not empty. `text` is empty on failure.
+bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std::wstring& text);
+
+// Bytes available to the caller and total bytes of the drive; both -1 on failure.
+bool GetDriveSpace(wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes);
+// Letters B to Z whose root is a fixed drive or a RAM disk, in order ("CDE"); A is never examined.
+std::wstring GetLocalDriveLetters();
+
+// True when the file cannot be opened for reading and writing without sharing (also when it
+// does not exist).
+bool IsFileInUse(const std::wstring& file);
+// True when the file exists and that open fails.
+bool IsFileLocked(const std::wstring& file);
+
+// Moves through the shell (undo kept, no confirmation); wildcards and over-long paths refused.
+bool ShellMoveFile(const std::wstring& source, const std::wstring& destination);
+
+// False when searching the path fails because it or its drive is not there (not found, not
+// ready); true otherwise.
+bool IsPathReady(const std::wstring& path);
+
+// Size in bytes; -1 for a missing file or a folder.
+std::int64_t GetFileSizeByName(const std::wstring& file);
