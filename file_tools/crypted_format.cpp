@@ -1,7 +1,12 @@
 // file_tools/crypted_format.cpp — encoding and checking of `.crypted` data.
 #include "file_tools/crypted_format.h"
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "file_tools/dcp_sha1.h"
 
@@ -43,9 +48,88 @@ std::string DigestText(const std::uint8_t (&digest)[16]) {
     return text;
 }
 
+// Runs the digest's updates on a thread of its own, one chunk at a time, so that hashing a chunk
+// and encrypting it take the time of the slower of the two.
+class CryptedEncoder::HashThread {
+public:
+    explicit HashThread(TDCP_md5& md5) : md5_(md5), thread_([this] { Run(); }) {}
+    ~HashThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    HashThread(const HashThread&) = delete;
+    HashThread& operator=(const HashThread&) = delete;
+
+    void Start(const std::uint8_t* data, std::size_t size) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            data_ = data;
+            size_ = size;
+            busy_ = true;
+        }
+        changed_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        if (error_)
+            std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || quit_; });
+            if (quit_)
+                return;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                md5_.Update(data_, size_);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            error_ = error;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    TDCP_md5& md5_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool busy_ = false, quit_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;  // last: starts once the members above exist
+};
+
 CryptedEncoder::CryptedEncoder(std::wstring_view password) {
     md5_.Init();
     KeyWithPassword(cipher_, password);
+}
+
+CryptedEncoder::~CryptedEncoder() = default;
+
+void CryptedEncoder::Process(const std::uint8_t* plain, std::uint8_t* cipher, std::size_t size) {
+    CheckChain(chainEnded_, size);
+    if (!hashThread_)
+        hashThread_ = std::make_unique<HashThread>(md5_);
+    hashThread_->Start(plain, size);
+    try {
+        cipher_.EncryptCBC(plain, cipher, size);
+    } catch (...) {
+        hashThread_->Wait();
+        throw;
+    }
+    hashThread_->Wait();
 }
 
 void CryptedEncoder::Process(std::uint8_t* data, std::size_t size) {
@@ -55,6 +139,7 @@ void CryptedEncoder::Process(std::uint8_t* data, std::size_t size) {
 }
 
 std::string CryptedEncoder::Header() {
+    hashThread_.reset();
     std::uint8_t digest[16];
     md5_.Final(digest);
     cipher_.Burn();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,12 +32,20 @@ std::string DigestText(const std::uint8_t (&digest)[16]);
 class CryptedEncoder {
 public:
     explicit CryptedEncoder(std::wstring_view password);
+    ~CryptedEncoder();
+    CryptedEncoder(const CryptedEncoder&) = delete;
+    CryptedEncoder& operator=(const CryptedEncoder&) = delete;
+
     void Process(std::uint8_t* data, std::size_t size);  // in place
-    std::string Header();                                // after the last chunk
+    // Into a separate buffer: the plain bytes are hashed on a second thread meanwhile.
+    void Process(const std::uint8_t* plain, std::uint8_t* cipher, std::size_t size);
+    std::string Header();  // after the last chunk
 
 private:
+    class HashThread;
     TDCP_md5 md5_;
     TDCP_blowfish cipher_;
+    std::unique_ptr<HashThread> hashThread_;
     bool chainEnded_ = false;
 };
 

@@ -49,6 +49,16 @@ TEST_CASE("chunks of multiples of 8 make the same file as one call") {
         at += n;
     }
     CHECK(encoder.Header() + body == whole);
+
+    // The same with the digest on its own thread, into a separate buffer.
+    std::string cipher(plain.size(), '\0');
+    CryptedEncoder parallel(L"abcd");
+    for (std::size_t at2 = 0; at2 < plain.size(); at2 += 65536) {
+        std::size_t n = std::min<std::size_t>(65536, plain.size() - at2);
+        parallel.Process(reinterpret_cast<const std::uint8_t*>(plain.data() + at2),
+                         reinterpret_cast<std::uint8_t*>(cipher.data() + at2), n);
+    }
+    CHECK(parallel.Header() + cipher == whole);
 }
 
 TEST_CASE("a file made with OpenSSL's Blowfish from the format's description opens") {

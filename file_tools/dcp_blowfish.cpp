@@ -84,10 +84,8 @@ void TDCP_blowfish::EncryptECB(const void* in, void* out) {
     StoreBig(dst + 4, r);
 }
 
-void TDCP_blowfish::DecryptECB(const void* in, void* out) {
-    RequireInit();
-    const auto* src = static_cast<const std::uint8_t*>(in);
-    std::uint32_t l = LoadBig(src), r = LoadBig(src + 4);
+inline void TDCP_blowfish::DecryptHalves(std::uint32_t& left, std::uint32_t& right) const {
+    std::uint32_t l = left, r = right;
     for (int i = 17; i > 1; i -= 2) {
         l ^= PBox[i];
         r ^= Round(l);
@@ -96,9 +94,58 @@ void TDCP_blowfish::DecryptECB(const void* in, void* out) {
     }
     l ^= PBox[1];
     r ^= PBox[0];
+    left = r;
+    right = l;
+}
+
+void TDCP_blowfish::DecryptECB(const void* in, void* out) {
+    RequireInit();
+    const auto* src = static_cast<const std::uint8_t*>(in);
+    std::uint32_t l = LoadBig(src), r = LoadBig(src + 4);
+    DecryptHalves(l, r);
     auto* dst = static_cast<std::uint8_t*>(out);
-    StoreBig(dst, r);
-    StoreBig(dst + 4, l);
+    StoreBig(dst, l);
+    StoreBig(dst + 4, r);
+}
+
+void TDCP_blowfish::EncryptCBC(const void* in, void* out, std::size_t size) {
+    RequireInit();
+    const auto* src = static_cast<const std::uint8_t*>(in);
+    auto* dst = static_cast<std::uint8_t*>(out);
+    const std::size_t whole = size / 8 * 8;
+    std::uint32_t cl = LoadBig(CV), cr = LoadBig(CV + 4);
+    for (std::size_t i = 0; i < whole; i += 8) {
+        cl ^= LoadBig(src + i);
+        cr ^= LoadBig(src + i + 4);
+        EncryptHalves(cl, cr);
+        StoreBig(dst + i, cl);
+        StoreBig(dst + i + 4, cr);
+    }
+    StoreBig(CV, cl);
+    StoreBig(CV + 4, cr);
+    if (whole < size)
+        TDCP_blockcipher64::EncryptCBC(src + whole, dst + whole, size - whole);
+}
+
+void TDCP_blowfish::DecryptCBC(const void* in, void* out, std::size_t size) {
+    RequireInit();
+    const auto* src = static_cast<const std::uint8_t*>(in);
+    auto* dst = static_cast<std::uint8_t*>(out);
+    const std::size_t whole = size / 8 * 8;
+    std::uint32_t cl = LoadBig(CV), cr = LoadBig(CV + 4);
+    for (std::size_t i = 0; i < whole; i += 8) {
+        std::uint32_t l = LoadBig(src + i), r = LoadBig(src + i + 4);  // in and out may be one buffer
+        std::uint32_t nextL = l, nextR = r;
+        DecryptHalves(l, r);
+        StoreBig(dst + i, l ^ cl);
+        StoreBig(dst + i + 4, r ^ cr);
+        cl = nextL;
+        cr = nextR;
+    }
+    StoreBig(CV, cl);
+    StoreBig(CV + 4, cr);
+    if (whole < size)
+        TDCP_blockcipher64::DecryptCBC(src + whole, dst + whole, size - whole);
 }
 
 bool TDCP_blowfish::SelfTest() {

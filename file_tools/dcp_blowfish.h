@@ -14,6 +14,9 @@ public:
     void Burn() override;
     void EncryptECB(const void* in, void* out) override;
     void DecryptECB(const void* in, void* out) override;
+    // Whole blocks chained without a call per block; the remainder by the base rule.
+    void EncryptCBC(const void* in, void* out, std::size_t size) override;
+    void DecryptCBC(const void* in, void* out, std::size_t size) override;
 
 protected:
     void InitKey(const void* key, int sizeBits) override;
@@ -21,6 +24,7 @@ protected:
 private:
     std::uint32_t Round(std::uint32_t x) const;
     void EncryptHalves(std::uint32_t& left, std::uint32_t& right) const;
+    void DecryptHalves(std::uint32_t& left, std::uint32_t& right) const;
 
     std::uint32_t SBox[4][256] = {};
     std::uint32_t PBox[18] = {};

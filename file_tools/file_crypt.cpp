@@ -85,6 +85,7 @@ CryptStatus EncryptFileToCrypted(const EncryptRequest& request,
             return CryptStatus::Failed;
         CryptedEncoder encoder(request.password);
         auto buffer = std::make_unique<std::uint8_t[]>(kRequestSize);
+        auto cipher = std::make_unique<std::uint8_t[]>(kRequestSize);
         std::int64_t done = 0;
         while (done < size) {
             hooks.Progress(done, size);
@@ -95,8 +96,8 @@ CryptStatus EncryptFileToCrypted(const EncryptRequest& request,
                 return CryptStatus::Failed;
             if (got == 0)
                 break;
-            encoder.Process(buffer.get(), got);
-            if (!WriteAll(output.Handle(), buffer.get(), got))
+            encoder.Process(buffer.get(), cipher.get(), got);
+            if (!WriteAll(output.Handle(), cipher.get(), got))
                 return CryptStatus::Failed;
             done += got;
         }

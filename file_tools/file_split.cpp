@@ -162,9 +162,8 @@ SplitResult SplitFile(const SplitRequest& request, const FileToolHooks& hooks, c
         pieces.push_back(piece);
         names.push_back(NameOf(piece));
         std::int64_t want = size - done < request.pieceSize ? size - done : request.pieceSize;
+        // Write errors (a full disk) show in WriteFile; the pieces replace nothing, so no flush.
         CopyEnd end = CopySteps(input.Get(), out.Get(), want, buffer.get(), done, size, hooks);
-        if (end == CopyEnd::Done && !FlushFileBuffers(out.Get()))
-            end = CopyEnd::Failed;
         out.Reset();
         if (end != CopyEnd::Done) {
             RemovePieces(pieces);
@@ -176,8 +175,7 @@ SplitResult SplitFile(const SplitRequest& request, const FileToolHooks& hooks, c
     std::wstring index = SplitIndexName(base);
     std::string text = ToAnsi(BuildSplitIndex(names, size));
     UniqueFileHandle out(CreateFileW(index.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    bool written = out && WriteAll(out.Get(), text.data(), static_cast<DWORD>(text.size())) &&
-                   FlushFileBuffers(out.Get());
+    bool written = out && WriteAll(out.Get(), text.data(), static_cast<DWORD>(text.size()));
     out.Reset();
     if (!written) {
         DeleteFileW(index.c_str());

@@ -23,8 +23,8 @@ struct FileToolHooks {
     bool ConfirmReplace(const std::wstring& path) const { return confirmReplace && confirmReplace(path); }
 };
 
-// The core file, disk and statistics routines the file tools use, with their contracts; the
-// program passes the core's own routines.
+// The core file, disk and statistics routines the file tools use, with their contracts; tests
+// replace the ones that would touch the real recycle bins or statistics.
 struct CoreFileRoutines {
     // Free bytes available to the caller and total bytes of the drive; false (both -1) on failure.
     std::function<bool(wchar_t drive, std::int64_t& freeBytes, std::int64_t& totalBytes)> GetDriveSpace;
@@ -43,3 +43,6 @@ struct CoreFileRoutines {
     // Adds to a 64-bit usage counter.
     std::function<void(const std::wstring& counter, std::int64_t amount)> StatsAddToCounter;
 };
+
+// The core's own routines; StatsAddToCounter stays empty until the statistics routines exist.
+CoreFileRoutines DefaultCoreFileRoutines();

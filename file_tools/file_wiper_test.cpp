@@ -159,37 +159,41 @@ TEST_CASE("a stop ends the pass before its next block; the file keeps its name")
 TEST_CASE("folders: dot folders are wiped, junctions never followed, the emptied tree removed") {
     WiperFixture f;
     f.wiper.USE_WIPE_METHOD = kWipeQuick;
-    std::wstring root = f.folder.File(L"root");
-    REQUIRE(WriteTestFile(root + L"\\a.txt", "a"));
-    REQUIRE(WriteTestFile(root + L"\\.git\\config", "c"));
-    REQUIRE(WriteTestFile(root + L"\\sub\\deeper\\b.bin", std::string(5 * kBlock, 'b')));
-    REQUIRE(CreateDirectoryW((root + L"\\empty").c_str(), nullptr));
+    std::wstring clean = f.folder.File(L"clean");
+    REQUIRE(WriteTestFile(clean + L"\\a.txt", "a"));
+    REQUIRE(WriteTestFile(clean + L"\\.git\\config", "c"));
+    REQUIRE(WriteTestFile(clean + L"\\sub\\deeper\\b.bin", std::string(5 * kBlock, 'b')));
+    REQUIRE(CreateDirectoryW((clean + L"\\empty").c_str(), nullptr));
+    std::wstring linked = f.folder.File(L"linked");
+    REQUIRE(WriteTestFile(linked + L"\\c.txt", "c"));
     REQUIRE(WriteTestFile(f.folder.File(L"outside\\keep.txt"), "keep"));
-    bool junction = MakeJunction(root + L"\\link", f.folder.File(L"outside"));
-    REQUIRE(f.wiper.Add_Folder(root));
+    bool junction = MakeJunction(linked + L"\\link", f.folder.File(L"outside"));
+    REQUIRE(f.wiper.Add_Folder(clean));
+    REQUIRE(f.wiper.Add_Folder(linked));
 
     std::int64_t files = 0, size = 0, blocks = 0;
     f.wiper.USE_WIPE_METHOD = kWipeDoD;
     f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks);
-    CHECK(files == 3);
-    CHECK(size == 5 * kBlock + 2);
-    CHECK(blocks == (5 + 1 + 1) * 7);
+    CHECK(files == 4);
+    CHECK(size == 5 * kBlock + 3);
+    CHECK(blocks == (5 + 1 + 1 + 1) * 7);
     f.wiper.USE_WIPE_METHOD = kWipeQuick;
 
     f.Run();
-    CHECK(f.wiped == 3);
+    CHECK(f.wiped == 4);
+    CHECK_FALSE(Exists(clean));
     CHECK(ReadTestFile(f.folder.File(L"outside\\keep.txt")) == "keep");
     if (junction) {
+        // The link is left alone and counted; the folder holding it stays listed.
         CHECK(f.errors == 1);
-        CHECK(f.wiper.Items().size() == 1);
-        CHECK(FolderNames(root) == std::vector<std::wstring>{L"link"});
-        REQUIRE(RemoveDirectoryW((root + L"\\link").c_str()));
-        f.Run();
+        REQUIRE(f.wiper.Items().size() == 1);
+        CHECK(f.wiper.Items()[0].FullPath == linked);
+        CHECK(FolderNames(linked) == std::vector<std::wstring>{L"link"});
+    } else {
+        MESSAGE("junctions are not supported here");
+        CHECK(f.errors == 0);
+        CHECK(f.wiper.Items().empty());
     }
-    CHECK(f.errors == 0);
-    CHECK(f.wiper.Items().empty());
-    CHECK_FALSE(Exists(root));
-    CHECK(Exists(f.folder.File(L"outside\\keep.txt")));
 }
 
 TEST_CASE("a missing folder is an error, not a success") {

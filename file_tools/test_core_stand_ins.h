@@ -15,7 +15,8 @@ struct CoreCallRecord {
     std::vector<std::wstring> recycled;             // RecycleFile (the file is deleted)
 };
 
-// Real file and disk queries; drive letters as given; statistics and recycling recorded. With a
+// The core's file and disk queries; drive letters as given; recycling (the file is deleted) and
+// statistics recorded. With a
 // drive root, FindFilesRecursive looks below that folder for any "X:\" and reports those paths.
 CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record,
                                   std::wstring driveLetters = L"",
