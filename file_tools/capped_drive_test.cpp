@@ -49,6 +49,18 @@ bool FillDriveLeaving(wchar_t drive, std::int64_t leave) {
     return file && FreeBytes(drive) == leave;
 }
 
+void EmptyDrive(wchar_t drive);
+
+// The capped drive, emptied; 0 (and the case is skipped) when there is none.
+wchar_t PrepareCappedDrive() {
+    wchar_t drive = CappedDrive();
+    if (drive)
+        EmptyDrive(drive);
+    else
+        MESSAGE("no capped drive: skipped");
+    return drive;
+}
+
 void EmptyDrive(wchar_t drive) {
     const std::wstring root = std::wstring(1, drive) + L":";
     for (const auto& name : FolderNames(root)) {
@@ -59,12 +71,9 @@ void EmptyDrive(wchar_t drive) {
 }  // namespace
 
 TEST_CASE("free space: dummy files fill the drive, get their passes and are deleted") {
-    wchar_t drive = CappedDrive();
-    if (!drive) {
-        MESSAGE("no capped drive: skipped");
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
         return;
-    }
-    EmptyDrive(drive);
     const std::wstring root = std::wstring(1, drive) + L":";
     REQUIRE(WriteTestFile(root + L"\\after.txt", "listed after the free space"));
     const std::int64_t freeBefore = FreeBytes(drive);
@@ -110,12 +119,9 @@ TEST_CASE("free space: dummy files fill the drive, get their passes and are dele
 }
 
 TEST_CASE("a full disk: a clear error, no partial output, the source untouched") {
-    wchar_t drive = CappedDrive();
-    if (!drive) {
-        MESSAGE("no capped drive: skipped");
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
         return;
-    }
-    EmptyDrive(drive);
     const std::wstring root = std::wstring(1, drive) + L":";
     auto calls = std::make_shared<CoreCallRecord>();
     CoreFileRoutines core = TestCoreRoutines(calls);

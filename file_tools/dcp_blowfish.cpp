@@ -74,14 +74,21 @@ void TDCP_blowfish::InitKey(const void* key, int sizeBits) {
     }
 }
 
-void TDCP_blowfish::EncryptECB(const void* in, void* out) {
+void TDCP_blowfish::OneBlock(const void* in, void* out, bool decrypt) const {
     RequireInit();
     const auto* src = static_cast<const std::uint8_t*>(in);
     std::uint32_t l = LoadBig(src), r = LoadBig(src + 4);
-    EncryptHalves(l, r);
+    if (decrypt)
+        DecryptHalves(l, r);
+    else
+        EncryptHalves(l, r);
     auto* dst = static_cast<std::uint8_t*>(out);
     StoreBig(dst, l);
     StoreBig(dst + 4, r);
+}
+
+void TDCP_blowfish::EncryptECB(const void* in, void* out) {
+    OneBlock(in, out, false);
 }
 
 inline void TDCP_blowfish::DecryptHalves(std::uint32_t& left, std::uint32_t& right) const {
@@ -99,13 +106,7 @@ inline void TDCP_blowfish::DecryptHalves(std::uint32_t& left, std::uint32_t& rig
 }
 
 void TDCP_blowfish::DecryptECB(const void* in, void* out) {
-    RequireInit();
-    const auto* src = static_cast<const std::uint8_t*>(in);
-    std::uint32_t l = LoadBig(src), r = LoadBig(src + 4);
-    DecryptHalves(l, r);
-    auto* dst = static_cast<std::uint8_t*>(out);
-    StoreBig(dst, l);
-    StoreBig(dst + 4, r);
+    OneBlock(in, out, true);
 }
 
 void TDCP_blowfish::EncryptCBC(const void* in, void* out, std::size_t size) {

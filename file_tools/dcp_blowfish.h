@@ -25,6 +25,7 @@ private:
     std::uint32_t Round(std::uint32_t x) const;
     void EncryptHalves(std::uint32_t& left, std::uint32_t& right) const;
     void DecryptHalves(std::uint32_t& left, std::uint32_t& right) const;
+    void OneBlock(const void* in, void* out, bool decrypt) const;
 
     std::uint32_t SBox[4][256] = {};
     std::uint32_t PBox[18] = {};

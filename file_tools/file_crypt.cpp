@@ -11,13 +11,6 @@ namespace {
 // A multiple of 8, so only the file's last n mod 8 bytes take the remainder rule.
 constexpr DWORD kRequestSize = 524288;
 
-std::wstring Trimmed(const std::wstring& text) {
-    auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
-
 bool EndsWithCrypted(const std::wstring& path) {
     if (path.size() < kCryptedExtension.size())
         return false;

@@ -13,23 +13,7 @@
 namespace {
 #include "file_tools/testdata/crypted_fixture.inc"
 
-std::string Pattern(std::size_t size, std::uint32_t seed = 88172645u) {
-    std::string s(size, '\0');
-    for (char& c : s) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        c = static_cast<char>(seed);
-    }
-    return s;
-}
-
-struct CryptFixture {
-    TempFolder folder;
-    std::shared_ptr<CoreCallRecord> record = std::make_shared<CoreCallRecord>();
-    CoreFileRoutines core = TestCoreRoutines(record);
-    FileToolHooks hooks = StopAfter(-1);
-
+struct CryptFixture : FileToolsFixture {
     CryptStatus Encrypt(const std::wstring& file, std::wstring_view pw, bool deleteOriginal = false) {
         return EncryptFileToCrypted({file, std::wstring(pw), std::wstring(pw), false, deleteOriginal}, hooks,
                                     core);
@@ -45,7 +29,7 @@ TEST_CASE("files encrypt to n + 32 bytes and decrypt to the same bytes") {
     for (std::size_t size : {1u, 7u, 8u, 9u, 8191u, 8192u, 524291u}) {
         CAPTURE(size);
         std::wstring plain = f.folder.File(L"data.bin");
-        std::string bytes = Pattern(size);
+        std::string bytes = TestBytes(size);
         REQUIRE(WriteTestFile(plain, bytes));
         REQUIRE(f.Encrypt(plain, L"W\u00fcrfel7") == CryptStatus::Success);
         std::string crypted = ReadTestFile(plain + L".crypted");
@@ -82,7 +66,7 @@ TEST_CASE("a file made with OpenSSL's Blowfish decrypts on disk") {
 TEST_CASE("a wrong password or a stop leaves an existing output file as it was") {
     CryptFixture f;
     std::wstring plain = f.folder.File(L"doc.txt");
-    REQUIRE(WriteTestFile(plain, Pattern(600000)));
+    REQUIRE(WriteTestFile(plain, TestBytes(600000)));
     REQUIRE(f.Encrypt(plain, L"right") == CryptStatus::Success);
     REQUIRE(WriteTestFile(plain, "the user's newer file"));
 
@@ -100,13 +84,13 @@ TEST_CASE("a wrong password or a stop leaves an existing output file as it was")
 
     f.hooks = StopAfter(-1, true);
     CHECK(f.Decrypt(plain + L".crypted", L"right") == CryptStatus::Success);
-    CHECK(ReadTestFile(plain) == Pattern(600000));
+    CHECK(ReadTestFile(plain) == TestBytes(600000));
 }
 
 TEST_CASE("encryption asks before replacing a .crypted file and removes its partial output") {
     CryptFixture f;
     std::wstring plain = f.folder.File(L"a.bin");
-    REQUIRE(WriteTestFile(plain, Pattern(1100000)));
+    REQUIRE(WriteTestFile(plain, TestBytes(1100000)));
     REQUIRE(WriteTestFile(plain + L".crypted", "older"));
 
     f.hooks = StopAfter(-1, false);
@@ -117,7 +101,7 @@ TEST_CASE("encryption asks before replacing a .crypted file and removes its part
     CHECK(f.Encrypt(plain, L"abcd") == CryptStatus::Aborted);
     CHECK(ReadTestFile(plain + L".crypted") == "older");
     CHECK(FolderNames(f.folder.Path()) == std::vector<std::wstring>{L"a.bin", L"a.bin.crypted"});
-    CHECK(ReadTestFile(plain) == Pattern(1100000));
+    CHECK(ReadTestFile(plain) == TestBytes(1100000));
 
     f.hooks = StopAfter(-1, true);
     CHECK(f.Encrypt(plain, L"abcd", true) == CryptStatus::Success);

@@ -20,6 +20,8 @@
 [[nodiscard]] bool SeekTo(HANDLE file, std::int64_t offset);
 
 [[nodiscard]] bool FileExists(const std::wstring& path);
+// The text without leading and trailing blanks and tabs (as the pages' edit boxes are read).
+std::wstring Trimmed(const std::wstring& text);
 // The text before the last "\" (no trailing "\"); empty when there is none.
 std::wstring FolderOf(const std::wstring& path);
 // The text after the last "\".

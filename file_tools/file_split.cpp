@@ -11,13 +11,6 @@
 namespace {
 constexpr DWORD kStepSize = 524288;
 
-std::wstring Trimmed(const std::wstring& text) {
-    auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
-
 // The folder box: trimmed, without a trailing "\"; used only when it holds a "\".
 std::wstring TargetFolder(const std::wstring& box) {
     std::wstring folder = Trimmed(box);

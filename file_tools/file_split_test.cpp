@@ -11,22 +11,7 @@
 #include "tests/support/fixtures.h"
 
 namespace {
-std::string Pattern(std::size_t size) {
-    std::string s(size, '\0');
-    std::uint32_t x = 362436069u;
-    for (char& c : s) {
-        x = x * 1664525u + 1013904223u;
-        c = static_cast<char>(x >> 24);
-    }
-    return s;
-}
-
-struct SplitFixture {
-    TempFolder folder;
-    std::shared_ptr<CoreCallRecord> record = std::make_shared<CoreCallRecord>();
-    CoreFileRoutines core = TestCoreRoutines(record);
-    FileToolHooks hooks = StopAfter(-1);
-
+struct SplitFixture : FileToolsFixture {
     JoinResult Join(const std::wstring& chosen, const std::wstring& target = L"") {
         return JoinFile(InspectJoinChoice(chosen, core), target, hooks, core);
     }
@@ -36,7 +21,7 @@ struct SplitFixture {
 TEST_CASE("3,000,000 bytes in floppy pieces: three pieces, the index, and back") {
     SplitFixture f;
     std::wstring source = f.folder.File(L"report.pdf");
-    std::string bytes = Pattern(3000000);
+    std::string bytes = TestBytes(3000000);
     REQUIRE(WriteTestFile(source, bytes));
     SplitResult split = SplitFile({source, L"", kPieceSizeFloppy}, f.hooks, f.core);
     REQUIRE(split.status == SplitStatus::Success);
@@ -69,7 +54,7 @@ TEST_CASE("3,000,000 bytes in floppy pieces: three pieces, the index, and back")
 TEST_CASE("piece counts at the edges; old pieces go to the Recycle Bin") {
     SplitFixture f;
     std::wstring source = f.folder.File(L"x.bin");
-    REQUIRE(WriteTestFile(source, Pattern(2048)));
+    REQUIRE(WriteTestFile(source, TestBytes(2048)));
     CHECK(SplitFile({source, L"", 2048}, f.hooks, f.core).status == SplitStatus::FileTooSmall);
     CHECK(SplitFile({source, L"", 4096}, f.hooks, f.core).status == SplitStatus::FileTooSmall);
     REQUIRE(WriteTestFile(source + L".part00007", "stale"));  // beyond the run of old pieces: stays
@@ -85,7 +70,7 @@ TEST_CASE("piece counts at the edges; old pieces go to the Recycle Bin") {
 TEST_CASE("splitting into another folder, joining into another folder") {
     SplitFixture f;
     std::wstring source = f.folder.File(L"src\\movie.avi");
-    std::string bytes = Pattern(5000);
+    std::string bytes = TestBytes(5000);
     REQUIRE(WriteTestFile(source, bytes));
     REQUIRE(SplitFile({source, L"  " + f.folder.File(L"out\\deep") + L"\\ ", 2000}, f.hooks, f.core).status ==
             SplitStatus::Success);
@@ -111,7 +96,7 @@ TEST_CASE("splitting into another folder, joining into another folder") {
 TEST_CASE("joins that cannot be whole write nothing") {
     SplitFixture f;
     std::wstring source = f.folder.File(L"d.bin");
-    REQUIRE(WriteTestFile(source, Pattern(10000)));
+    REQUIRE(WriteTestFile(source, TestBytes(10000)));
     REQUIRE(SplitFile({source, L"", 3000}, f.hooks, f.core).status == SplitStatus::Success);
     REQUIRE(DeleteFileW(source.c_str()));
     std::string index = ReadTestFile(source + L".partX");
@@ -159,7 +144,7 @@ TEST_CASE("joins that cannot be whole write nothing") {
 TEST_CASE("a stopped split or join leaves nothing; the source and an old file stay") {
     SplitFixture f;
     std::wstring source = f.folder.File(L"s.bin");
-    std::string bytes = Pattern(3 * 524288 + 17);
+    std::string bytes = TestBytes(3 * 524288 + 17);
     REQUIRE(WriteTestFile(source, bytes));
     f.hooks = StopAfter(2);
     CHECK(SplitFile({source, L"", 700000}, f.hooks, f.core).status == SplitStatus::Aborted);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file_tools/file_tool_hooks.h"
+#include "tests/support/fixtures.h"
 
 struct CoreCallRecord {
     std::map<std::wstring, std::int64_t> counters;  // StatsAddToCounter
@@ -24,6 +25,17 @@ CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record,
 
 // Hooks that stop after `steps` calls of continueAfterStep (never when negative).
 FileToolHooks StopAfter(int steps, bool confirmReplace = true);
+
+// A temporary folder, the test's core routines and hooks that never stop and always replace.
+struct FileToolsFixture {
+    TempFolder folder;
+    std::shared_ptr<CoreCallRecord> record = std::make_shared<CoreCallRecord>();
+    CoreFileRoutines core = TestCoreRoutines(record);
+    FileToolHooks hooks = StopAfter(-1);
+};
+
+// `size` pseudo-random bytes, the same for the same seed.
+std::string TestBytes(std::size_t size, std::uint32_t seed = 88172645u);
 
 // The names in a folder (files and folders, without "." and ".."), sorted.
 std::vector<std::wstring> FolderNames(const std::wstring& folder);
