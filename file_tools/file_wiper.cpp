@@ -170,7 +170,7 @@ bool TFileWiper::WipePass(const std::wstring& path, std::int64_t size, int pass)
         if (!Step() || !file->Write(buffer, kWipeBlockSize, written))
             return false;
     }
-    if (!file->Flush())
+    if (blocks > 0 && !file->Flush())
         return false;
     const auto tail = static_cast<DWORD>(size % static_cast<std::int64_t>(kWipeBlockSize));
     if (tail > 0) {
