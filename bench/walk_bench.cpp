@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_walk.h"
 #include "bench/bench_util.h"
 #include "core/environment.h"
 #include "core/file_walks.h"
@@ -36,36 +37,6 @@ std::wstring PrepareTree() {
     return root;
 }
 
-// What a careful hand-written walk does: one search per folder, recursing into real folders;
-// with `paths`, it also collects every file's full path.
-std::uint64_t BareWalk(const std::wstring& folder, std::vector<std::wstring>* paths = nullptr) {
-    const bool basic = gIsWin7OrLater;
-    WIN32_FIND_DATAW data;
-    HANDLE find =
-        FindFirstFileExW((folder + L"\\*").c_str(), basic ? FindExInfoBasic : FindExInfoStandard, &data,
-                         FindExSearchNameMatch, nullptr, basic ? FIND_FIRST_EX_LARGE_FETCH : 0);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    std::uint64_t files = 0;
-    std::vector<std::wstring> subfolders;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            ++files;
-            if (paths)
-                paths->push_back(folder + L"\\" + data.cFileName);
-        } else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && data.cFileName[0] != L'.')
-            subfolders.emplace_back(folder + L"\\" + data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    for (const std::wstring& sub : subfolders)
-        files += BareWalk(sub, paths);
-    return files;
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 }  // namespace
 
 int main() {
@@ -113,9 +84,10 @@ int main() {
             times[i].push_back(NowSeconds() - start);
         }
     }
-    const double bareListingTime = Median(times[2]), listingTime = Median(times[3]);
+    const double bareListingTime = MedianOf(times[2]), listingTime = MedianOf(times[3]);
     std::printf("walk FindFilesRecursive ratio=%.3f ours=%.4fs reference=%.4fs (both collect the paths)\n",
                 listingTime / bareListingTime, listingTime, bareListingTime);
-    PrintBench("walk", Median(times[1]), Median(times[0]), "(ForEachFileRecursive, 100000 files, mask *.*)");
+    PrintBench("walk", MedianOf(times[1]), MedianOf(times[0]),
+               "(ForEachFileRecursive, 100000 files, mask *.*)");
     return 0;
 }

@@ -37,8 +37,7 @@ void ProcessPendingMessages() {
         gProcessPendingMessages();
 }
 
-namespace {
-std::wstring ModulePath() {
+std::wstring GetRunningExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -52,6 +51,7 @@ std::wstring ModulePath() {
     }
 }
 
+namespace {
 std::wstring SystemPath(UINT (*query)(LPWSTR, UINT)) {
     wchar_t buffer[MAX_PATH + 1] = {};
     UINT n = query(buffer, MAX_PATH + 1);
@@ -69,7 +69,7 @@ UINT SystemDirectory(LPWSTR buffer, UINT size) {
 
 void InitEnvironmentGlobals() {
     try {
-        gProgramFolder = FolderOfPath(ModulePath());
+        gProgramFolder = FolderOfPath(GetRunningExecutablePath());
         gWindowsFolder = SystemPath(WindowsDirectory);
         gSystemFolder = SystemPath(SystemDirectory);
         gWindowsTempFolder = gWindowsFolder + L"\\TEMP";

@@ -37,5 +37,8 @@ extern std::atomic<std::uint8_t> gStopRequested;
 extern void (*gProcessPendingMessages)();
 void ProcessPendingMessages();
 
+// The running executable's full path (no length limit); empty on failure.
+std::wstring GetRunningExecutablePath();
+
 // Fills the environment globals; the start-up calls it right after InitRegistryLayer.
 void InitEnvironmentGlobals();

@@ -3,20 +3,12 @@
 #include <oleauto.h>
 
 #include "core/color_text.h"
+#include "core/guarded.h"
 #include "core/number_text.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 
 namespace {
-template <class T, class Fn>
-T Guarded(T failure, Fn&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
 bool FileExists(const std::wstring& file) {
     DWORD attributes = GetFileAttributesW(file.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "core/guarded.h"
 #include "core/reg_value_text.h"
 
 std::array<std::uint8_t, kRegBinaryBufferSize> gRegBinaryBuffer{};
 std::wstring gConsoleUserSid;
 
 namespace {
-// Every fixed routine is a boundary that never throws: out of memory ends in the failure result.
-template <class T, class Fn>
-T Guarded(T failure, Fn&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
 std::expected<RegValueData, LSTATUS> ReadValue(HKEY root, const std::wstring& key, const std::wstring& name) {
     auto opened = OpenKey(root, key, RegAccessRead());
     if (!opened)

@@ -4,6 +4,7 @@
 #include "core/file_walks.h"
 #include "core/files.h"
 #include "core/recycle_bin.h"
+#include "core/statistics.h"
 
 CoreFileRoutines DefaultCoreFileRoutines() {
     CoreFileRoutines core;
@@ -16,5 +17,6 @@ CoreFileRoutines DefaultCoreFileRoutines() {
         FindFilesRecursive(folder, mask, files);
     };
     core.RecycleFile = RecycleFile;
+    core.StatsAddToCounter = StatsAddToCounter;
     return core;
 }

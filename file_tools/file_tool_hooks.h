@@ -44,5 +44,5 @@ struct CoreFileRoutines {
     std::function<void(const std::wstring& counter, std::int64_t amount)> StatsAddToCounter;
 };
 
-// The core's own routines; StatsAddToCounter stays empty until the statistics routines exist.
+// The core's own routines.
 CoreFileRoutines DefaultCoreFileRoutines();

@@ -1,0 +1,287 @@
+// interface_kit/skinned_drawing.cpp — the skinned drawing routines on the rich controls and gSkin.
+#include "interface_kit/skinned_drawing.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "interface_kit/dorran_mouse_image_3state.h"
+#include "interface_kit/skin.h"
+#include "interface_kit/stripe_skinner.h"
+#include "interface_kit/vesk_label_gdip.h"
+#include "interface_kit/vesk_unicode_st_button.h"
+#include "platform/forms/snapshot.h"
+#include "platform/graphics/alpha_draw.h"
+#include "platform/graphics/gdiplus_text.h"
+#include "platform/graphics/image_decode.h"
+#include "platform/graphics/resampler.h"
+#include "platform/rich_controls/glow_button.h"
+#include "platform/rich_controls/html_label.h"
+#include "platform/rich_controls/office_tab_set.h"
+#include "platform/rich_controls/page_control.h"
+#include "platform/rich_controls/panels.h"
+
+namespace {
+
+constexpr wchar_t kSideLeft[] = L"Image_SkinControlBarLeft";
+constexpr wchar_t kSideRight[] = L"Image_SkinControlBarRight";
+
+// Runs GDI(+) drawing on a copy of `picture` and takes the result back; pixels the drawing changed
+// become opaque, so text drawn over transparent parts shows.
+void DrawOnto(Bitmap32& picture, const std::function<void(HDC)>& draw) {
+    if (picture.Empty())
+        return;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP dib = MakeDib(picture, false);
+    if (!dc || !dib) {
+        if (dc)
+            ::DeleteDC(dc);
+        if (dib)
+            ::DeleteObject(dib);
+        return;
+    }
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    draw(dc);
+    ::GdiFlush();
+    Bitmap32 drawn = ReadBitmap(dc, dib, picture.Width(), picture.Height());
+    ::SelectObject(dc, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(dc);
+    if (drawn.Width() != picture.Width() || drawn.Height() != picture.Height())
+        return;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const Argb before = picture.At(x, y), after = drawn.At(x, y);
+            if ((before & 0xFFFFFF) != (after & 0xFFFFFF))
+                picture.Set(x, y, after | 0xFF000000u);
+        }
+    }
+}
+
+// A skin colour (0x00BBGGRR) with an alpha on top, read by GDI+ as ARGB as it stands.
+Argb GdipColor(BYTE alpha, COLORREF color) {
+    return (static_cast<Argb>(alpha) << 24) | (color & 0xFFFFFF);
+}
+
+Bitmap32 LoadStatePicture(const std::wstring& path) {
+    if (path.empty())
+        return {};
+    auto picture = LoadImageFile(path);
+    if (!picture) {
+        LogMissingPictureOnce(path);
+        return {};
+    }
+    return std::move(*picture);
+}
+
+void PaintDescription(TDorranMouseImage3State& button,
+                      const Bitmap32& background,
+                      const TButtonDescription& d,
+                      BYTE shadowAlpha) {
+    const float s = d.FontShadowLinksOben ? -1.0f : 1.0f;
+    const Bitmap32 normal = LoadStatePicture(d.PngFile_Normal);
+    const Bitmap32 hover = d.PngFile_Hover.empty() ? normal : LoadStatePicture(d.PngFile_Hover);
+    const Bitmap32 down = d.PngFile_Down.empty() ? hover : LoadStatePicture(d.PngFile_Down);
+    const int w = button.Width(), h = button.Height();
+    const GdipFont font(d.FontName, static_cast<float>(d.FontSize), d.TextBold, false);
+    const TextAlign align = d.TextAlign == TextAlignment::Right    ? TextAlign::Right
+                            : d.TextAlign == TextAlignment::Center ? TextAlign::Center
+                                                                   : TextAlign::Left;
+    auto bake = [&](const Bitmap32& state, const TFontDescription& look) {
+        Bitmap32 work(w, h);
+        if (!background.Empty())
+            BlendOver(work, background.Crop(button.Left(), button.Top(), w, h), 0, 0);
+        BlendOver(work, state, 0, 0);
+        if (font.Ok() && !d.Text.empty()) {
+            DrawOnto(work, [&](HDC dc) {
+                const Argb text = GdipColor(d.FontAlpha, look.Color);
+                const Argb shadow = GdipColor(shadowAlpha, look.ShadowColor);
+                const float x = align == TextAlign::Left ? static_cast<float>(d.TextOffsetX) : 0.0f;
+                const float y = static_cast<float>(d.TextOffsetY);
+                const float boxW = align == TextAlign::Left ? 0.0f : static_cast<float>(w);
+                const float boxH = align == TextAlign::Left ? 0.0f : static_cast<float>(h);
+                if (look.UseShadow)
+                    font.Draw(dc, d.Text, x + s, y + s, shadow, TextRendering::ClearType, align, boxW, boxH);
+                font.Draw(dc, d.Text, x, y, text, TextRendering::ClearType, align, boxW, boxH);
+            });
+        }
+        return work;
+    };
+    button.SetPicture_Highlight(bake(hover, d.Font_Hover));
+    button.SetPicture_Pressed(bake(down, d.Font_Down));
+    button.SetPicture_Normal(bake(normal, d.Font_Normal));
+}
+
+void SetFontColor(Control& control, COLORREF color) {
+    Font font = control.GetFont();
+    font.color = color;
+    control.SetFont(font);
+}
+
+template <class Visit>
+void ForOwnedTree(Component& owner, Visit&& visit) {
+    visit(owner);
+    for (Component* child : std::vector<Component*>(owner.Components()))
+        ForOwnedTree(*child, visit);
+}
+
+}  // namespace
+
+void PaintButtonDescription(TDorranMouseImage3State& button,
+                            const Bitmap32& background,
+                            const TButtonDescription& description) {
+    PaintDescription(button, background, description, description.FontAlpha);
+}
+
+void PaintButtonDescription3(TDorranMouseImage3State& button,
+                             const Bitmap32& background,
+                             const TButtonDescription3& description) {
+    PaintDescription(button, background, description, description.ShadowAlpha);
+}
+
+Bitmap32 BackgroundOf(WinControl* control) {
+    if (!control || !control->HandleAllocated())
+        return {};
+    return RenderToBitmap(*control);
+}
+
+void SetLabelColors(Component& owner, COLORREF fontColor, COLORREF shadowColor, bool shadow) {
+    ForOwnedTree(owner, [&](Component& c) {
+        if (auto* label = dynamic_cast<TVeskLabelGDIP*>(&c)) {
+            SetFontColor(*label, fontColor);
+            label->SetShadowColor(shadowColor);
+            label->SetShadow(shadow);
+        } else if (auto* html = dynamic_cast<HtmlLabel*>(&c)) {
+            SetFontColor(*html, fontColor);
+            html->ShadowColor = shadowColor;
+            html->Invalidate();
+        }
+    });
+}
+
+void SetButtonColors(Component& owner, COLORREF fontColor, COLORREF shadowColor, bool shadow) {
+    ForOwnedTree(owner, [&](Component& c) {
+        if (auto* button = dynamic_cast<TVeskUnicodeSTButton*>(&c)) {
+            SetFontColor(*button, fontColor);
+            Font hot = button->FontHOT();
+            hot.color = fontColor;
+            button->SetFontHOT(hot);
+            button->SetShadowColor(shadowColor);
+            button->SetShadow(shadow);
+        }
+    });
+}
+
+void SkinControlBar(AdvPanel* controlBar, SmoothPanel* infoBar) {
+    const SkinValues& skin = gSkin.Values();
+    if (controlBar) {
+        const ControlBarColors colors = ReadControlBarColors(skin);
+        if (gSkin.HasPicture(L"bg_controlbar.bmp")) {
+            controlBar->SetBackground(gSkin.Picture(L"bg_controlbar.bmp"), PicturePosition::Stretched);
+        } else {
+            controlBar->SetColor(colors.ColorFrom & 0xFFFFFF);
+            controlBar->ColorTo = colors.ColorTo & 0xFFFFFF;
+        }
+        // The side pictures, once per bar however often the bar is skinned.
+        auto side = [&](const wchar_t* file, const wchar_t* name, Align align, int left) {
+            if (!gSkin.HasPicture(file))
+                return;
+            for (Component* c : controlBar->Components())
+                if (c->Name() == name)
+                    return;
+            Image& image = controlBar->Adopt(std::make_unique<Image>(controlBar, name));
+            image.SetPicture(gSkin.Picture(file));
+            image.SetBounds(left, 0, image.Picture().Width(), image.Picture().Height());
+            image.SetParent(controlBar);
+            image.SetAlign(align);
+        };
+        side(L"bg_controlbar_Left.bmp", kSideLeft, Align::Left, 0);
+        side(L"bg_controlbar_Right.bmp", kSideRight, Align::Right, 9999);
+        const COLORREF font = colors.FontColor & 0xFFFFFF;
+        for (Control* child : std::vector<Control*>(controlBar->Controls())) {
+            if (auto* button = dynamic_cast<GlowButton*>(child)) {
+                SetFontColor(*button, font);
+                button->Rounded = false;
+                GlowAppearance& a = button->Appearance;
+                a.ColorHot = colors.HotFrom & 0xFFFFFF;
+                a.ColorHotTo = colors.HotTo & 0xFFFFFF;
+                a.ColorMirrorHot = colors.HotMirrorFrom & 0xFFFFFF;
+                a.ColorMirrorHotTo = colors.HotMirrorTo & 0xFFFFFF;
+                a.ColorDown = colors.DownFrom & 0xFFFFFF;
+                a.ColorDownTo = colors.DownTo & 0xFFFFFF;
+                a.ColorMirrorDown = colors.DownMirrorFrom & 0xFFFFFF;
+                a.ColorMirrorDownTo = colors.DownMirrorTo & 0xFFFFFF;
+                button->Invalidate();
+            } else if (child->Kind() == L"TLabel") {
+                SetFontColor(*child, font);
+            } else if (child->Kind() == L"TBevel") {
+                child->Hide();
+            }
+        }
+        controlBar->Invalidate();
+    }
+    if (infoBar) {
+        const InfoBarColors colors = ReadInfoBarColors(skin);
+        infoBar->Fill.Color = colors.ColorFrom & 0xFFFFFF;
+        infoBar->Fill.ColorTo = colors.ColorTo & 0xFFFFFF;
+        if (colors.FontColor) {
+            for (Control* child : infoBar->Controls()) {
+                if (child->Kind() == L"TLabel" || dynamic_cast<HtmlLabel*>(child))
+                    SetFontColor(*child, *colors.FontColor & 0xFFFFFF);
+            }
+        }
+        infoBar->Invalidate();
+    }
+}
+
+void SkinNaviButton(const Bitmap32& background,
+                    TDorranMouseImage3State& button,
+                    const std::wstring& caption,
+                    int stripeIndex,
+                    const TStripeSkinner& stripe) {
+    const int w = button.Width(), h = button.Height();
+    button.SetCursor(IDC_HAND);
+    button.Move_If_MousePressed = false;
+    const Bitmap32 under = background.Crop(button.Left(), button.Top(), w, h);
+    Bitmap32 normal(w, h), highlight(w, h), pressed(w, h);
+    for (Bitmap32* picture : {&normal, &highlight, &pressed})
+        BlendOver(*picture, under, 0, 0);
+    const Bitmap32 active = gSkin.Picture(L"menu_active.png");
+    const Bitmap32 hover = gSkin.Picture(L"menu_hover.png");
+    if (!active.Empty() && w > 0 && h > 0)
+        BlendOver(pressed, ResampleLanczos3(active, w, h), 0, 0);
+    if (!hover.Empty() && w > 0 && h > 0)
+        BlendOver(highlight, ResampleLanczos3(hover, w, h), 0, 0);
+    const Bitmap32 icon = stripe.GetOnePngImage(32, stripeIndex, false, 1.0f);
+    const NaviColors colors = ReadNaviColors(gSkin.Values());
+    const GdipFont font(L"Tahoma", 13, false, false);
+    auto finish = [&](Bitmap32& picture, Argb text, Argb shadow) {
+        BlendOver(picture, icon, 8, 5);
+        if (font.Ok())
+            DrawOnto(picture, [&](HDC dc) {
+                font.Draw(dc, caption, 43, 12, shadow, TextRendering::ClearType);
+                font.Draw(dc, caption, 42, 11, text, TextRendering::ClearType);
+            });
+    };
+    finish(normal, colors.Normal, colors.NormalShadow);
+    finish(highlight, colors.Normal, colors.NormalShadow);
+    finish(pressed, colors.Down, colors.DownShadow);
+    button.SetPicture_Highlight(highlight);
+    button.SetPicture_Pressed(pressed);
+    button.SetPicture_Normal(normal);
+}
+
+void FillTabSetFromPages(OfficeTabSet& tabSet, PageControl& pageControl, std::span<const int> pageIndexes) {
+    if (pageIndexes.empty())
+        return;
+    tabSet.AdvOfficeTabs.clear();
+    for (int index : pageIndexes) {
+        if (index < 0 || index >= pageControl.PageCount()) {
+            DebugLog(L"FillTabSetFromPages: no page " + std::to_wstring(index));
+            continue;
+        }
+        tabSet.AdvOfficeTabs.push_back({pageControl.Page(index).Caption(), true, 0, index});
+    }
+    tabSet.TabsChanged();
+}

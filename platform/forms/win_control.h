@@ -1,0 +1,110 @@
+// platform/forms/win_control.h — a control that owns an HWND: our own window class, or a native control
+// of the system subclassed with `this` as reference data. It lays out its children, paints its windowless
+// children double-buffered, routes the mouse to them, and hands WM_COMMAND and WM_NOTIFY back to the
+// child control they came from.
+//
+// Lifetime: the HWND dies with the object at the latest. An owner ends a form with DestroyHandle() while
+// every object still lives; the destructor's fallback detaches the object from its window before
+// destroying it, because by then the derived parts are gone.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/forms/control.h"
+#include "platform/forms/mouse_router.h"
+
+struct WindowSpec {
+    const wchar_t* className = nullptr;  // null: our own class
+    DWORD style = 0;
+    DWORD exStyle = 0;
+};
+
+class WinControl : public Control {
+public:
+    WinControl(Component* owner, std::wstring_view name);
+    ~WinControl() override;
+
+    HWND Handle() const override { return hwnd_; }
+    bool HandleAllocated() const { return hwnd_ != nullptr; }
+    // Creates the window once the parent has one (a top-level window needs none), then the windows of
+    // the children, and lays them out.
+    void HandleNeeded();
+    // Destroys the window (and so the children's) while the objects live; the objects stay usable.
+    void DestroyHandle();
+    // The object behind one of our windows, or null.
+    static WinControl* FromHandle(HWND hwnd);
+
+    const std::vector<Control*>& Controls() const { return children_; }
+    Size ClientSize() const;
+    // Places aligned and anchored children for the current client size (once the window exists).
+    void Realign();
+    void InvalidateArea(const Rect& r);
+    void Invalidate() override;
+    void SetFocus();
+    bool Focused() const;
+    // The colour the control paints with: its own, else its parent's, else the system face colour.
+    COLORREF EffectiveColor() const;
+    // The windowless child at (x, y) in client coordinates (topmost first), or null.
+    Control* ControlAt(int x, int y) const;
+    void SetParent(WinControl* parent) override;
+    // Draws the client area's part `area` (client coordinates) with the windowless children into `dc`,
+    // whose (0, 0) stands for the area's top-left corner. Native child windows are not drawn.
+    void RenderInto(HDC dc, const RECT& area);
+    // Only the windowless children, with the same coordinates as RenderInto.
+    void PaintGraphicChildren(HDC dc, const RECT& area);
+
+    std::wstring_view Kind() const override { return L"TWinControl"; }
+
+protected:
+    virtual WindowSpec CreateSpec();
+    // The window exists (and has its font): load items, set states.
+    virtual void HandleCreated() {}
+    // Our window procedure; the base handles painting, layout, the mouse and reflection.
+    virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // The default processing: DefWindowProc for our class, the native control's own otherwise.
+    LRESULT DefaultMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // WM_COMMAND / WM_NOTIFY / owner-draw messages sent to the parent about this control.
+    virtual bool Command(WORD /*code*/) { return false; }
+    virtual std::optional<LRESULT> Notify(NMHDR* /*header*/) { return std::nullopt; }
+    virtual bool DrawItem(DRAWITEMSTRUCT* /*item*/) { return false; }
+    virtual bool MeasureItem(MEASUREITEMSTRUCT* /*item*/) { return false; }
+    // Own drawing under the windowless children (client coordinates).
+    virtual void PaintWindow(Canvas& /*canvas*/) {}
+    // After the client area changed size and the children were laid out.
+    virtual void Resized() {}
+    void BoundsChanged(const Rect& old) override;
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+    void CaptionChanged() override;
+    void FontChanged() override;
+    bool native() const { return native_; }
+    UINT ControlId() const { return id_; }
+    // Window bounds as the system reports them (for windows moved or sized by the user).
+    void SyncBoundsFromWindow();
+    // Set by the derived class for a top-level window: the parent window to own it (null = none).
+    HWND topLevelOwner_ = nullptr;
+
+private:
+    friend class Control;
+    static LRESULT CALLBACK Route(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK
+    SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    void Attach(HWND hwnd);
+    void Detach();
+    void AddChild(Control* child);
+    void RemoveChild(Control* child);
+    void PaintBuffered();
+    bool RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
+    void PropagateFont();
+    static WinControl* ChildFromCommand(HWND parent, WPARAM wp, LPARAM lp);
+
+    HWND hwnd_ = nullptr;
+    bool native_ = false;
+    UINT id_ = 0;
+    std::vector<Control*> children_;
+    MouseRouter mouse_;
+};

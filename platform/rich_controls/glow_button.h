@@ -1,0 +1,59 @@
+// platform/rich_controls/glow_button.h — the glow button and the tool-bar button: an image-list icon
+// (greyed when disabled) and a caption, a two-part glow under the mouse and while pressed (upper half
+// and mirrored lower half, each a gradient), and an optional drop-down menu.
+#pragma once
+
+#include "platform/forms/control.h"
+
+class ImageList;
+class PopupMenu;
+
+// The looks of a glow button; kColorDefault leaves a part unfilled (transparent at rest).
+struct GlowAppearance {
+    COLORREF Color = kColorDefault, ColorTo = kColorDefault;
+    COLORREF ColorMirror = kColorDefault, ColorMirrorTo = kColorDefault;
+    COLORREF ColorHot = RGB(255, 244, 204), ColorHotTo = RGB(255, 231, 162);
+    COLORREF ColorMirrorHot = RGB(255, 215, 95), ColorMirrorHotTo = RGB(255, 231, 150);
+    COLORREF ColorDown = RGB(254, 225, 152), ColorDownTo = RGB(252, 200, 120);
+    COLORREF ColorMirrorDown = RGB(250, 175, 80), ColorMirrorDownTo = RGB(252, 205, 120);
+    COLORREF BorderColorHot = RGB(194, 169, 120), BorderColorDown = RGB(142, 129, 101);
+};
+
+enum class GlowLayout {
+    ImageLeft,
+    ImageTop,
+};
+
+class GlowButton : public GraphicControl {
+public:
+    GlowButton(Component* owner, std::wstring_view name);
+
+    GlowAppearance Appearance;    // call Invalidate after changing it
+    ImageList* Images = nullptr;  // not owned
+    int ImageIndex = -1;
+    GlowLayout Layout = GlowLayout::ImageLeft;
+    bool Rounded = true;
+    // Not owned; a click on the arrow (or anywhere, without OnClick) opens it below the button.
+    PopupMenu* DropDownMenu = nullptr;
+    bool Hot() const { return hot_; }
+    bool Down() const { return down_; }
+
+    void Paint(Canvas& canvas) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void MouseDown(const MouseEvent& e) override;
+    void MouseUp(const MouseEvent& e) override;
+    void Click() override;
+    std::wstring_view Kind() const override { return L"TAdvGlowButton"; }
+
+private:
+    bool hot_ = false;
+    bool down_ = false;
+    int downX_ = 0;
+};
+
+class ToolBarButton : public GlowButton {
+public:
+    ToolBarButton(Component* owner, std::wstring_view name);
+    std::wstring_view Kind() const override { return L"TAdvToolBarButton"; }
+};

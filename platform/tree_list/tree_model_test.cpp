@@ -1,0 +1,396 @@
+#include "platform/tree_list/tree_model.h"
+
+#include <doctest/doctest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    std::wstring name;
+    int size = 0;
+};
+
+using Model = TreeModel<Row>;
+
+// The names in tree order, children in brackets: "a(b c) d".
+std::wstring Shape(const Model& model, TreeNodeBase* parent = nullptr) {
+    std::wstring text;
+    for (TreeNodeBase* node = parent ? parent->FirstChild() : model.TreeModelBase::GetFirst(); node;
+         node = node->NextSibling()) {
+        if (!text.empty())
+            text += L' ';
+        text += Model::Data(*node).name;
+        if (node->HasChildren())
+            text += L'(' + Shape(model, node) + L')';
+    }
+    return text;
+}
+
+std::wstring Order(const Model& model) {
+    std::wstring text;
+    model.ForEach([&](Model::Node& node) { text += node.Data.name; });
+    return text;
+}
+
+struct Recorder final : TreeModelObserver {
+    int layout = 0;
+    int content = 0;
+    std::vector<const TreeNodeBase*> deleting;
+    void TreeLayoutChanged() override { ++layout; }
+    void TreeContentChanged() override { ++content; }
+    void TreeNodesDeleting(const TreeNodeBase* subtree) override { deleting.push_back(subtree); }
+    void TreeModelDestroyed() override { destroyed = true; }
+    bool destroyed = false;
+};
+
+}  // namespace
+
+TEST_CASE("adding, inserting and walking in tree order") {
+    Model model;
+    CHECK(model.Empty());
+    CHECK(model.GetFirst() == nullptr);
+    CHECK(model.GetLast() == nullptr);
+    CHECK(model.GetNext(nullptr) == nullptr);
+
+    auto* a = model.AddChild(nullptr, {L"a"});
+    auto* d = model.AddChild(nullptr, {L"d"});
+    auto* c = model.AddChild(a, {L"c"});
+    model.InsertNode(c, InsertPlace::Before, {L"b"});
+    model.InsertNode(c, InsertPlace::After, {L"e"});
+    model.InsertNode(a, InsertPlace::FirstChild, {L"0"});
+    model.InsertNode(nullptr, InsertPlace::FirstChild, {L"_"});  // first root
+    auto* f = model.InsertNode(d, InsertPlace::LastChild, {L"f"});
+    auto* g = model.AddChild(f, {L"g"});
+    model.InsertNode(d, InsertPlace::After, {L"z"});
+
+    CHECK(Shape(model) == L"_ a(0 b c e) d(f(g)) z");
+    CHECK(Order(model) == L"_a0bcedfgz");
+    CHECK(model.TotalCount() == 10);
+    CHECK(model.RootNodeCount() == 4);
+    CHECK(a->ChildCount() == 4);
+    CHECK(g->Level() == 2);
+    CHECK(a->Level() == 0);
+    CHECK(g->Parent() == f);
+    CHECK(Model::Data(*model.GetLast()).name == L"z");
+    CHECK(model.GetNext(model.GetLast()) == nullptr);
+    CHECK(model.GetFirst()->Height() == model.DefaultNodeHeight);
+    CHECK(a->IsVisible());
+    CHECK_FALSE(a->IsExpanded());
+    CHECK(a->GetCheckType() == CheckType::None);
+
+    // Collapsed and hidden nodes are walked alike.
+    model.SetVisible(a, false);
+    CHECK(Order(model) == L"_a0bcedfgz");
+}
+
+TEST_CASE("deleting nodes keeps counts, selection and focus consistent") {
+    Model model;
+    Recorder recorder;
+    model.SetObserver(&recorder);
+    auto* a = model.AddChild(nullptr, {L"a"});
+    auto* b = model.AddChild(a, {L"b"});
+    auto* c = model.AddChild(b, {L"c"});
+    auto* d = model.AddChild(nullptr, {L"d"});
+    model.SetSelected(c, true);
+    model.SetSelected(d, true);
+    model.SetFocusedNode(c);
+    CHECK(model.SelectedCount() == 2);
+
+    model.DeleteNode(b);
+    CHECK(recorder.deleting == std::vector<const TreeNodeBase*>{b});
+    CHECK(Shape(model) == L"a d");
+    CHECK(model.TotalCount() == 2);
+    CHECK(a->ChildCount() == 0);
+    CHECK(model.SelectedCount() == 1);
+    CHECK(model.GetFirstSelected() == d);
+    CHECK(model.FocusedNode() == nullptr);
+
+    model.DeleteNode(nullptr);  // nothing
+    model.Clear();
+    CHECK(recorder.deleting.back() == nullptr);
+    CHECK(model.Empty());
+    CHECK(model.RootNodeCount() == 0);
+    CHECK(model.SelectedCount() == 0);
+    CHECK(model.GetFirst() == nullptr);
+    CHECK(model.GetLast() == nullptr);
+
+    // Re-usable after clearing.
+    model.AddChild(nullptr, {L"x"});
+    CHECK(Order(model) == L"x");
+    model.SetObserver(nullptr);
+}
+
+TEST_CASE("deleting the nodes a predicate picks, and their children") {
+    Model model;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e"}) {
+        auto* node = model.AddChild(nullptr, {name});
+        model.AddChild(node, {std::wstring(name) + L"1"});
+    }
+    const std::size_t removed = model.DeleteIf([](Model::Node& node) {
+        return node.Data.name == L"a" || node.Data.name == L"c" || node.Data.name == L"e1";
+    });
+    CHECK(removed == 3);
+    CHECK(Shape(model) == L"b(b1) d(d1) e");
+    CHECK(model.TotalCount() == 5);
+
+    model.DeleteChildren(model.GetFirst());
+    CHECK(Shape(model) == L"b d(d1) e");
+    model.DeleteChildren(nullptr);  // the roots: everything
+    CHECK(model.Empty());
+}
+
+TEST_CASE("a very deep tree is walked and freed without recursion") {
+    Model model;
+    TreeNodeBase* node = nullptr;
+    for (int i = 0; i < 100000; ++i)
+        node = model.AddChild(node, {L"", i});
+    CHECK(node->Level() == 99999);
+    CHECK(model.GetLast() == node);
+    std::size_t walked = 0;
+    model.ForEachNode([&](TreeNodeBase&) { ++walked; });
+    CHECK(walked == 100000);
+    model.Clear();
+    CHECK(model.TotalCount() == 0);
+}
+
+TEST_CASE("the check-state setter: events, disabled nodes, refusal") {
+    Model model;
+    auto* a = model.AddChild(nullptr, {L"a"});
+    model.SetCheckType(a, CheckType::CheckBox);
+    std::vector<CheckState> asked;
+    int checked = 0;
+    bool allow = true;
+    model.OnChecking = [&](TreeNodeBase&, CheckState state) {
+        asked.push_back(state);
+        return allow;
+    };
+    model.OnChecked = [&](TreeNodeBase&) { ++checked; };
+
+    CHECK(model.SetCheckState(a, CheckState::Checked));
+    CHECK(a->IsChecked());
+    CHECK_FALSE(model.SetCheckState(a, CheckState::Checked));  // unchanged: no events
+    allow = false;
+    CHECK_FALSE(model.SetCheckState(a, CheckState::Unchecked));
+    CHECK(a->IsChecked());
+    allow = true;
+    model.SetDisabled(a, true);
+    CHECK_FALSE(model.SetCheckState(a, CheckState::Unchecked));
+    CHECK(asked == std::vector<CheckState>{CheckState::Checked, CheckState::Unchecked});
+    CHECK(checked == 1);
+
+    // The raw write goes around everything.
+    model.WriteCheckState(a, CheckState::Unchecked);
+    CHECK(a->GetCheckState() == CheckState::Unchecked);
+    CHECK(checked == 1);
+
+    // Checked without a check box does not count as checked.
+    model.SetCheckType(a, CheckType::None);
+    model.WriteCheckState(a, CheckState::Checked);
+    CHECK_FALSE(a->IsChecked());
+    CHECK_FALSE(model.SetCheckState(nullptr, CheckState::Checked));
+}
+
+TEST_CASE("tri-state check boxes hand their state down and follow their children") {
+    // root(tri) -> p(tri) -> x, y (boxes), z (no box); root -> q (box, disabled)
+    Model model;
+    auto* root = model.AddChild(nullptr, {L"root"});
+    auto* p = model.AddChild(root, {L"p"});
+    auto* x = model.AddChild(p, {L"x"});
+    auto* y = model.AddChild(p, {L"y"});
+    auto* z = model.AddChild(p, {L"z"});
+    auto* q = model.AddChild(root, {L"q"});
+    for (TreeNodeBase* node : {root, p})
+        model.SetCheckType(node, CheckType::TriStateCheckBox);
+    for (TreeNodeBase* node : {x, y, q})
+        model.SetCheckType(node, CheckType::CheckBox);
+    model.SetDisabled(q, true);
+
+    model.SetCheckState(root, CheckState::Checked);
+    CHECK(p->IsChecked());
+    CHECK(x->IsChecked());
+    CHECK(y->IsChecked());
+    CHECK(z->GetCheckState() == CheckState::Unchecked);  // no box: untouched
+    CHECK(q->GetCheckState() == CheckState::Unchecked);  // disabled: untouched
+    CHECK(root->IsChecked());  // as given, although its disabled child stayed unchecked
+
+    struct Step {
+        TreeNodeBase* node;
+        CheckState state;
+        CheckState parent;
+        CheckState root;
+    };
+    model.SetDisabled(q, false);
+    model.WriteCheckState(q, CheckState::Checked);
+    const Step steps[] = {
+        {x, CheckState::Unchecked, CheckState::Mixed, CheckState::Mixed},
+        {y, CheckState::Unchecked, CheckState::Unchecked, CheckState::Mixed},  // q still checked
+        {q, CheckState::Unchecked, CheckState::Unchecked, CheckState::Unchecked},
+        {x, CheckState::Checked, CheckState::Mixed, CheckState::Mixed},
+        {y, CheckState::Checked, CheckState::Checked, CheckState::Mixed},
+        {q, CheckState::Checked, CheckState::Checked, CheckState::Checked},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(Model::Data(*step.node).name);
+        model.SetCheckState(step.node, step.state);
+        CHECK(p->GetCheckState() == step.parent);
+        CHECK(root->GetCheckState() == step.root);
+    }
+
+    // A plain check box hands nothing down.
+    auto* plain = model.AddChild(nullptr, {L"plain"});
+    auto* child = model.AddChild(plain, {L"child"});
+    model.SetCheckType(plain, CheckType::CheckBox);
+    model.SetCheckType(child, CheckType::CheckBox);
+    model.SetCheckState(plain, CheckState::Checked);
+    CHECK_FALSE(child->IsChecked());
+}
+
+TEST_CASE("selection, visibility, expansion and heights") {
+    Model model;
+    auto* a = model.AddChild(nullptr, {L"a"});
+    auto* b = model.AddChild(a, {L"b"});
+    auto* c = model.AddChild(nullptr, {L"c"});
+    CHECK(model.GetFirstSelected() == nullptr);
+    model.SetSelected(c, true);
+    model.SetSelected(b, true);
+    model.SetSelected(b, true);  // twice counts once
+    CHECK(model.SelectedCount() == 2);
+    CHECK(model.GetFirstSelected() == b);
+    CHECK(model.GetNextSelected(b) == c);
+    CHECK(model.GetNextSelected(c) == nullptr);
+    model.ClearSelection();
+    CHECK(model.SelectedCount() == 0);
+    CHECK_FALSE(b->IsSelected());
+
+    const auto revision = model.LayoutRevision();
+    model.SetExpanded(a, true);
+    CHECK(a->IsExpanded());
+    model.SetVisible(b, false);
+    CHECK_FALSE(b->IsVisible());
+    model.SetHeight(c, 0);
+    CHECK(c->Height() == 1);
+    model.SetHeight(c, 100000);
+    CHECK(c->Height() == 65535);
+    CHECK(model.LayoutRevision() == revision + 4);
+    model.DefaultNodeHeight = 24;
+    CHECK(model.AddChild(nullptr)->Height() == 24);
+}
+
+TEST_CASE("an update bracket reports its changes once, at the end") {
+    Model model;
+    Recorder recorder;
+    model.SetObserver(&recorder);
+    auto* a = model.AddChild(nullptr, {L"a"});
+    CHECK(recorder.layout == 1);
+    model.SetSelected(a, true);
+    CHECK(recorder.content == 1);
+    {
+        TreeUpdateBracket outer(model);
+        TreeUpdateBracket inner(model);
+        for (int i = 0; i < 100; ++i)
+            model.AddChild(nullptr, {L"x", i});
+        model.SetSelected(a, false);
+        CHECK(model.IsUpdating());
+        CHECK(recorder.layout == 1);
+    }
+    CHECK_FALSE(model.IsUpdating());
+    CHECK(recorder.layout == 2);  // the layout change also covers the repaint
+    CHECK(recorder.content == 1);
+    {
+        TreeUpdateBracket bracket(model);
+        model.WriteCheckState(a, CheckState::Checked);
+    }
+    CHECK(recorder.content == 2);
+    model.EndUpdate();  // unbalanced: ignored
+    CHECK_FALSE(model.IsUpdating());
+    model.SetObserver(nullptr);
+}
+
+TEST_CASE("sorting is stable on ties in both directions and keeps the nodes") {
+    Model model;
+    auto byName = [](const Row& a, const Row& b) { return a.name.compare(b.name); };
+    // name = sort key, size = original position
+    const wchar_t* names[] = {L"b", L"a", L"c", L"a", L"b", L"a"};
+    int position = 0;
+    std::vector<TreeNodeBase*> nodes;
+    for (const wchar_t* name : names)
+        nodes.push_back(model.AddChild(nullptr, {name, position++}));
+    auto* parent = nodes[0];
+    for (const wchar_t* name : {L"y", L"x", L"y", L"x"})
+        model.AddChild(parent, {name, position++});
+
+    auto sequence = [&](TreeNodeBase* under) {
+        std::vector<int> order;
+        for (TreeNodeBase* node = under ? under->FirstChild() : model.TreeModelBase::GetFirst(); node;
+             node = node->NextSibling())
+            order.push_back(Model::Data(*node).size);
+        return order;
+    };
+
+    model.Sort(nullptr, byName, SortDirection::Ascending, false);
+    CHECK(sequence(nullptr) == std::vector<int>{1, 3, 5, 0, 4, 2});
+    CHECK(sequence(parent) == std::vector<int>{6, 7, 8, 9});  // not recursive
+    model.Sort(nullptr, byName, SortDirection::Descending);
+    CHECK(sequence(nullptr) == std::vector<int>{2, 0, 4, 1, 3, 5});  // ties keep their order
+    CHECK(sequence(parent) == std::vector<int>{6, 8, 7, 9});
+    model.Sort(parent, byName, SortDirection::Ascending);
+    CHECK(sequence(parent) == std::vector<int>{7, 9, 6, 8});
+    CHECK(Model::Data(*nodes[0]).size == 0);  // node pointers keep their records
+    CHECK(model.TotalCount() == 10);
+    CHECK(model.GetLast() == nodes[5]);  // the last root after the descending sort, without children
+}
+
+TEST_CASE("sorting agrees with std::stable_sort on many ties") {
+    Model model;
+    std::mt19937 random(7);
+    std::vector<Row> rows;
+    for (int i = 0; i < 5000; ++i) {
+        Row row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 7)), i};
+        rows.push_back(row);
+        model.AddChild(nullptr, row);
+    }
+    auto compare = [](const Row& a, const Row& b) { return a.name.compare(b.name); };
+    model.Sort(nullptr, compare, SortDirection::Descending);
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return compare(b, a) < 0; });
+    std::size_t i = 0;
+    bool same = true;
+    model.ForEach([&](Model::Node& node) { same = same && node.Data.size == rows[i++].size; });
+    CHECK(same);
+    CHECK(i == rows.size());
+}
+
+TEST_CASE("a compare handler that throws leaves the order and the records as they were") {
+    Model model;
+    for (int i = 0; i < 100; ++i)
+        model.AddChild(nullptr, {std::to_wstring(i % 10), i});
+    int calls = 0;
+    auto throwing = [&](const Row& a, const Row& b) {
+        if (++calls == 150)
+            throw std::runtime_error("compare failed");
+        return a.name.compare(b.name);
+    };
+    CHECK_THROWS_AS(model.Sort(nullptr, throwing, SortDirection::Ascending), std::runtime_error);
+    int expected = 0;
+    bool intact = true;
+    model.ForEach([&](Model::Node& node) {
+        intact = intact && node.Data.size == expected && node.Data.name == std::to_wstring(expected % 10);
+        ++expected;
+    });
+    CHECK(intact);
+    CHECK(expected == 100);
+}
+
+TEST_CASE("the observer hears of the model's end") {
+    Recorder recorder;
+    {
+        Model model;
+        model.AddChild(nullptr, {L"a"});
+        model.SetObserver(&recorder);
+    }
+    CHECK(recorder.destroyed);
+    CHECK(recorder.deleting == std::vector<const TreeNodeBase*>{nullptr});
+}
