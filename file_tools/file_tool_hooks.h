@@ -1,0 +1,48 @@
+// file_tools/file_tool_hooks.h — how the file tools' long operations yield to the page, show
+// progress and ask before replacing a file, and the core routines they call (passed in).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct FileToolHooks {
+    // Called after each step: the page pumps messages; false once Stop was pressed.
+    std::function<bool()> continueAfterStep;
+    // Position and maximum (64-bit; the page scales them to its bar).
+    std::function<void(std::int64_t position, std::int64_t maximum)> showProgress;
+    // Asked before an existing output file is replaced; false keeps it and ends the operation.
+    std::function<bool(const std::wstring& path)> confirmReplace;
+
+    bool Continue() const { return !continueAfterStep || continueAfterStep(); }
+    void Progress(std::int64_t position, std::int64_t maximum) const {
+        if (showProgress)
+            showProgress(position, maximum);
+    }
+    bool ConfirmReplace(const std::wstring& path) const { return confirmReplace && confirmReplace(path); }
+};
+
+// The core file, disk and statistics routines the file tools use, with their contracts; tests
+// replace the ones that would touch the real recycle bins or statistics.
+struct CoreFileRoutines {
+    // Free bytes available to the caller and total bytes of the drive; false (both -1) on failure.
+    std::function<bool(wchar_t drive, std::int64_t& freeBytes, std::int64_t& totalBytes)> GetDriveSpace;
+    // Size from the find data; -1 for a missing path or a folder.
+    std::function<std::int64_t(const std::wstring& path)> GetFileSizeByName;
+    // True when an exclusive read-write open fails (also for a missing file).
+    std::function<bool(const std::wstring& path)> IsFileInUse;
+    // Letters of the fixed and RAM drives, B to Z.
+    std::function<std::wstring()> GetLocalDriveLetters;
+    // Appends every matching file below the folder (ending in "\").
+    std::function<
+        void(const std::wstring& folder, const std::wstring& mask, std::vector<std::wstring>& files)>
+        FindFilesRecursive;
+    // Moves an existing file to the Recycle Bin without confirmation.
+    std::function<bool(const std::wstring& path)> RecycleFile;
+    // Adds to a 64-bit usage counter.
+    std::function<void(const std::wstring& counter, std::int64_t amount)> StatsAddToCounter;
+};
+
+// The core's own routines.
+CoreFileRoutines DefaultCoreFileRoutines();

@@ -1,0 +1,235 @@
+// file_tools/file_wiper_test.cpp — the wiper engine with recorded I/O: pass sequences and offsets,
+// failed writes keeping the file, locked files, stops, folders with junctions, recycle bins.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "core/win_handles.h"
+#include "file_tools/file_wiper.h"
+#include "file_tools/recording_wipe_io.h"
+#include "file_tools/test_core_stand_ins.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+constexpr std::int64_t kBlock = static_cast<std::int64_t>(kWipeBlockSize);
+
+struct WiperFixture {
+    explicit WiperFixture(std::wstring driveLetters = L"", std::wstring driveRoot = L"")
+        : core(TestCoreRoutines(calls, std::move(driveLetters), std::move(driveRoot))),
+          wiper(core, MakeRecordingWipeIo(io)) {
+        wiper.EmptyRecycleBins = [this] { emptied++; };
+    }
+    TempFolder folder;
+    std::shared_ptr<CoreCallRecord> calls = std::make_shared<CoreCallRecord>();
+    std::shared_ptr<WipeRecord> io = std::make_shared<WipeRecord>();
+    CoreFileRoutines core;
+    TFileWiper wiper;
+    int emptied = 0;
+    int errors = -1, wiped = -1;
+
+    void Run() { wiper.Wipe(errors, wiped); }
+};
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+}  // namespace
+
+TEST_CASE("the list refuses empty texts and duplicates") {
+    TFileWiper wiper(TestCoreRoutines(std::make_shared<CoreCallRecord>()));
+    CHECK(wiper.Add_File(L"") == nullptr);
+    CHECK(wiper.Add_File(L"C:\\Data\\a.txt") != nullptr);
+    CHECK(wiper.Add_File(L"c:\\data\\A.TXT") == nullptr);
+    CHECK(wiper.Add_File(L"C:\\Data\\\u00e4.txt") != nullptr);
+    CHECK(wiper.Add_File(L"C:\\Data\\\u00c4.txt") != nullptr);  // only a to z are folded
+    CHECK(wiper.Add_Folder(L"C:\\Data\\a.txt") != nullptr);
+    CHECK(wiper.Add_RecycleBin(L"Recycle bins") != nullptr);
+    CHECK(wiper.Add_RecycleBin(L"other text") == nullptr);
+    CHECK(wiper.Add_FreeDiskSpace(L'C', L"Free space C:") != nullptr);
+    CHECK(wiper.Add_FreeDiskSpace(L'D', L"Free space C:") == nullptr);
+    CHECK(wiper.Add_FreeDiskSpace(L'C', L"C: again") != nullptr);
+    int files = 0, others = 0;
+    wiper.Count_Items(files, others);
+    CHECK(files == 3);
+    CHECK(others == 4);
+    CHECK(wiper.Exists(L"anything", kWipeItemRecycleBin) != nullptr);
+}
+
+TEST_CASE("every pass writes its byte over the whole file; then a random name and delete") {
+    WiperFixture f;
+    f.wiper.USE_WIPE_METHOD = kWipeDoD;
+    struct Case {
+        const wchar_t* name;
+        std::int64_t size;
+        std::vector<std::pair<std::int64_t, WipeOpen>> writesPerPass;  // offset and handle kind
+    };
+    const Case cases[] = {
+        {L"zero", 0, {}},
+        {L"five", 5, {{0, WipeOpen::PassTail}}},
+        {L"block", kBlock, {{0, WipeOpen::PassBlocks}}},
+        {L"two-and-five",
+         2 * kBlock + 5,
+         {{0, WipeOpen::PassBlocks}, {kBlock, WipeOpen::PassBlocks}, {2 * kBlock, WipeOpen::PassTail}}},
+    };
+    std::int64_t bytes = 0;
+    for (const Case& c : cases) {
+        REQUIRE(WriteTestFile(f.folder.File(c.name), std::string(static_cast<std::size_t>(c.size), 'x')));
+        REQUIRE(f.wiper.Add_File(f.folder.File(c.name)));
+        bytes += c.size;
+    }
+    f.Run();
+    CHECK(f.errors == 0);
+    CHECK(f.wiped == 4);
+    CHECK(f.wiper.Items().empty());
+    CHECK(FolderNames(f.folder.Path()).empty());
+    CHECK(f.calls->counters[L"Files_wiped"] == 4);
+    CHECK(f.calls->counters[L"Wiped_Bytes"] == bytes);
+
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.name));
+        std::wstring path = f.folder.File(c.name);
+        std::vector<RecordedWrite> writes;
+        for (const auto& w : f.io->writes) {
+            if (w.path == path)
+                writes.push_back(w);
+        }
+        REQUIRE(writes.size() == 7 * c.writesPerPass.size());
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            const auto& expected = c.writesPerPass[i % c.writesPerPass.size()];
+            CHECK(writes[i].offset == expected.first);
+            CHECK(writes[i].mode == expected.second);
+            CHECK(writes[i].size == (expected.second == WipeOpen::PassTail ? c.size % kBlock : kBlock));
+            CHECK(writes[i].pattern == WipePasses(kWipeDoD, false)[i / c.writesPerPass.size()]);
+        }
+    }
+    // Renamed to three numbers in the file's own folder, then deleted under that name.
+    REQUIRE(f.io->renames.size() == 4);
+    for (const auto& rename : f.io->renames) {
+        std::wstring to = rename.substr(rename.find(L'|') + 1);
+        CHECK(to.rfind(f.folder.Path() + L"\\", 0) == 0);
+        CHECK(to.find_first_not_of(L"0123456789", f.folder.Path().size() + 1) == std::wstring::npos);
+    }
+}
+
+TEST_CASE("a file whose pass was not written stays, under its name, as an error") {
+    WiperFixture f;
+    f.wiper.USE_WIPE_METHOD = kWipeStandard;
+    std::wstring path = f.folder.File(L"keep.bin");
+    REQUIRE(WriteTestFile(path, std::string(1000, 'k')));
+    REQUIRE(f.wiper.Add_File(path));
+    f.io->failWrite = 1;  // the second pass
+    f.Run();
+    CHECK(f.errors == 1);
+    CHECK(f.wiped == 0);
+    CHECK(f.wiper.Items().size() == 1);
+    CHECK(Exists(path));
+    CHECK(f.io->renames.empty());
+    CHECK(f.calls->counters.empty());
+
+    // A file locked by another program: one error, no write.
+    f.io->failWrite = -1;
+    f.io->writes.clear();
+    UniqueFileHandle lock(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    REQUIRE(lock);
+    f.Run();
+    CHECK(f.errors == 1);
+    CHECK(f.io->writes.empty());
+    CHECK(f.wiper.Items().size() == 1);
+}
+
+TEST_CASE("a stop ends the pass before its next block; the file keeps its name") {
+    WiperFixture f;
+    std::wstring path = f.folder.File(L"big.bin");
+    REQUIRE(WriteTestFile(path, std::string(3 * kBlock, 'b')));
+    REQUIRE(WriteTestFile(f.folder.File(L"next.bin"), "n"));
+    REQUIRE(f.wiper.Add_File(path));
+    REQUIRE(f.wiper.Add_File(f.folder.File(L"next.bin")));
+    f.wiper.Hooks = StopAfter(4);
+    f.Run();
+    CHECK(f.wiper.Stopped());
+    CHECK(f.io->writes.size() == 4);
+    CHECK(f.errors == 0);
+    CHECK(f.wiper.Items().size() == 2);
+    CHECK(FolderNames(f.folder.Path()) == std::vector<std::wstring>{L"big.bin", L"next.bin"});
+}
+
+TEST_CASE("folders: dot folders are wiped, junctions never followed, the emptied tree removed") {
+    WiperFixture f;
+    f.wiper.USE_WIPE_METHOD = kWipeQuick;
+    std::wstring clean = f.folder.File(L"clean");
+    REQUIRE(WriteTestFile(clean + L"\\a.txt", "a"));
+    REQUIRE(WriteTestFile(clean + L"\\.git\\config", "c"));
+    REQUIRE(WriteTestFile(clean + L"\\sub\\deeper\\b.bin", std::string(5 * kBlock, 'b')));
+    REQUIRE(CreateDirectoryW((clean + L"\\empty").c_str(), nullptr));
+    std::wstring linked = f.folder.File(L"linked");
+    REQUIRE(WriteTestFile(linked + L"\\c.txt", "c"));
+    REQUIRE(WriteTestFile(f.folder.File(L"outside\\keep.txt"), "keep"));
+    bool junction = MakeJunction(linked + L"\\link", f.folder.File(L"outside"));
+    REQUIRE(f.wiper.Add_Folder(clean));
+    REQUIRE(f.wiper.Add_Folder(linked));
+
+    std::int64_t files = 0, size = 0, blocks = 0;
+    f.wiper.USE_WIPE_METHOD = kWipeDoD;
+    f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks);
+    CHECK(files == 4);
+    CHECK(size == 5 * kBlock + 3);
+    CHECK(blocks == (5 + 1 + 1 + 1) * 7);
+    f.wiper.USE_WIPE_METHOD = kWipeQuick;
+
+    f.Run();
+    CHECK(f.wiped == 4);
+    CHECK_FALSE(Exists(clean));
+    CHECK(ReadTestFile(f.folder.File(L"outside\\keep.txt")) == "keep");
+    if (junction) {
+        // The link is left alone and counted; the folder holding it stays listed.
+        CHECK(f.errors == 1);
+        REQUIRE(f.wiper.Items().size() == 1);
+        CHECK(f.wiper.Items()[0].FullPath == linked);
+        CHECK(FolderNames(linked) == std::vector<std::wstring>{L"link"});
+    } else {
+        MESSAGE("junctions are not supported here");
+        CHECK(f.errors == 0);
+        CHECK(f.wiper.Items().empty());
+    }
+}
+
+TEST_CASE("a missing folder is an error, not a success") {
+    WiperFixture f;
+    REQUIRE(f.wiper.Add_Folder(f.folder.File(L"gone")));
+    f.Run();
+    CHECK(f.errors == 1);
+    CHECK(f.wiper.Items().size() == 1);
+}
+
+TEST_CASE("recycle bins: their files are wiped, the bins emptied only when nothing is left") {
+    TempFolder drive;
+    // The drive Q: of the core stand-ins lies in this folder.
+    REQUIRE(WriteTestFile(drive.File(L"RECYCLER\\S-1-5-21\\Dc1.txt"), "one"));
+    REQUIRE(WriteTestFile(drive.File(L"RECYCLER\\S-1-5-21\\INFO2"), "index"));
+    REQUIRE(WriteTestFile(drive.File(L"$recycle.bin\\S-1-5-21\\$R0A.txt"), "two"));
+    REQUIRE(WriteTestFile(drive.File(L"$recycle.bin\\S-1-5-21\\desktop.ini"), "ini"));
+
+    WiperFixture f(L"Q", drive.Path());
+    std::vector<std::wstring> files;
+    f.wiper.RecycleBin_GetFiles(files);
+    CHECK(files == std::vector<std::wstring>{drive.File(L"RECYCLER\\S-1-5-21\\Dc1.txt"),
+                                             drive.File(L"$recycle.bin\\S-1-5-21\\$R0A.txt")});
+    REQUIRE(f.wiper.Add_RecycleBin(L"Recycle bins"));
+    {
+        UniqueFileHandle lock(CreateFileW(drive.File(L"RECYCLER\\S-1-5-21\\Dc1.txt").c_str(), GENERIC_READ, 0,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+        f.Run();
+    }
+    CHECK(f.wiped == 1);
+    CHECK(f.errors == 1);
+    CHECK(f.emptied == 0);
+    CHECK(f.wiper.Items().size() == 1);
+    f.Run();
+    CHECK(f.wiped == 1);
+    CHECK(f.emptied == 1);
+    CHECK(f.wiper.Items().empty());
+    CHECK(f.wiper.RecycleBin_GetFileCount() == 0);
+}
