@@ -118,6 +118,27 @@ bool CreateDescriptor(const std::wstring& descriptor) {
     static const std::uint8_t kMark[] = {0xFF, 0xFE};
     return ReplaceFileBytes(descriptor, kMark);
 }
+
+// The setters' common road: nothing changes unless the old state is read and recorded first; a
+// value that already holds what is wanted needs neither record nor write.
+template <class IsWanted, class Write>
+bool BackupThenSet(const std::wstring& regFile,
+                   HKEY root,
+                   const std::wstring& key,
+                   const std::wstring& name,
+                   IsWanted isWanted,
+                   Write write) {
+    if (regFile.empty())
+        return false;  // no record, no change
+    return Guarded(false, [&] {
+        auto current = ReadValueState(root, key, name);
+        if (!current)
+            return false;
+        if (*current && isWanted(**current))
+            return true;
+        return BackupRegistryValue(root, key, name, regFile) && write();
+    });
+}
 }  // namespace
 
 std::wstring MakeBackupFileName(const std::wstring& folder, const std::wstring& module) {
@@ -255,18 +276,13 @@ bool BackupSetDWord(const std::wstring& regFile,
                     const std::wstring& key,
                     DWORD value,
                     const std::wstring& name) {
-    if (regFile.empty())
-        return false;  // no record, no change
-    return Guarded(false, [&] {
-        auto current = ReadValueState(root, key, name);
-        if (!current)
-            return false;
-        if (*current && (*current)->type == REG_DWORD && (*current)->bytes.size() == 4 &&
-            std::memcmp((*current)->bytes.data(), &value, 4) == 0)
-            return true;
-        return BackupRegistryValue(root, key, name, regFile) &&
-               RegWriteInteger(root, key, name, static_cast<std::int32_t>(value));
-    });
+    return BackupThenSet(
+        regFile, root, key, name,
+        [&](const RegValueData& old) {
+            return old.type == REG_DWORD && old.bytes.size() == 4 &&
+                   std::memcmp(old.bytes.data(), &value, 4) == 0;
+        },
+        [&] { return RegWriteInteger(root, key, name, static_cast<std::int32_t>(value)); });
 }
 
 bool BackupSetString(const std::wstring& regFile,
@@ -274,16 +290,12 @@ bool BackupSetString(const std::wstring& regFile,
                      const std::wstring& key,
                      const std::wstring& text,
                      const std::wstring& name) {
-    if (regFile.empty())
-        return false;  // no record, no change
-    return Guarded(false, [&] {
-        auto current = ReadValueState(root, key, name);
-        if (!current)
-            return false;
-        if (*current && IsRegStringType((*current)->type) && RegDataAsUtf16((*current)->bytes) == text)
-            return true;
-        return BackupRegistryValue(root, key, name, regFile) && RegWriteString(root, key, name, text);
-    });
+    return BackupThenSet(
+        regFile, root, key, name,
+        [&](const RegValueData& old) {
+            return IsRegStringType(old.type) && RegDataAsUtf16(old.bytes) == text;
+        },
+        [&] { return RegWriteString(root, key, name, text); });
 }
 
 bool BackupSetBinary(const std::wstring& regFile,
@@ -291,20 +303,13 @@ bool BackupSetBinary(const std::wstring& regFile,
                      const std::wstring& key,
                      DWORD count,
                      const std::wstring& name) {
-    if (regFile.empty())
-        return false;  // no record, no change
     if (count > kRegBinaryBufferSize)
         return false;
-    return Guarded(false, [&] {
-        const std::vector<std::uint8_t> wanted(gRegBinaryBuffer.begin(), gRegBinaryBuffer.begin() + count);
-        auto current = ReadValueState(root, key, name);
-        if (!current)
-            return false;
-        if (*current && (*current)->type == REG_BINARY && (*current)->bytes == wanted)
-            return true;
-        return BackupRegistryValue(root, key, name, regFile) &&
-               RegWriteValue(root, key, name, wanted.data(), count, REG_BINARY);
-    });
+    const std::vector<std::uint8_t> wanted(gRegBinaryBuffer.begin(), gRegBinaryBuffer.begin() + count);
+    return BackupThenSet(
+        regFile, root, key, name,
+        [&](const RegValueData& old) { return old.type == REG_BINARY && old.bytes == wanted; },
+        [&] { return RegWriteValue(root, key, name, wanted.data(), count, REG_BINARY); });
 }
 
 bool BackupDeleteValue(const std::wstring& regFile,
