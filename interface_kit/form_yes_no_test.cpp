@@ -17,12 +17,21 @@ std::vector<std::function<void(TForm_YesNo&)>> gSteps;
 std::size_t gNextStep = 0;
 int gStepsSeenOpen = 0;
 
+int gTicksSinceLastStep = 0;
+
 void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (!Form_YesNo || !Form_YesNo->Handle() || !::IsWindowVisible(Form_YesNo->Handle()))
         return;
     ++gStepsSeenOpen;
-    if (gNextStep < gSteps.size())
+    if (gNextStep < gSteps.size()) {
         gSteps[gNextStep++](*Form_YesNo);
+        gTicksSinceLastStep = 0;
+    } else if (!gSteps.empty() && ++gTicksSinceLastStep == 25) {
+        // The answering step again: a key posted while Wine was still activating a fresh,
+        // unmanaged window can be lost, and the box would then wait for ever.
+        gSteps.back()(*Form_YesNo);
+        gTicksSinceLastStep = 0;
+    }
 }
 
 struct Steps {
@@ -30,6 +39,7 @@ struct Steps {
         gSteps = std::move(steps);
         gNextStep = 0;
         gStepsSeenOpen = 0;
+        gTicksSinceLastStep = 0;
         timer_ = ::SetTimer(nullptr, 0, 60, StepTimer);
     }
     ~Steps() { ::KillTimer(nullptr, timer_); }

@@ -124,11 +124,17 @@ TEST_CASE("a switch requested inside a locked, pumping operation waits until the
     REQUIRE(host.ChangeModule_Real(L"TForm_PM", true));
     REQUIRE(busy);
     std::weak_ptr<const void> pm = busy->Liveness();
-    int idleCalls = 0;
-    host.Hooks.idleAgain = [&] { ++idleCalls; };
+    int idleCalls = 0, idleWhileLocked = 0;
+    host.Hooks.idleAgain = [&] {
+        ++idleCalls;
+        idleWhileLocked += host.SwitchingLocked() ? 1 : 0;
+    };
     busy->RunOperation(L"TForm_IT");
     CHECK(busy->survivedOperation);
-    CHECK(idleCalls == 1);  // a held-back close would go ahead now
+    // Idle is reported once the operation has unwound (a held-back close would go ahead now), and
+    // again after the pending switch is served, however the two fall in time; never while locked.
+    CHECK(idleCalls >= 1);
+    CHECK(idleWhileLocked == 0);
     // After the unlock the request is served and the page freed.
     CHECK(PumpUntil([&] { return host.CurrentPage() && host.CurrentPage()->className == L"TForm_IT"; }));
     CHECK(pm.expired());
