@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "core/environment.h"
+#include "tests/support/fixtures.h"
 
 // Counts the files below `folder`; with `paths`, it also collects every file's full path.
 inline std::uint64_t BareWalk(const std::wstring& folder, std::vector<std::wstring>* paths = nullptr) {
@@ -34,6 +37,26 @@ inline std::uint64_t BareWalk(const std::wstring& folder, std::vector<std::wstri
     for (const std::wstring& sub : subfolders)
         files += BareWalk(sub, paths);
     return files;
+}
+
+inline constexpr std::uint64_t kBenchTreeFiles = 100000;
+
+// The walking benchmarks' 100,000-file tree (plus its marker file), made once in the temporary
+// folder and kept; a marker tells that it is complete. Empty when it cannot be made.
+inline std::wstring GeneratedBenchTree(const char* benchName) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    const std::wstring root = std::wstring(temp) + L"cx_walk_bench_100k";
+    const std::wstring marker = root + L"\\complete.marker";
+    if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return root;
+    std::printf("%s benchmark: generating %llu files (once)\n", benchName,
+                static_cast<unsigned long long>(kBenchTreeFiles));
+    std::fflush(stdout);
+    RemoveTree(root);
+    if (MakeFileTree(root, kBenchTreeFiles) != kBenchTreeFiles || !WriteTestFile(marker, ""))
+        return {};
+    return root;
 }
 
 inline double MedianOf(std::vector<double> times) {

@@ -19,30 +19,15 @@
 #include "tests/support/fixtures.h"
 
 namespace {
-constexpr std::uint64_t kFiles = 100000;
+constexpr std::uint64_t kFiles = kBenchTreeFiles;
 constexpr size_t kMatching = kFiles / 10;  // the tree's files cycle through ten extensions
 
-// Shared with the walk benchmark: made once in the temporary folder, a marker tells it is complete.
-std::wstring GeneratedTree() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring root = std::wstring(temp) + L"cx_walk_bench_100k";
-    if (GetFileAttributesW((root + L"\\complete.marker").c_str()) != INVALID_FILE_ATTRIBUTES)
-        return root;
-    std::printf("dc_search benchmark: generating %llu files (once)\n",
-                static_cast<unsigned long long>(kFiles));
-    std::fflush(stdout);
-    RemoveTree(root);
-    if (MakeFileTree(root, kFiles) != kFiles || !WriteTestFile(root + L"\\complete.marker", ""))
-        return {};
-    return root;
-}
 }  // namespace
 
 int main() {
     InitRegistryLayer();
     InitEnvironmentGlobals();
-    const std::wstring root = GeneratedTree();
+    const std::wstring root = GeneratedBenchTree("dc_search");
     if (root.empty()) {
         std::printf("dc_search benchmark: could not generate the tree\n");
         return 1;

@@ -18,31 +18,14 @@
 #include "tests/support/fixtures.h"
 
 namespace {
-constexpr std::uint64_t kFiles = 100000;
-
-// The tree is made once and kept in the temporary folder; a marker tells that it is complete.
-std::wstring PrepareTree() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    const std::wstring root = std::wstring(temp) + L"cx_walk_bench_100k";
-    const std::wstring marker = root + L"\\complete.marker";
-    if (GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::printf("walk benchmark: generating %llu files (once)\n",
-                    static_cast<unsigned long long>(kFiles));
-        std::fflush(stdout);
-        RemoveTree(root);
-        if (MakeFileTree(root, kFiles) != kFiles || !WriteTestFile(marker, ""))
-            return {};
-    }
-    return root;
-}
+constexpr std::uint64_t kFiles = kBenchTreeFiles;
 
 }  // namespace
 
 int main() {
     InitRegistryLayer();
     InitEnvironmentGlobals();
-    const std::wstring root = PrepareTree();
+    const std::wstring root = GeneratedBenchTree("walk");
     if (root.empty()) {
         std::printf("walk benchmark: could not generate the tree\n");
         return 1;
