@@ -127,10 +127,10 @@ TEST_CASE("USB devices through an enumerator") {
     CHECK(tree[0].product == L"Mouse");  // the last enumerated comes first
     CHECK(tree[0].details == std::vector<std::wstring>{L"Manufacturer: Maker", L"Class: Human interface",
                                                        L"Power consumption: 200 mA",
-                                                       L"USB-Specification: 1.1"});
+                                                       L"USB version: 1.1"});
     CHECK(tree[1].details == std::vector<std::wstring>{L"Manufacturer: Unknown/not defined by vendor",
                                                        L"Class: Storage", L"Power consumption: 200 mA",
-                                                       L"USB-Specification: 2.0", L"Serialnumber: AA11"});
+                                                       L"USB version: 2.0", L"Serialnumber: AA11"});
     // The real enumerator runs too (Wine lists no hubs: nothing, and no failure).
     CHECK(info.Update_USB(tree) >= 0);
 }
