@@ -23,14 +23,14 @@ std::wstring_view AfterLast(std::wstring_view text, wchar_t c) {
 }
 
 bool IsUsb(const TTreeData_SMART& r) {
-    return UpperText(r.InterfaceType).find(L"USB") != std::wstring::npos;
+    return UpperCase(r.InterfaceType).find(L"USB") != std::wstring::npos;
 }
 
 }  // namespace
 
 std::wstring ModelFromPnpId(std::wstring_view pnpId) {
     std::wstring_view model = pnpId.substr(0, pnpId.find(L"__"));
-    const auto disk = UpperText(model).find(L"DISK");
+    const auto disk = UpperCase(model).find(L"DISK");
     if (disk != std::wstring::npos)
         model = model.substr(disk + 4);
     return std::wstring(model);
@@ -60,7 +60,7 @@ std::wstring DriveLettersOfDisk(const WmiTable& partitions, int diskIndex) {
         if (a.find(L'=') == std::wstring::npos || d.find(L'=') == std::wstring::npos)
             continue;
         // ...="Disk #1, Partition #0": the disk number runs from "DISK #" to the next non-digit.
-        const std::wstring partition = UpperText(AfterLast(a, L'='));
+        const std::wstring partition = UpperCase(AfterLast(a, L'='));
         const auto mark = partition.find(L"DISK #");
         if (mark == std::wstring::npos)
             continue;
@@ -83,8 +83,8 @@ std::wstring DriveLettersOfDisk(const WmiTable& partitions, int diskIndex) {
 bool SamePnpDevice(std::wstring_view a, std::wstring_view b) {
     if (a.empty() || b.empty())
         return false;
-    const std::wstring ua = UpperText(a);
-    const std::wstring ub = UpperText(b);
+    const std::wstring ua = UpperCase(a);
+    const std::wstring ub = UpperCase(b);
     return ua == ub || ua + L"_0" == ub || ub + L"_0" == ua;
 }
 
@@ -117,9 +117,9 @@ void SmartEngine::DetectHarddisks(SmartDriveTree& tree) {
         SetCapped(r.Model, ModelFromPnpId(pnp), kCapModel);
         SetCapped(r.Firmware, FirmwareFromPnpId(pnp), kCapFirmware);
         if (mediaSerial >= 0 && mediaTag >= 0) {
-            const std::wstring device = UpperText(disks.Cell(row, deviceId));
+            const std::wstring device = UpperCase(disks.Cell(row, deviceId));
             for (int m = 1; m <= media.InstanceCount(); ++m) {
-                if (UpperText(media.Cell(m, mediaTag)) == device) {
+                if (UpperCase(media.Cell(m, mediaTag)) == device) {
                     SetCapped(r.SerialNumber, TrimText(media.Cell(m, mediaSerial)), kCapSerialNumber);
                     break;
                 }

@@ -72,7 +72,7 @@ int Soften(int s, HealthTolerance tolerance) {
 }
 
 bool ModelBeginsWithSt(const TTreeData_SMART& r) {
-    return UpperText(r.Model).starts_with(L"ST");
+    return UpperCase(r.Model).starts_with(L"ST");
 }
 
 }  // namespace
@@ -118,9 +118,9 @@ void CalculateHealth(TTreeData_SMART& r, const HealthSettings& settings) {
     }
 
     // Solid-state detection by name, then by the wear attributes only such drives report.
-    const std::wstring model = UpperText(r.Model);
+    const std::wstring model = UpperCase(r.Model);
     const std::wstring identifyModel =
-        UpperText(IdentifyText(r.IdentifyData, kIdentifyModelOffset, kIdentifyModelLength));
+        UpperCase(IdentifyText(r.IdentifyData, kIdentifyModelOffset, kIdentifyModelLength));
     for (std::wstring_view mark : {L"OCZ", L"SSD"}) {
         if (model.find(mark) != std::wstring::npos || identifyModel.find(mark) != std::wstring::npos)
             r.IsSSD = true;

@@ -143,8 +143,8 @@ std::wstring FirstAddress(std::wstring_view value) {
 }
 
 std::wstring AdapterLine(std::wstring_view description, bool hasPhysicalColumn, std::wstring_view physical) {
-    if (hasPhysicalColumn && UpperText(physical) == L"TRUE" &&
-        UpperText(description).find(L"VIRTUAL") == std::wstring::npos)
+    if (hasPhysicalColumn && UpperCase(physical) == L"TRUE" &&
+        UpperCase(description).find(L"VIRTUAL") == std::wstring::npos)
         return L"Physical Adapter: " + std::wstring(description);
     return std::wstring(description);
 }
@@ -166,7 +166,7 @@ std::wstring DecodeSerialNumber(std::wstring_view serial) {
 
 std::wstring ManufacturerFromCaption(std::wstring_view caption) {
     const std::wstring word(caption.substr(0, caption.find(L' ')));
-    const std::wstring upper = UpperText(word);
+    const std::wstring upper = UpperCase(word);
     if (upper == L"WDC")
         return L"Western Digital";
     if (upper == L"ST")

@@ -134,7 +134,7 @@ MainboardInfo ReadMainboard(WmiSource& wmi) {
         for (int i = 1; i <= devices.InstanceCount(); ++i) {
             TOnBoardDevice& device = board.onBoardDevices[static_cast<std::size_t>(i)];
             device.Name = devices.Cell(i, description);
-            device.in_Use = UpperText(devices.Cell(i, enabled)) == L"TRUE";
+            device.in_Use = UpperCase(devices.Cell(i, enabled)) == L"TRUE";
             device.Typ = OnBoardDeviceTypeName(ParseInt64(devices.Cell(i, type)).value_or(2));
         }
     }
@@ -213,9 +213,9 @@ std::vector<IdeDisk> ReadDiskTree(WmiSource& wmi, const std::function<std::int64
             d.Firmware = pnp > 0 ? FirmwareFromDeviceId(disks.Cell(row, pnp)) : std::wstring();
         }
         if (deviceId > 0 && tag > 0) {
-            const std::wstring device = UpperText(disks.Cell(row, deviceId));
+            const std::wstring device = UpperCase(disks.Cell(row, deviceId));
             for (int m = 1; m <= media.InstanceCount(); ++m) {
-                if (UpperText(media.Cell(m, tag)) == device) {
+                if (UpperCase(media.Cell(m, tag)) == device) {
                     if (serial > 0)
                         d.SerialNumber = DecodeSerialNumber(media.Cell(m, serial));
                     break;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/strings.h"
+
 // Without leading and trailing blanks, tabs and line breaks.
 inline std::wstring TrimText(std::wstring_view text) {
     const auto first = text.find_first_not_of(L" \t\r\n");
@@ -14,13 +16,6 @@ inline std::wstring TrimText(std::wstring_view text) {
         return {};
     const auto last = text.find_last_not_of(L" \t\r\n");
     return std::wstring(text.substr(first, last - first + 1));
-}
-
-inline std::wstring UpperText(std::wstring_view text) {
-    std::wstring up(text);
-    for (wchar_t& c : up)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return up;
 }
 
 inline bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {

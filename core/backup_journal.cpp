@@ -10,6 +10,7 @@
 #include "core/backup_reg_text.h"
 #include "core/debug_log.h"
 #include "core/file_bytes.h"
+#include "core/files.h"
 #include "core/guarded.h"
 #include "core/ini_file.h"
 #include "core/local_time.h"
@@ -218,7 +219,7 @@ bool BackupWriteInfo(const std::wstring& regFile,
         return false;
     return Guarded(false, [&] {
         const std::wstring descriptor = BackupSiblingName(regFile, L"ini");
-        bool ok = IsExistingFile(descriptor) || CreateDescriptor(descriptor);
+        bool ok = FileExists(descriptor) || CreateDescriptor(descriptor);
         if (withDate)
             ok = IniWriteDateTime(descriptor, L"Backup", L"DateTime", LocalNowAsDateTime()) && ok;
         ok = IniWriteString(descriptor, L"Backup", L"Modul", module) && ok;
@@ -238,14 +239,14 @@ bool BackupWriteInfo(const std::wstring& regFile,
 void BackupFinishInfo(const std::wstring& regFile) {
     Guarded(0, [&] {
         const std::wstring descriptor = BackupSiblingName(regFile, L"ini");
-        if (regFile.empty() || !IsExistingFile(descriptor))
+        if (regFile.empty() || !FileExists(descriptor))
             return 0;
         IniWriteInteger(descriptor, L"Backup", L"SavedKeys",
                         StoredCount(descriptor, L"Backup", L"SavedKeys") + gBackupSavedKeys);
         IniWriteInteger(descriptor, L"Backup", L"SavedValues",
                         StoredCount(descriptor, L"Backup", L"SavedValues") + gBackupSavedValues);
         AddCountersToStatistics();
-        if (!IsExistingFile(regFile) && IniReadInteger(descriptor, L"Files", L"FileCount") < 1)
+        if (!FileExists(regFile) && IniReadInteger(descriptor, L"Files", L"FileCount") < 1)
             DeleteFileW(descriptor.c_str());
         ZeroCounters();
         return 0;
@@ -256,8 +257,7 @@ bool BackupAddFile(const std::wstring& regFile, const std::wstring& file, const 
     DebugLog(L"BackupAddFile: " + regFile);
     return Guarded(false, [&] {
         const std::wstring descriptor = BackupSiblingName(regFile, L"ini");
-        if (regFile.empty() || !IsExistingFile(file) || !IsExistingFile(descriptor) ||
-            !IsValidSavedFileKey(key))
+        if (regFile.empty() || !FileExists(file) || !FileExists(descriptor) || !IsValidSavedFileKey(key))
             return false;
         if (!CopyFileW(file.c_str(), BackupSiblingName(regFile, key).c_str(), FALSE))
             return false;

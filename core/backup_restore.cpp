@@ -7,6 +7,7 @@
 #include "core/backup_names.h"
 #include "core/backup_reg_text.h"
 #include "core/file_bytes.h"
+#include "core/files.h"
 #include "core/ini_file.h"
 #include "core/reg_exe.h"
 #include "core/system_text.h"
@@ -53,7 +54,7 @@ std::expected<std::vector<SavedFile>, std::wstring> ReadSavedFiles(const std::ws
         if (!IsValidSavedFileKey(key) || file.target.size() < 3 || file.target[1] != L':' ||
             file.target[2] != L'\\')
             return std::unexpected(L"The backup descriptor lists an unusable saved file (" + key + L").");
-        if (!IsExistingFile(file.copy))
+        if (!FileExists(file.copy))
             return std::unexpected(L"The saved copy " + file.copy + L" is missing.");
         files.push_back(std::move(file));
     }
@@ -78,7 +79,7 @@ std::expected<BackupRestoreResult, std::wstring> RestoreBackup(const std::wstrin
         if (!EndsWithRegExtension(file))
             return std::unexpected(L"The backup " + regFile + L" is no .reg file.");
         const std::wstring descriptor = BackupSiblingName(file, L"ini");
-        if (!IsExistingFile(descriptor))
+        if (!FileExists(descriptor))
             return std::unexpected(L"The backup descriptor " + descriptor + L" is missing.");
         for (const wchar_t* key : {L"Modul", L"User", L"SavedKeys", L"SavedValues"}) {
             if (!IniValueExists(descriptor, L"Backup", key))
@@ -89,7 +90,7 @@ std::expected<BackupRestoreResult, std::wstring> RestoreBackup(const std::wstrin
         if (!savedFiles)
             return std::unexpected(savedFiles.error());
 
-        const bool hasRegistryPart = IsExistingFile(file);
+        const bool hasRegistryPart = FileExists(file);
         if (hasRegistryPart) {
             auto content = ReadFileBytes(file);
             if (!content)

@@ -2,16 +2,8 @@
 
 #include <cwctype>
 
+#include "core/strings.h"
 #include "core/trim.h"
-
-namespace {
-std::wstring Upper(std::wstring_view text) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper)
-        c = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
-    return upper;
-}
-}  // namespace
 
 bool FindPrefsValue(const std::vector<std::wstring>& lines,
                     std::wstring_view key,
@@ -19,9 +11,9 @@ bool FindPrefsValue(const std::vector<std::wstring>& lines,
                     int& index) {
     value.clear();
     index = -1;
-    const std::wstring wanted = Upper(key);
+    const std::wstring wanted = UpperCase(key);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (Upper(Trim(lines[i])).find(wanted) == std::wstring::npos)
+        if (UpperCase(Trim(lines[i])).find(wanted) == std::wstring::npos)
             continue;
         const std::wstring& line = lines[i];
         const size_t comma = line.find(L',');

@@ -4,6 +4,7 @@
 
 #include "core/environment.h"
 #include "core/file_bytes.h"
+#include "core/files.h"
 #include "core/system_text.h"
 #include "core/trim.h"
 #include "core/wow64.h"
@@ -15,7 +16,7 @@ namespace {
 std::wstring FirstExisting(const std::vector<std::wstring>& folders, const std::wstring& name) {
     for (const std::wstring& folder : folders) {
         std::wstring candidate = folder + L"\\" + name;
-        if (IsExistingFile(candidate))
+        if (FileExists(candidate))
             return candidate;
     }
     return {};

@@ -7,20 +7,9 @@
 namespace {
 constexpr std::wstring_view::size_type npos = std::wstring_view::npos;
 
-wchar_t UpperAscii(wchar_t c) {
-    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-std::wstring UpperCopy(std::wstring_view text) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper)
-        c = UpperAscii(c);
-    return upper;
-}
-
 // Position of `pattern` (upper case) in `text`, compared without case; npos when missing.
 size_t FindNoCase(std::wstring_view text, std::wstring_view pattern) {
-    return UpperCopy(text).find(pattern);
+    return UpperAscii(text).find(pattern);
 }
 
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view pattern) {
@@ -93,7 +82,7 @@ std::wstring CutTargetCommandLine(std::wstring_view expandedLine) {
 
 std::wstring CutAtFileExtension(std::wstring_view text) {
     std::wstring result(text);
-    std::wstring masked = UpperCopy(text);
+    std::wstring masked = UpperAscii(text);
     for (std::wstring_view folderEnd : {L".EXE\\", L".DLL\\", L".COM\\"}) {
         for (size_t pos = masked.find(folderEnd); pos != npos; pos = masked.find(folderEnd, pos + 1))
             masked[pos] = L'_';

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-// True when `path` names a file (not a folder).
-[[nodiscard]] bool IsExistingFile(const std::wstring& path);
-
 // The file's bytes, or the Win32 error (ERROR_FILE_NOT_FOUND for a missing file).
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, unsigned long> ReadFileBytes(const std::wstring& path);
 

@@ -25,10 +25,16 @@ std::wstring Hex4(unsigned value) {
     return text;
 }
 
-bool Exists(const std::wstring& path) {
+}  // namespace
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-}  // namespace
 
 bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std::wstring& text) {
     text.clear();
@@ -97,7 +103,7 @@ bool IsFileInUse(const std::wstring& file) {
 }
 
 bool IsFileLocked(const std::wstring& file) {
-    return Exists(file) && IsFileInUse(file);
+    return PathExists(file) && IsFileInUse(file);
 }
 
 bool ShellMoveFile(const std::wstring& source, const std::wstring& destination) {

@@ -32,3 +32,7 @@ bool IsPathReady(const std::wstring& path);
 
 // Size in bytes; -1 for a missing file or a folder.
 std::int64_t GetFileSizeByName(const std::wstring& file);
+// True when `path` names an existing file (not a folder).
+[[nodiscard]] bool FileExists(const std::wstring& path);
+// True when `path` names an existing file or folder.
+[[nodiscard]] bool PathExists(const std::wstring& path);

@@ -14,7 +14,7 @@ std::wstring HiberfilPath() {
 
 bool HiberfilExists() {
     const std::wstring path = HiberfilPath();
-    return !path.empty() && IsExistingFile(path);
+    return !path.empty() && FileExists(path);
 }
 
 std::int64_t GetHiberfilSize() {

@@ -3,17 +3,13 @@
 #include <oleauto.h>
 
 #include "core/color_text.h"
+#include "core/files.h"
 #include "core/guarded.h"
 #include "core/number_text.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 
 namespace {
-bool FileExists(const std::wstring& file) {
-    DWORD attributes = GetFileAttributesW(file.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // GetPrivateProfileString into a buffer that grows until the answer fits. With a null key (or
 // section) the answer is a NUL-separated list; `list` keeps those NULs.
 std::wstring ReadProfile(const wchar_t* section, const wchar_t* key, const std::wstring& file, bool list) {

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "core/files.h"
 #include "core/shell_path_list.h"
 
 namespace {
@@ -25,13 +26,9 @@ std::wstring FullPath(const std::wstring& path) {
     return {};
 }
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool RecycleOne(const std::wstring& file, FILEOP_FLAGS flags, bool mustExist) {
     try {
-        if (mustExist && !Exists(file))
+        if (mustExist && !PathExists(file))
             return false;
         auto outcome = RecycleWithShell({file}, flags, nullptr);
         return outcome && outcome->shellResult == 0 && !outcome->aborted;

@@ -1,8 +1,25 @@
 #include "core/strings.h"
 
 #include <algorithm>
+#include <cwctype>
 
 std::wstring gThousandsSeparator = L".";
+
+std::wstring UpperAscii(std::wstring_view text) {
+    std::wstring upper(text);
+    for (wchar_t& c : upper) {
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    return upper;
+}
+
+std::wstring UpperCase(std::wstring_view text) {
+    std::wstring upper(text);
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
+    return upper;
+}
 
 namespace {
 // Results of the "after last" routines are cut to this many characters.

@@ -10,6 +10,11 @@
 // "." until then.
 extern std::wstring gThousandsSeparator;
 
+// Upper case of a-z only, as switches and masks compare (no locale involved).
+[[nodiscard]] std::wstring UpperAscii(std::wstring_view text);
+// Upper case of every letter the C runtime knows (umlauts included).
+[[nodiscard]] std::wstring UpperCase(std::wstring_view text);
+
 // The text after the last `c`, looking from the second-to-last character back to the first (the
 // last character is never examined); empty for texts shorter than 2 or without `c` there.
 std::wstring ExtractAfterLastChar(std::wstring_view text, wchar_t c);

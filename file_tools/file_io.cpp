@@ -27,11 +27,6 @@ bool SeekTo(HANDLE file, std::int64_t offset) {
     return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
 }
 
-bool FileExists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::wstring Trimmed(const std::wstring& text) {
     auto first = text.find_first_not_of(L" \t");
     if (first == std::wstring::npos)

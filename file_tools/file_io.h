@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files.h"  // FileExists
 #include "core/win_handles.h"
 #include "file_tools/file_tool_hooks.h"
 
@@ -19,7 +20,6 @@
 [[nodiscard]] bool WriteAll(HANDLE file, const void* buffer, DWORD size);
 [[nodiscard]] bool SeekTo(HANDLE file, std::int64_t offset);
 
-[[nodiscard]] bool FileExists(const std::wstring& path);
 // The text without leading and trailing blanks and tabs (as the pages' edit boxes are read).
 std::wstring Trimmed(const std::wstring& text);
 // The text before the last "\" (no trailing "\"); empty when there is none.

@@ -4,10 +4,10 @@
 
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/files.h"
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/wow64.h"
-#include "interface_kit/file_probe.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/language_codes.h"
 #include "interface_kit/messages.h"
@@ -32,7 +32,7 @@ HtmlHelpWFunction HtmlHelpEntry() {
 }  // namespace
 
 std::wstring CurrentHelpFile() {
-    return ChooseHelpFile(gProgramFolder, gLanguageName, ListedLanguages(), IsExistingFile);
+    return ChooseHelpFile(gProgramFolder, gLanguageName, ListedLanguages(), FileExists);
 }
 
 void ShowHelpTopic(const std::wstring& topic) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/files.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
-#include "interface_kit/file_probe.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ bool ReplaceFileWith(const std::wstring& path, const void* data, size_t size) {
 }
 
 bool LoadList(const std::wstring& path, LangList& list) {
-    if (!IsExistingFile(path))
+    if (!FileExists(path))
         return true;
     std::optional<std::wstring> text = ReadLanguageText(path);
     if (!text)

@@ -4,10 +4,10 @@
 
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/files.h"
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/win_handles.h"
-#include "interface_kit/file_probe.h"
 
 std::vector<std::wstring> gLanguageLCIDs;
 std::vector<std::wstring> gLanguageFiles;
@@ -58,7 +58,7 @@ std::wstring FlagFile(const std::wstring& base, const std::wstring& code) {
         flags + language + L"-" + language + L".bmp",
     };
     for (const std::wstring& candidate : candidates) {
-        if (IsExistingFile(candidate))
+        if (FileExists(candidate))
             return candidate;
     }
     return FirstMatch(flags, language + L"-*.bmp");

@@ -1,4 +1,5 @@
 #include "interface_kit/language_codes.h"
+#include "core/trim.h"
 
 #include <array>
 #include <utility>
@@ -70,16 +71,6 @@ std::optional<std::uint32_t> PositiveDecimal(std::wstring_view text) {
         value = value * 10 + static_cast<std::uint32_t>(c - L'0');
     }
     return value == 0 ? std::nullopt : std::optional<std::uint32_t>(value);
-}
-
-std::wstring Trim(std::wstring_view text) {
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && text[start] <= L' ')
-        ++start;
-    while (end > start && text[end - 1] <= L' ')
-        --end;
-    return std::wstring(text.substr(start, end - start));
 }
 
 void AppendEscaped(std::wstring& url, std::wstring_view value) {

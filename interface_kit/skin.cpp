@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/environment.h"
+#include "core/files.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 #include "platform/graphics/image_decode.h"
@@ -13,11 +14,6 @@
 Skin gSkin;
 
 namespace {
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool Fits(const Bitmap32& picture, int width, int height) {
     return !picture.Empty() && (width <= 0 || picture.Width() == width) &&

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/debug_log.h"
-#include "interface_kit/file_probe.h"
+#include "core/files.h"
 #include "interface_kit/messages.h"
 
 namespace {
@@ -51,7 +51,7 @@ void LoadLanguage(const std::wstring& folder, const std::wstring& language) noex
         if (gLang) {
             if (!gLang->Load_Translation(pair->translationFile, pair->indexFile))
                 DebugLog(L"language files partly unusable: " + pair->translationFile);
-        } else if (IsExistingFile(pair->translationFile) && IsExistingFile(pair->indexFile)) {
+        } else if (FileExists(pair->translationFile) && FileExists(pair->indexFile)) {
             gLang = LoadedEngine(*pair);
             if (!gLang)
                 return;
@@ -70,7 +70,7 @@ void TranslateForm(const std::wstring& folder, const std::wstring& language, Tra
         const LARGE_INTEGER start = Now();
         if (!gLang) {
             const auto pair = LanguageFiles(folder, language);
-            if (!pair || !IsExistingFile(pair->translationFile) || !IsExistingFile(pair->indexFile))
+            if (!pair || !FileExists(pair->translationFile) || !FileExists(pair->indexFile))
                 return;
             gLang = LoadedEngine(*pair);
             if (!gLang)

@@ -51,15 +51,6 @@ SwitchTraits OpensPage(std::wstring_view pageClass, bool resizeable) {
 
 }  // namespace
 
-std::wstring UpperAscii(std::wstring_view text) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper) {
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    }
-    return upper;
-}
-
 StartSwitch ParseStartSwitch(std::wstring_view firstArgument) {
     if (firstArgument.empty())
         return StartSwitch::None;

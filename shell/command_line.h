@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/strings.h"
+
 enum class StartSwitch {
     None,  // no first argument
     RemovePlannedTasks,
@@ -38,8 +40,6 @@ struct SwitchTraits {
     bool pageResizeable = false;
 };
 
-// ASCII upper case; other characters stay (no switch contains any).
-[[nodiscard]] std::wstring UpperAscii(std::wstring_view text);
 [[nodiscard]] StartSwitch ParseStartSwitch(std::wstring_view firstArgument);
 [[nodiscard]] SwitchTraits TraitsOf(StartSwitch startSwitch);
 // The splash screen shows no status texts when the trimmed, upper-cased argument contains "JP".

@@ -11,6 +11,7 @@
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/explorer_integration.h"
+#include "core/files.h"
 #include "core/planned_task.h"
 #include "core/product.h"
 #include "core/registry.h"
@@ -61,10 +62,6 @@ std::wstring TranslationFolder() {
 // Plain system boxes: start-up before the skin, owner the application.
 void SystemBox(const std::wstring& text, UINT icon) {
     MessageBoxExW(nullptr, text.c_str(), gProductTitle.c_str(), MB_OK | icon, 0);
-}
-
-bool FileExists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void Pump() {

@@ -7,20 +7,14 @@
 
 #include "core/color_text.h"
 #include "core/number_text.h"
+#include "core/strings.h"
 
 namespace {
 
-std::wstring Upper(std::wstring_view text) {
-    std::wstring upper(text);
-    for (wchar_t& c : upper)
-        c = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(c)));
-    return upper;
-}
-
 // The value of attribute `name` in a tag's inside ("FONT color="#FF0000" size=10").
 std::optional<std::wstring> Attribute(std::wstring_view tag, std::wstring_view name) {
-    const std::wstring upper = Upper(tag);
-    const std::wstring key = Upper(name);
+    const std::wstring upper = UpperCase(tag);
+    const std::wstring key = UpperCase(name);
     std::size_t at = 0;
     while ((at = upper.find(key, at)) != std::wstring::npos) {
         const bool starts = at > 0 && std::iswspace(static_cast<std::wint_t>(upper[at - 1]));
@@ -138,7 +132,7 @@ HtmlDocument ParseHtml(std::wstring_view html) {
         const bool ending = !inside.empty() && inside.front() == L'/';
         std::wstring_view nameView = inside.substr(ending ? 1 : 0);
         const std::size_t nameEnd = nameView.find_first_of(L" \t\r\n/");
-        const std::wstring name = Upper(nameView.substr(0, nameEnd));
+        const std::wstring name = UpperCase(nameView.substr(0, nameEnd));
         if (name == L"B") {
             style.bold = !ending;
         } else if (name == L"U") {
@@ -188,7 +182,7 @@ HtmlDocument ParseHtml(std::wstring_view html) {
                 addItem(HtmlItem::Kind::Indent, std::max(0, *ParseInt32(*x)));
         } else if (name == L"IMG" && !ending) {
             const std::wstring src = Attribute(inside, L"src").value_or(L"");
-            if (Upper(src).starts_with(L"IDX:")) {
+            if (UpperCase(src).starts_with(L"IDX:")) {
                 if (auto index = ParseInt32(std::wstring_view(src).substr(4)); index && *index >= 0)
                     addItem(HtmlItem::Kind::Image, *index);
             }
