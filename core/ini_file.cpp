@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/guarded.h"
 #include "core/number_text.h"
+#include "core/strings_win.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 
@@ -218,14 +219,8 @@ int IniReadSectionLines(std::vector<std::wstring>& list,
              got != bytes.size()))
             return 0;
         std::optional<std::wstring> text = DecodeMarkedText(bytes);
-        if (!text) {
-            int length = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<int>(bytes.size()), nullptr, 0);
-            text.emplace(static_cast<size_t>(length), L'\0');
-            if (length > 0)
-                MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes.data()),
-                                    static_cast<int>(bytes.size()), text->data(), length);
-        }
+        if (!text)
+            text = AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return AppendSectionLines(SplitLines(*text), section, list);
     });
 }

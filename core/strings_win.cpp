@@ -4,6 +4,46 @@
 
 #include "core/strings.h"
 
+namespace {
+std::wstring Decode(UINT codePage, std::string_view bytes) {
+    if (bytes.empty())
+        return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), length);
+    return text;
+}
+
+std::string Encode(UINT codePage, std::wstring_view text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+}  // namespace
+
+std::wstring AnsiToWide(std::string_view bytes) {
+    return Decode(CP_ACP, bytes);
+}
+
+std::string WideToAnsi(std::wstring_view text) {
+    return Encode(CP_ACP, text);
+}
+
+std::wstring Utf8ToWide(std::string_view bytes) {
+    return Decode(CP_UTF8, bytes);
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+    return Encode(CP_UTF8, text);
+}
+
 std::wstring ExpandEnvVars(const std::wstring& text) {
     try {
         std::wstring out(text.size() + 256, L'\0');

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/strings_win.h"
 #include "file_tools/file_io.h"
 #include "file_tools/split_format.h"
 
@@ -19,15 +20,6 @@ std::wstring TargetFolder(const std::wstring& box) {
     return folder.find(L'\\') == std::wstring::npos ? std::wstring() : folder;
 }
 
-std::string ToAnsi(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
-
 std::wstring ReadAnsiFile(const std::wstring& path) {
     UniqueFileHandle file = OpenForReading(path);
     if (!file)
@@ -38,10 +30,7 @@ std::wstring ReadAnsiFile(const std::wstring& path) {
     // An index is small; a huge file named like one is not read whole.
     while (bytes.size() < (1u << 24) && ReadSome(file.Get(), buffer, sizeof buffer, got) && got > 0)
         bytes.append(buffer, got);
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
+    return AnsiToWide(bytes);
 }
 
 // Copies up to `count` bytes (all that is left when negative) from `in` to `out` in steps.
@@ -166,7 +155,7 @@ SplitResult SplitFile(const SplitRequest& request, const FileToolHooks& hooks, c
     input.Reset();
 
     std::wstring index = SplitIndexName(base);
-    std::string text = ToAnsi(BuildSplitIndex(names, size));
+    std::string text = WideToAnsi(BuildSplitIndex(names, size));
     UniqueFileHandle out(CreateFileW(index.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     bool written = out && WriteAll(out.Get(), text.data(), static_cast<DWORD>(text.size()));
     out.Reset();

@@ -11,6 +11,7 @@
 
 #include "core/debug_log.h"
 #include "core/files.h"
+#include "core/strings_win.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 
@@ -18,18 +19,6 @@ namespace {
 
 // No language file of ours comes near this; a larger one is refused rather than read.
 constexpr LONGLONG kMaxLanguageFileBytes = 64LL << 20;
-
-std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty())
-        return {};
-    const char* data = reinterpret_cast<const char*>(bytes.data());
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, data, size, nullptr, 0);
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_ACP, 0, data, size, text.data(), length);
-    return text;
-}
 
 // The file's text, decoded by its byte-order mark or else from the ANSI code page.
 std::optional<std::wstring> ReadLanguageText(const std::wstring& path) {
@@ -54,7 +43,7 @@ std::optional<std::wstring> ReadLanguageText(const std::wstring& path) {
     }
     if (std::optional<std::wstring> text = DecodeMarkedText(bytes))
         return text;
-    return AnsiToWide(bytes);
+    return AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Replaces `path` whole with `bytes`: written beside it under a temporary name first, so a
@@ -106,15 +95,7 @@ bool TLang::Load_Translation(const std::wstring& translationFile, const std::wst
 
 bool TLang::Save_Translation(const std::wstring& translationFile, const std::wstring& indexFile) const {
     const std::wstring indexText = Index.Text();
-    std::string ansi;
-    if (!indexText.empty()) {
-        const int length = WideCharToMultiByte(
-            CP_ACP, 0, indexText.data(), static_cast<int>(indexText.size()), nullptr, 0, nullptr, nullptr);
-        ansi.resize(static_cast<size_t>(length > 0 ? length : 0));
-        if (length > 0)
-            WideCharToMultiByte(CP_ACP, 0, indexText.data(), static_cast<int>(indexText.size()), ansi.data(),
-                                length, nullptr, nullptr);
-    }
+    const std::string ansi = WideToAnsi(indexText);
     const bool indexWritten = ReplaceFileWith(indexFile, ansi.data(), ansi.size());
     const std::vector<std::uint8_t> bytes = TranslationFileBytes(Translation);
     const bool translationWritten = ReplaceFileWith(translationFile, bytes.data(), bytes.size());

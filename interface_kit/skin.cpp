@@ -7,6 +7,7 @@
 
 #include "core/environment.h"
 #include "core/files.h"
+#include "core/strings_win.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 #include "platform/graphics/image_decode.h"
@@ -38,13 +39,7 @@ std::wstring ReadSkinIniText(const std::wstring& path) {
         return {};
     if (std::optional<std::wstring> text = DecodeMarkedText(bytes))
         return *text;
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(0, length)), L'\0');
-    if (length > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes.data()),
-                              static_cast<int>(bytes.size()), text.data(), length);
-    return text;
+    return AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Skin Skin::Load(const std::wstring& folder, const std::wstring& defaultFolder) {

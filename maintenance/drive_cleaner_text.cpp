@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/strings_win.h"
 #include "core/text_file.h"
 #include "core/win_handles.h"
 
@@ -42,15 +43,6 @@ bool ReadAllBytes(const std::wstring& file, std::string& bytes) {
             got == bytes.size());
 }
 
-std::wstring FromAnsi(const std::string& bytes) {
-    if (bytes.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
-
 // The text in the ANSI code page; false when a character has no exact form there.
 bool ToAnsiExactly(const std::wstring& text, std::string& out) {
     out.clear();
@@ -67,16 +59,6 @@ bool ToAnsiExactly(const std::wstring& text, std::string& out) {
     return !usedDefault;
 }
 
-std::string ToUtf8(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                        nullptr);
-    return out;
-}
 }  // namespace
 
 bool ReadListFile(const std::wstring& file, std::vector<std::wstring>& lines) {
@@ -86,7 +68,7 @@ bool ReadListFile(const std::wstring& file, std::vector<std::wstring>& lines) {
         return false;
     std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     std::optional<std::wstring> text = DecodeMarkedText(raw);
-    lines = SplitLines(text ? *text : FromAnsi(bytes));
+    lines = SplitLines(text ? *text : AnsiToWide(bytes));
     return true;
 }
 
@@ -96,7 +78,7 @@ bool WriteListFile(const std::wstring& file, const std::vector<std::wstring>& li
         text.append(line).append(L"\r\n");
     std::string bytes;
     if (!ToAnsiExactly(text, bytes))
-        bytes = "\xEF\xBB\xBF" + ToUtf8(text);
+        bytes = "\xEF\xBB\xBF" + WideToUtf8(text);
     const std::wstring temporary = file + L".new";
     {
         UniqueFileHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

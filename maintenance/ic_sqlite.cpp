@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/strings_win.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ template <class F>
 bool Bind(HMODULE module, const char* name, F& target) {
     target = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     return target != nullptr;
-}
-
-std::string ToUtf8(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                        nullptr);
-    return result;
 }
 
 std::wstring MessageOf(const SqliteApi& api, sqlite3* db) {
@@ -115,10 +105,7 @@ std::wstring SqliteStatement::TextFromUtf8(int column) const {
     const int bytes = api_->column_bytes(stmt_, column);
     if (!text || bytes <= 0)
         return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
-    std::wstring result(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, bytes, result.data(), length);
-    return result;
+    return Utf8ToWide(std::string_view(text, static_cast<size_t>(bytes)));
 }
 
 std::int64_t SqliteStatement::Int64(int column) const {
@@ -135,7 +122,7 @@ void SqliteStatement::Reset() {
 
 std::expected<SqliteDb, std::wstring> SqliteDb::Open(const SqliteApi& api, const std::wstring& path) {
     sqlite3* db = nullptr;
-    const int rc = api.open_v2(ToUtf8(path).c_str(), &db, kOpenReadWrite | kOpenFullMutex, nullptr);
+    const int rc = api.open_v2(WideToUtf8(path).c_str(), &db, kOpenReadWrite | kOpenFullMutex, nullptr);
     if (rc != kSqliteOk) {
         std::wstring error = MessageOf(api, db);
         if (db)

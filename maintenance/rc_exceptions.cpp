@@ -7,6 +7,7 @@
 
 #include "core/file_bytes.h"
 #include "core/registry.h"
+#include "core/strings_win.h"
 #include "core/text_file.h"
 #include "maintenance/rc_rules.h"
 
@@ -69,30 +70,6 @@ int KindFromLine(const std::wstring& line) {
     return line[0] == L'-' ? -number : number;
 }
 
-std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty())
-        return {};
-    const int size = static_cast<int>(bytes.size());
-    const char* data = reinterpret_cast<const char*>(bytes.data());
-    const int length = MultiByteToWideChar(CP_ACP, 0, data, size, nullptr, 0);
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_ACP, 0, data, size, text.data(), length);
-    return text;
-}
-
-std::vector<std::uint8_t> WideToAnsi(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::vector<std::uint8_t> bytes(static_cast<size_t>(length > 0 ? length : 0));
-    if (length > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), size, reinterpret_cast<char*>(bytes.data()), length,
-                            nullptr, nullptr);
-    return bytes;
-}
-
 }  // namespace
 
 RcExceptionList ParseRCExceptionLines(const std::vector<std::wstring>& lines) {
@@ -118,7 +95,7 @@ void Load_RC_Exceptions(const std::wstring& file, RcExceptionList& list) {
         return;
     std::optional<std::wstring> text = DecodeMarkedText(*bytes);
     if (!text)
-        text = AnsiToWide(*bytes);
+        text = AnsiToWide(std::string_view(reinterpret_cast<const char*>((*bytes).data()), (*bytes).size()));
     list = ParseRCExceptionLines(SplitLines(*text));
 }
 
@@ -127,5 +104,6 @@ bool Save_RC_Exceptions(const std::wstring& file, const RcExceptionList& list) {
         DeleteFileW(file.c_str());
         return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
     }
-    return ReplaceFileBytes(file, WideToAnsi(FormatRCExceptions(list)));
+    const std::string ansi = WideToAnsi(FormatRCExceptions(list));
+    return ReplaceFileBytes(file, std::span(reinterpret_cast<const std::uint8_t*>(ansi.data()), ansi.size()));
 }
