@@ -21,14 +21,18 @@ const std::vector<ExpectedPlaceholders> kCallerPlaceholders = {
 };
 #undef PLACEHOLDERS
 
+// The designed table, then the program's own texts after it.
+constexpr std::size_t kDesignedMessages = 1158;
+constexpr std::size_t kOwnMessages = 4;
+
 }  // namespace
 
 TEST_CASE("message table: every key once, in the table's order, with a built-in text") {
     const auto table = MessageTable();
-    REQUIRE(table.size() == 1158);
+    REQUIRE(table.size() == kDesignedMessages + kOwnMessages);
     CHECK(table.front().key == L"MESSAGE_TRANSLATOR_NAME");
     CHECK(table[4].key == L"MESSAGE_YES");
-    CHECK(table.back().key == L"MESSAGE_STARTSEITE_TOOLTIP_OPTIMIZE");
+    CHECK(table[kDesignedMessages - 1].key == L"MESSAGE_STARTSEITE_TOOLTIP_OPTIMIZE");
     std::set<std::wstring> folded;
     for (const MessageEntry& entry : table) {
         CAPTURE(std::string(entry.key.begin(), entry.key.end()));
@@ -108,7 +112,7 @@ TEST_CASE("message table: fill from a language, missing or empty keys keep their
     CHECK(MESSAGE_BYTE == L"B\r\ny");
     CHECK(MESSAGE_MODULNAME_DC == L"Laufwerksreiniger");
     CHECK(MESSAGE_MODULNAME_IC == L"Internet Cleaner");
-    CHECK(lang.MissingItemsInTranslation == 1158 - 3);
+    CHECK(lang.MissingItemsInTranslation == kDesignedMessages + kOwnMessages - 3);
     ResetMessageTable();
     CHECK(MESSAGE_YES == L"Ja");
 }

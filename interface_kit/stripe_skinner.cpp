@@ -10,6 +10,8 @@
 #include "platform/graphics/image_list.h"
 #include "platform/graphics/resampler.h"
 
+std::unique_ptr<TStripeSkinner> gStripeSkinner;
+
 int SnapStripHeight(int height) {
     struct Band {
         int from, to, size;

@@ -3,6 +3,7 @@
 // over the lower right corner as a badge.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/graphics/bitmap32.h"
@@ -69,3 +70,7 @@ private:
 // The snapped cell size for a strip height (16-23 gives 16, ..., 64-79 gives 64, 128 and more give 128;
 // other heights stay).
 int SnapStripHeight(int height);
+
+// The skin's icon stripe of the run: made by the main window's set-up, freed when it closes; pages take
+// their icons from it (null before the set-up and in tests that load none).
+extern std::unique_ptr<TStripeSkinner> gStripeSkinner;

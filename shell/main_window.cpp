@@ -7,14 +7,15 @@
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/product.h"
+#include "interface_kit/form_translation.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/translation.h"
 #include "platform/forms/application.h"
 #include "shell/client_library.h"
 #include "shell/frame_rules.h"
-#include "shell/translatable_adapter.h"
+#include "shell/module_page.h"
+#include "shell/page_factory.h"
 
-std::unique_ptr<TStripeSkinner> gStripeSkinner;
 TForm_CX7* Form_CX7 = nullptr;
 
 namespace {
@@ -49,6 +50,16 @@ TForm_CX7::TForm_CX7() : Form(nullptr, L"Form_CX7") {
         PrepareForPage(page, resizeable);
     };
     host_.Hooks.embedded = [this](const PageInfo& page, Form& form) { PageEmbedded(page, form); };
+    host_.Hooks.pageFailed = [this](const PageInfo& page, const std::wstring& why) {
+        std::wstring text = MESSAGE_CX_PAGE_FAILED;
+        const std::wstring name =
+            page.moduleKey.empty() ? std::wstring(page.className) : GetModuleName(page.moduleKey);
+        if (std::size_t at = text.find(L"%1"); at != std::wstring::npos)
+            text.replace(at, 2, name);
+        if (std::size_t at = text.find(L"%2"); at != std::wstring::npos)
+            text.replace(at, 2, why);
+        Show_Error(text);
+    };
     host_.Hooks.switchDone = [this] {
         if (pleaseWait_)
             pleaseWait_->Hide();
@@ -90,6 +101,44 @@ void TForm_CX7::Perform_EveryThingAfterOnCreate() {
     VeskLabelGDIP_MoreDownloads.SetCaption(MESSAGE_IM_MOREDOWNLOADS);
     SkinNavigationBar();
     host_.StartSwitcher();
+}
+
+std::wstring TForm_CX7::GetModuleName(std::wstring_view moduleKey) {
+    if (const std::wstring* name = FindMessage(L"MESSAGE_MODULNAME_" + std::wstring(moduleKey)))
+        return *name;
+    return std::wstring(moduleKey);
+}
+
+void TForm_CX7::OpenModule(std::wstring_view moduleKey) {
+    const PageInfo* page = FindPageByModuleKey(moduleKey);
+    if (!page) {
+        DebugLog(L"OpenModule: unknown module key " + std::wstring(moduleKey));
+        return;
+    }
+    // A cleaner opened by hand starts afresh, and the overview's results no longer stand.
+    if (moduleKey == L"OCO" || moduleKey == L"IC" || moduleKey == L"DC" || moduleKey == L"RC") {
+        gOverviewResultsStale = 1;
+        host_.FreeCachedCleanerPages();
+    }
+    ChangeModule(page->className, page->resizeable);
+}
+
+void TForm_CX7::OpenOptions() {
+    const PageInfo* page = FindPageClass(L"TForm_Options");
+    if (!page)
+        return;
+    std::unique_ptr<Form> dialog;
+    try {
+        dialog = CreatePageForm(*page, this);
+    } catch (...) {
+        Show_Error(DescribeException(std::current_exception()));
+        return;
+    }
+    if (!dialog)
+        return;
+    ModuleHost::BusyScope busy(host_);
+    if (dialog->ShowModal() == kModalOk && host_.CurrentModuleForm_OnOptionsChanged)
+        host_.CurrentModuleForm_OnOptionsChanged();
 }
 
 void TForm_CX7::InternetMenuItemClick(int id) {

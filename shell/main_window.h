@@ -14,11 +14,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
 #include "platform/forms/panel.h"
+#include "shell/live_settings.h"
 #include "shell/module_host.h"
 #include "shell/shell_services.h"
-
-// The skin's icon stripe, made by the main window's set-up and freed when it closes.
-extern std::unique_ptr<TStripeSkinner> gStripeSkinner;
 
 // A panel that tiles a background picture (the navigation bar).
 class PicturePanel : public Panel {
@@ -61,6 +59,21 @@ public:
     void Show_Error(const std::wstring& text) override;
     void Show_CustomMessage(const std::wstring& text, int stripeIndex) override;
     void Show_Reboot_Hinweis() override;
+    void ShowExistingPage(Form& page, bool resizeable) override { host_.ShowExistingPage(page, resizeable); }
+    std::wstring GetModuleName(std::wstring_view moduleKey) override;
+    void OpenModule(std::wstring_view moduleKey) override;
+    LiveSettings& Settings() override { return settings_ ? *settings_ : builtInSettings_; }
+    void OpenOptions() override;
+    void SetCurrentModuleForm_OnOptionsChanged(std::function<void()> handler) override {
+        host_.CurrentModuleForm_OnOptionsChanged = std::move(handler);
+    }
+    void SetLastHelpKeyword(std::wstring_view keyword) override { LastHelpKeyword = keyword; }
+    Form* KeptPage(std::wstring_view className, bool create) override {
+        return host_.KeptPage(className, create);
+    }
+    HWND MainWindowHandle() override { return Handle(); }
+    // The options dialog hands in its controls as the live settings (null: the built-in defaults).
+    void SetSettingsSource(LiveSettings* settings) { settings_ = settings; }
 
     void ShowMainmenu_Real();
     bool ChangeModule_Real(std::wstring_view className, bool resizeable) {
@@ -144,6 +157,8 @@ private:
                const std::wstring& checkBoxText);
 
     ModuleHost host_{Panel1, this};
+    BuiltInSettings builtInSettings_;
+    LiveSettings* settings_ = nullptr;
     std::unique_ptr<TForm_YesNo> pleaseWait_;  // shown while the slow tweaking page is made
     bool closePending_ = false;
     bool frameBuilt_ = false;

@@ -8,6 +8,7 @@
 #include "core/ini_file.h"
 #include "core/product.h"
 #include "core/registry.h"
+#include "interface_kit/form_translation.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/translation.h"
 #include "platform/forms/application.h"
@@ -18,7 +19,6 @@
 #include "platform/graphics/image_decode.h"
 #include "shell/form_parenting.h"
 #include "shell/frame_rules.h"
-#include "shell/translatable_adapter.h"
 
 namespace {
 

@@ -6,16 +6,17 @@
 #include "core/debug_log.h"
 #include "platform/forms/application.h"
 #include "platform/forms/win_control.h"
+#include "shell/module_page.h"
 #include "shell/page_factory.h"
-
-std::atomic<BYTE> gAppClosing{0};
-bool gMaintenanceRunning = false;
-BYTE gOverviewResultsStale = 0;
 
 namespace {
 
 ULONGLONG Ticks() {
     return GetTickCount64();
+}
+
+std::wstring DescribePageFailure(const std::exception_ptr& error) {
+    return DescribeException(error);
 }
 
 }  // namespace
@@ -32,6 +33,7 @@ void ModuleHost::ShowMainmenu() {
 }
 
 void ModuleHost::ChangeModule(std::wstring_view className, bool resizeable) {
+    changeTo_Existing_ = nullptr;
     changeTo_FormClass_ = std::wstring(className);
     changeTo_Resizeable_ = resizeable;
     switcher_.flag_ChangeModuleNow = true;
@@ -51,7 +53,12 @@ void ModuleHost::DoSwitchModule() {
     if (!Idle() || gAppClosing)
         return;
     switcher_.flag_ChangeModuleNow = false;
-    ChangeModule_Real(changeTo_FormClass_, changeTo_Resizeable_);
+    Form* existing = changeTo_Existing_;
+    changeTo_Existing_ = nullptr;
+    // An existing page named by a request may have been freed in the meantime.
+    if (existing && KeptPage(changeTo_FormClass_) != existing)
+        existing = nullptr;
+    ChangeModule_Real(changeTo_FormClass_, changeTo_Resizeable_, existing);
 }
 
 bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable, Form* existing) {
@@ -64,13 +71,42 @@ bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable,
         return false;  // a switch is under way; requests are served by the thread afterwards
     const ULONGLONG start = Ticks();
     switching_ = true;
+
+    // The new page first: when it cannot be made, the current page stays as it is.
+    Form* form = existing;
+    std::unique_ptr<Form> made;
+    if (!form && page->kept)
+        form = KeptPage(page->className);
+    if (!form) {
+        std::wstring failure;
+        try {
+            made = CreatePageForm(*page, shell_);
+            if (!made)
+                throw std::runtime_error("page not made");
+        } catch (...) {
+            failure = DescribePageFailure(std::current_exception());
+        }
+        if (!made) {
+            DebugLog(L"ChangeModule: the page failed to open: " + std::wstring(className) + L": " + failure);
+            switching_ = false;
+            if (Hooks.pageFailed)
+                Hooks.pageFailed(*page, failure);
+            if (Hooks.switchDone)
+                Hooks.switchDone();
+            CheckIdle();
+            return false;
+        }
+        DebugLog(L"Created: " + std::wstring(page->className));
+        form = made.get();
+    }
+
     bool done = false;
     try {
         if (Hooks.prepareFor)
             Hooks.prepareFor(*page, resizeable);
 
         // The current page: kept ones stay (hidden behind the new one), the others go.
-        if (current_) {
+        if (current_ && current_ != form) {
             if (currentPage_ && currentPage_->kept) {
                 current_->Hide();
             } else {
@@ -79,23 +115,11 @@ bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable,
                 Retire(std::move(transient_));
                 CurrentModuleForm_OnOptionsChanged = nullptr;
             }
-            current_ = nullptr;
-            currentPage_ = nullptr;
         }
+        current_ = nullptr;
+        currentPage_ = nullptr;
         CurrentModuleForm_resizeable = resizeable;
-
-        Form* form = existing;
-        if (!form && page->kept) {
-            auto found = kept_.find(page->className);
-            if (found != kept_.end())
-                form = found->second.get();
-        }
-        if (!form) {
-            std::unique_ptr<Form> made = CreatePageForm(*page, shell_);
-            if (!made)
-                throw std::runtime_error("page not made");
-            DebugLog(L"Created: " + std::wstring(page->className));
-            form = made.get();
+        if (made) {
             if (page->kept)
                 kept_[std::wstring(page->className)] = std::move(made);
             else
@@ -119,10 +143,11 @@ bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable,
         if (current_ == form && form->OnShow)
             form->OnShow(*form);
         done = true;
-    } catch (const std::exception&) {
-        DebugLog(L"ChangeModule: the page failed to open: " + std::wstring(className));
     } catch (...) {
-        DebugLog(L"ChangeModule: the page failed to open: " + std::wstring(className));
+        const std::wstring failure = DescribePageFailure(std::current_exception());
+        DebugLog(L"ChangeModule: the page failed to open: " + std::wstring(className) + L": " + failure);
+        if (Hooks.pageFailed)
+            Hooks.pageFailed(*page, failure);
     }
     if (!done && current_ && currentPage_ == page) {
         // Leave the panel empty rather than half a page.
@@ -138,6 +163,41 @@ bool ModuleHost::ChangeModule_Real(std::wstring_view className, bool resizeable,
     DebugLog(L"ms for Creating new Module = " + std::to_wstring(Ticks() - start));
     CheckIdle();
     return done;
+}
+
+Form* ModuleHost::KeptPage(std::wstring_view className, bool create) {
+    if (Form* found = KeptPage(className); found || !create)
+        return found;
+    const PageInfo* page = FindPageClass(className);
+    if (!page || !page->kept)
+        return nullptr;
+    try {
+        std::unique_ptr<Form> made = CreatePageForm(*page, shell_);
+        if (!made)
+            return nullptr;
+        Form* form = made.get();
+        kept_[std::wstring(page->className)] = std::move(made);
+        return form;
+    } catch (...) {
+        DebugLog(L"KeptPage: " + std::wstring(className) + L": " +
+                 DescribePageFailure(std::current_exception()));
+        return nullptr;
+    }
+}
+
+void ModuleHost::ShowExistingPage(Form& page, bool resizeable) {
+    for (const auto& [name, form] : kept_) {
+        if (form.get() == &page) {
+            changeTo_FormClass_ = name;
+            changeTo_Resizeable_ = resizeable;
+            changeTo_Existing_ = &page;
+            switcher_.flag_ChangeModuleNow = true;
+            if (!switcher_.Running() && !gAppClosing)
+                switcher_.Start();
+            return;
+        }
+    }
+    DebugLog(L"ShowExistingPage: the page is not one the host keeps");
 }
 
 void ModuleHost::EnableDisable_Modulwechsel(bool enableordisable) {

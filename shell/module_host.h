@@ -19,16 +19,12 @@
 #include <vector>
 
 #include "platform/forms/form.h"
+#include "shell/page_flags.h"
 #include "shell/page_registry.h"
 #include "shell/switcher_thread.h"
 
 class ShellServices;
 class WinControl;
-
-// Program-wide flags of the page protocol.
-extern std::atomic<BYTE> gAppClosing;  // 1 once the main window's close request was accepted
-extern bool gMaintenanceRunning;       // an overview scan or the one-click optimizer runs
-extern BYTE gOverviewResultsStale;     // a cleaner was opened by hand
 
 // What the host needs of the main window around a switch.
 struct HostHooks {
@@ -36,6 +32,8 @@ struct HostHooks {
     std::function<void(const PageInfo& page, bool resizeable)> prepareFor;
     // After embedding and the activation handler: maximize image, redraw, current-page label.
     std::function<void(const PageInfo& page, Form& form)> embedded;
+    // A page could not be made or opened; the text says why (the current page stays when it could).
+    std::function<void(const PageInfo& page, const std::wstring& why)> pageFailed;
     // The switch is over (after the page's show handler, or after a failure).
     std::function<void()> switchDone;
     // The start-page switch (the main window's ShowMainmenu_Real).
@@ -61,6 +59,8 @@ public:
     // Requests; they return at once.
     void ShowMainmenu();
     void ChangeModule(std::wstring_view className, bool resizeable);
+    // Requests the switch to a page the host keeps (made by KeptPage), instead of creating one.
+    void ShowExistingPage(Form& page, bool resizeable);
     // The switch now. False when the class is unknown or the page could not be made.
     bool ChangeModule_Real(std::wstring_view className, bool resizeable, Form* existing = nullptr);
 
@@ -90,6 +90,8 @@ public:
 
     // A kept page (null when not created or freed).
     Form* KeptPage(std::wstring_view className) const;
+    // The same, made now (hidden, not embedded) when `create` and the class is one the host keeps.
+    Form* KeptPage(std::wstring_view className, bool create);
     // Frees a kept page; when it is the current page the panel counts as empty afterwards.
     void FreeKeptPage(std::wstring_view className);
     // The one-click, internet, drive and registry cleaner pages, so the next opening is fresh.
@@ -111,6 +113,7 @@ private:
     TMainMenuSwitcherThread switcher_{*this};
     std::wstring changeTo_FormClass_;
     bool changeTo_Resizeable_ = false;
+    Form* changeTo_Existing_ = nullptr;  // the switcher's "use this form" for the pending request
 
     std::map<std::wstring, std::unique_ptr<Form>, std::less<>> kept_;
     std::unique_ptr<Form> transient_;  // the current page when it is not kept

@@ -96,7 +96,7 @@ TEST_CASE("two requests within one period show only the second page") {
     gCreated = 0;
     RegisterPageFactory(L"TForm_AS", [](ShellServices*) {
         ++gCreated;
-        return std::make_unique<StandInPage>(*FindPageClass(L"TForm_AS"), nullptr);
+        return CreateForm<StandInPage>(*FindPageClass(L"TForm_AS"), nullptr);
     });
     HostWindow w;
     ModuleHost& host = *w.host;
@@ -116,7 +116,7 @@ TEST_CASE("a switch requested inside a locked, pumping operation waits until the
     ModuleHost& host = *w.host;
     BusyPage* busy = nullptr;
     RegisterPageFactory(L"TForm_PM", [&](ShellServices*) {
-        auto page = std::make_unique<BusyPage>(host);
+        auto page = CreateForm<BusyPage>(host);
         busy = page.get();
         return page;
     });

@@ -19,13 +19,8 @@ void RegisterPageFactory(std::wstring_view className, PageFactory factory) {
 }
 
 std::unique_ptr<Form> CreatePageForm(const PageInfo& page, ShellServices* shell) {
-    std::unique_ptr<Form> form;
     auto found = Factories().find(page.className);
     if (found != Factories().end() && found->second)
-        form = found->second(shell);
-    else
-        form = std::make_unique<StandInPage>(page, shell);
-    if (form)
-        form->DoCreate();
-    return form;
+        return found->second(shell);
+    return CreateForm<StandInPage>(page, shell);
 }

@@ -6,13 +6,13 @@
 #include "core/environment.h"
 #include "core/product.h"
 #include "core/registry.h"
+#include "interface_kit/form_translation.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/form_parenting.h"
 #include "shell/start_password.h"
-#include "shell/translatable_adapter.h"
 
 namespace {
 std::wstring StoredPassword() {

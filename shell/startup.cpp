@@ -18,6 +18,7 @@
 #include "core/run_process.h"
 #include "core/statistics.h"
 #include "core/system_routines.h"
+#include "interface_kit/form_translation.h"
 #include "interface_kit/form_yes_no.h"
 #include "interface_kit/help_links.h"
 #include "interface_kit/language_choice.h"
@@ -31,10 +32,10 @@
 #include "shell/client_library.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
+#include "shell/module_page.h"
 #include "shell/page_factory.h"
 #include "shell/password_dialog.h"
 #include "shell/splash_screen.h"
-#include "shell/translatable_adapter.h"
 
 bool gShowAllProblems = false;
 unsigned char gNoSplashTexts = 0;
@@ -53,10 +54,6 @@ std::wstring FirstArgument() {
 
 std::wstring OptionsKey() {
     return std::wstring(kProductKey) + L"\\Options";
-}
-
-std::wstring TranslationFolder() {
-    return gProgramFolder + L"\\translation";
 }
 
 // Plain system boxes: start-up before the skin, owner the application.
@@ -131,8 +128,14 @@ void SaveTranslation() {
             form = CreateForm<TForm_CX_Password>();
         else if (name == L"TForm_SkinSelector")
             form = CreateForm<TForm_SkinSelector>(L"");
-        else if (const PageInfo* page = FindPageClass(name))
-            form = CreatePageForm(*page, nullptr);
+        else if (const PageInfo* page = FindPageClass(name)) {
+            try {
+                form = CreatePageForm(*page, nullptr);
+            } catch (...) {
+                DebugLog(L"-SAVE: " + std::wstring(name) + L" could not be made: " +
+                         DescribeException(std::current_exception()));
+            }
+        }
         if (!form)
             continue;
         ComponentTranslatable harvest(*form);
@@ -173,6 +176,7 @@ int RunProgram() {
     if (LOBYTE(LOWORD(GetVersion())) >= 6)
         gConsoleUserSid = GetConsoleUserSid();
 
+    RegisterModulePages();
     const std::wstring argument = FirstArgument();
     const StartSwitch startSwitch = ParseStartSwitch(argument);
     const SwitchTraits traits = TraitsOf(startSwitch);

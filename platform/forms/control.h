@@ -85,6 +85,7 @@ public:
 
     std::wstring HelpKeyword;
     int HelpContext = 0;
+    std::wstring Hint;  // the tool tip text (translated with the control under "<name>.Hint")
 
     // Events are fields: bind, don't subclass. Mouse events reach only enabled controls, enter and leave
     // reach every control.

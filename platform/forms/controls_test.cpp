@@ -231,10 +231,10 @@ TEST_CASE("popup menu: the chosen radio item takes the group's check, its handle
     menu.Images = &images;
     std::wstring clicked;
     auto handler = [&](MenuItem& item) { clicked = item.caption; };
-    menu.Items = {{L"List", true, true, 0, 0, handler, {}},
-                  {L"Details", true, false, 0, -1, handler, {}},
-                  {L"-", true, false, -1, -1, nullptr, {}},
-                  {L"Show hidden", true, false, -1, -1, handler, {}}};
+    menu.Items = {{L"List", true, true, 0, 0, handler, {}, {}, 0},
+                  {L"Details", true, false, 0, -1, handler, {}, {}, 0},
+                  {L"-", true, false, -1, -1, nullptr, {}, {}, 0},
+                  {L"Show hidden", true, false, -1, -1, handler, {}, {}, 0}};
     PostKeys(host.form.Handle(), {VK_DOWN, VK_DOWN, VK_RETURN});
     MenuItem* chosen = menu.Popup(host.form.Handle(), 100, 100);
     REQUIRE(chosen != nullptr);

@@ -32,6 +32,17 @@ void ListView::SetSmallImages(ImageList* images) {
                        reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
 
+void ListView::SetColumnCaption(int index, std::wstring_view caption) {
+    ListColumn& c = columns_.at(static_cast<std::size_t>(index));
+    c.caption = caption;
+    if (!Handle())
+        return;
+    LVCOLUMNW col = {};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<wchar_t*>(c.caption.c_str());
+    ::SendMessageW(Handle(), LVM_SETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&col));
+}
+
 void ListView::InsertColumn(int index) {
     const ListColumn& c = columns_[static_cast<std::size_t>(index)];
     LVCOLUMNW col = {};

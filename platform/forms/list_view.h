@@ -31,6 +31,12 @@ public:
     void SetSmallImages(ImageList* images);
 
     void AddColumn(std::wstring_view caption, int width);
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    const std::wstring& ColumnCaption(int index) const {
+        return columns_.at(static_cast<std::size_t>(index)).caption;
+    }
+    // Renames a column (the header follows at once when the window exists).
+    void SetColumnCaption(int index, std::wstring_view caption);
     int AddRow(const ListRow& row);
     void Clear();
     int Count() const { return static_cast<int>(rows_.size()); }

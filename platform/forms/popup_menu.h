@@ -21,6 +21,8 @@ struct MenuItem {
     int imageIndex = -1;
     std::function<void(MenuItem&)> onClick;
     std::vector<MenuItem> items;  // a submenu when not empty
+    std::wstring name;            // the translation key of a designed item ("MenuItem_Options"); empty: none
+    int tag = 0;                  // 1 = translated
 };
 
 class PopupMenu : public Component {
