@@ -161,6 +161,7 @@ int RunProgram() {
     gStartTick = GetTickCount();
     gProductTitle = kProductTitle;
     App().SetTitle(kProductTitle);
+    App().SetHintHidePause(10000);  // hints stay ten seconds
     gProcessPendingMessages = [] { App().ProcessMessages(); };
 
     if (LOBYTE(LOWORD(GetVersion())) < 5) {

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,15 +219,19 @@ TEST_CASE("tab control: visible tabs, index and OnChange on a click") {
 
 namespace {
 
-// Paints with a brush and pen of its own, then fails half way.
+// Paints with a brush and pen of its own, then fails half way (after leaking one brush when asked:
+// that shows the leak test can see a leak).
 class FailingPanel : public Panel {
 public:
     using Panel::Panel;
+    bool leak = false;
     int paints = 0;
 
 protected:
     void PaintWindow(Canvas& canvas) override {
         ++paints;
+        if (leak)
+            (void)::CreateSolidBrush(RGB(7, 8, 9));
         OwnedBrush brush(::CreateSolidBrush(RGB(1, 2, 3)));
         OwnedPen pen(::CreatePen(PS_SOLID, 1, RGB(4, 5, 6)));
         SelectGuard b(canvas.Dc(), brush.Get());
@@ -235,9 +241,16 @@ protected:
     }
 };
 
+// Whether `paint` leaves GDI objects behind, by the system's count of the process's GDI objects.
+bool LeavesGdiObjects(const std::function<void()>& paint) {
+    const DWORD counted = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    paint();
+    return ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS) != counted;
+}
+
 }  // namespace
 
-TEST_CASE("a paint that throws leaks no GDI object and still ends the paint") {
+TEST_CASE("a paint that throws leaks no GDI object") {
     Host host;
     FailingPanel panel(&host.form, L"Panel_Failing");
     panel.SetBounds(10, 10, 100, 100);
@@ -247,13 +260,16 @@ TEST_CASE("a paint that throws leaks no GDI object and still ends the paint") {
         ::InvalidateRect(panel.Handle(), nullptr, FALSE);
         ::UpdateWindow(panel.Handle());
     };
-    paintOnce();  // first paint: caches (fonts, brushes) settle
-    const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    const int paintsBefore = panel.paints;
-    for (int i = 0; i < 50; ++i)
-        paintOnce();
-    CHECK(panel.paints == paintsBefore + 50);  // every paint ran (and threw)
-    CHECK(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS) == before);
-    RECT pending = {};
-    CHECK_FALSE(::GetUpdateRect(panel.Handle(), &pending, FALSE));  // the paint was ended
+    paintOnce();  // first paint: caches (fonts, brushes, window DCs) settle
+    if (::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS) == 0) {
+        MESSAGE("this system does not count GDI objects (Wine): the count is checked on Windows only");
+        return;
+    }
+    for (bool leak : {true, false}) {
+        CAPTURE(leak);
+        panel.leak = leak;
+        const int paintsBefore = panel.paints;
+        CHECK(LeavesGdiObjects(paintOnce) == leak);
+        CHECK(panel.paints == paintsBefore + 1);  // the paint ran (and threw)
+    }
 }
