@@ -423,6 +423,13 @@ private:
 };
 }  // namespace
 
+std::expected<std::uint32_t, std::wstring> FatClusterSize(BlockReader& volume) {
+    auto layout = ReadLayout(volume);
+    if (!layout)
+        return std::unexpected(layout.error());
+    return layout->clusterSize;
+}
+
 std::expected<VolumeScan, std::wstring> ReadFatVolume(BlockReader& volume,
                                                       std::uint32_t flags,
                                                       ScanProgress* progress) {

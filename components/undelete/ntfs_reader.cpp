@@ -635,6 +635,13 @@ private:
 };
 }  // namespace
 
+std::expected<std::uint32_t, std::wstring> NtfsClusterSize(BlockReader& volume) {
+    auto geometry = ReadGeometry(volume);
+    if (!geometry)
+        return std::unexpected(geometry.error());
+    return geometry->clusterSize;
+}
+
 EntryCondition ConditionFromReuse(std::int64_t clusters, std::int64_t reused) {
     if (clusters <= 0 || reused <= 0)
         return EntryCondition::Good;

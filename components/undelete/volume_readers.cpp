@@ -31,6 +31,15 @@ std::expected<VolumeScan, std::wstring> ReadVolume(BlockReader& volume,
     return std::unexpected(L"neither an NTFS nor a FAT volume");
 }
 
+std::expected<std::uint32_t, std::wstring> VolumeClusterSize(BlockReader& volume) {
+    std::uint8_t boot[512];
+    if (!volume.Read(0, boot, sizeof boot))
+        return std::unexpected(L"the boot sector cannot be read");
+    if (std::memcmp(boot + 3, "NTFS    ", 8) == 0)
+        return NtfsClusterSize(volume);
+    return FatClusterSize(volume);
+}
+
 StreamClusterReader::StreamClusterReader(BlockReader& volume,
                                          const VolumeScan& scan,
                                          const EntryStream& stream)

@@ -25,6 +25,12 @@
                                                                     std::uint32_t flags,
                                                                     ScanProgress* progress);
 
+// The bytes per cluster from the boot sector alone (cheap; the volume is not read), or why the
+// volume is neither NTFS nor FAT.
+[[nodiscard]] std::expected<std::uint32_t, std::wstring> VolumeClusterSize(BlockReader& volume);
+[[nodiscard]] std::expected<std::uint32_t, std::wstring> NtfsClusterSize(BlockReader& volume);
+[[nodiscard]] std::expected<std::uint32_t, std::wstring> FatClusterSize(BlockReader& volume);
+
 // Share of a deleted entry's clusters that something else took since: none Good, all Lost, up to
 // half Fair, more Poor.
 [[nodiscard]] EntryCondition ConditionFromReuse(std::int64_t clusters, std::int64_t reused);
