@@ -137,7 +137,9 @@ void TDefrag::UpdateStatus() {
             row.CounterC = s.MovedClusters;
             if (row.Status == kDefragReady)
                 row.IsStopping = false;
-            if (row.Status == kDefragReady && row.LastStatus == kDefragDefragmenting)
+            // A run shorter than one poll may go from the check (11) straight to 0 without 5 being seen.
+            if (row.Status == kDefragReady &&
+                (row.LastStatus == kDefragDefragmenting || row.LastStatus == kDefragChecking))
                 row.DefragDone = true;
             if (row.LastStatus != row.Status && node == selected)
                 selectedChanged = true;
@@ -192,7 +194,17 @@ bool TDefrag::Analyse(std::uint32_t ID) {
 }
 
 bool TDefrag::StartDefrag(std::uint32_t ID, int Methode) {
-    return ServiceInitDone && E().defrag_defrag(ID, Methode) == kDefragTrue;
+    if (!ServiceInitDone || E().defrag_defrag(ID, Methode) != kDefragTrue)
+        return false;
+    // The engine is checking from now on; a run that ends before the next poll still counts as done.
+    for (TreeNodeBase* node = FTree.GetFirst(); node; node = FTree.GetNext(node)) {
+        auto& row = static_cast<Tree::Node*>(node)->Data;
+        if (row.ID == ID) {
+            row.LastStatus = kDefragChecking;
+            row.DefragDone = false;
+        }
+    }
+    return true;
 }
 
 bool TDefrag::Monitor(std::uint32_t ID) {

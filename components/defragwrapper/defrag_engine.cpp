@@ -303,7 +303,7 @@ std::int32_t DefragEngine::DoDefrag(Partition& p, std::int32_t status, TDefragMe
             p.activity = ClusterActivity{layout.runs[entry.firstRun].lcn, layout.runs[entry.firstRun].length,
                                          move->targetLcn, length};
         }
-        const VolumeResult result = p.volume->MoveFile(layout, move->file, move->targetLcn);
+        const VolumeResult result = p.volume->MoveWholeFile(layout, move->file, move->targetLcn);
         if (result == VolumeResult::Failed) {
             // A refused move is skipped; a volume that cannot even be read any more ends the run.
             VolumeLayout now;

@@ -216,9 +216,9 @@ VolumeResult SimulatedVolume::ReadLayout(VolumeLayout& layout, const std::functi
     return VolumeResult::Ok;
 }
 
-VolumeResult SimulatedVolume::MoveFile(const VolumeLayout& seen,
-                                       std::uint32_t file,
-                                       std::uint64_t targetLcn) {
+VolumeResult SimulatedVolume::MoveWholeFile(const VolumeLayout& seen,
+                                            std::uint32_t file,
+                                            std::uint64_t targetLcn) {
     if (Fails())
         return VolumeResult::Failed;
     // The model's own state decides, not the caller's copy: a file that changed meanwhile is refused.

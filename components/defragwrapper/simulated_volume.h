@@ -42,7 +42,9 @@ public:
     VolumeInfo Info() const override;
     VolumeResult ReadLayout(VolumeLayout& layout, const std::function<bool()>& keepGoing) override;
     bool IsDirty() override { return dirty_; }
-    VolumeResult MoveFile(const VolumeLayout& layout, std::uint32_t file, std::uint64_t targetLcn) override;
+    VolumeResult MoveWholeFile(const VolumeLayout& layout,
+                               std::uint32_t file,
+                               std::uint64_t targetLcn) override;
     std::chrono::microseconds StepDelay() const override { return std::chrono::microseconds(delay_); }
 
     // The model itself (tests).

@@ -82,9 +82,9 @@ public:
     // The file system reports errors to be repaired first.
     virtual bool IsDirty() = 0;
     // Moves the whole file `file` of `layout` (as last read) to one run from `targetLcn`.
-    virtual VolumeResult MoveFile(const VolumeLayout& layout,
-                                  std::uint32_t file,
-                                  std::uint64_t targetLcn) = 0;
+    virtual VolumeResult MoveWholeFile(const VolumeLayout& layout,
+                                       std::uint32_t file,
+                                       std::uint64_t targetLcn) = 0;
     // Pause between the engine's steps (simulated volumes slow down so tests see every state).
     virtual std::chrono::microseconds StepDelay() const { return {}; }
 };

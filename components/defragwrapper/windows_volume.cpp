@@ -200,9 +200,9 @@ VolumeResult WindowsVolume::ReadLayout(VolumeLayout& layout, const std::function
     return VolumeResult::Ok;
 }
 
-VolumeResult WindowsVolume::MoveFile(const VolumeLayout& layout,
-                                     std::uint32_t file,
-                                     std::uint64_t targetLcn) {
+VolumeResult WindowsVolume::MoveWholeFile(const VolumeLayout& layout,
+                                          std::uint32_t file,
+                                          std::uint64_t targetLcn) {
     if (file >= layout.files.size() || file >= layout.paths.size() || layout.paths[file].empty() ||
         !layout.files[file].movable)
         return VolumeResult::Failed;

@@ -17,7 +17,9 @@ public:
     VolumeInfo Info() const override;
     VolumeResult ReadLayout(VolumeLayout& layout, const std::function<bool()>& keepGoing) override;
     bool IsDirty() override;
-    VolumeResult MoveFile(const VolumeLayout& layout, std::uint32_t file, std::uint64_t targetLcn) override;
+    VolumeResult MoveWholeFile(const VolumeLayout& layout,
+                               std::uint32_t file,
+                               std::uint64_t targetLcn) override;
 
 private:
     wchar_t letter_;
