@@ -27,15 +27,14 @@ namespace {
 
 constexpr int kRuns = 3;
 
+BOOL CALLBACK CountOne(HWND, LPARAM counter) {
+    ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
 int CountWindows(HWND top) {
     int count = 1;
-    EnumChildWindows(
-        top,
-        [](HWND, LPARAM counter) -> BOOL {
-            ++*reinterpret_cast<int*>(counter);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumChildWindows(top, CountOne, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
