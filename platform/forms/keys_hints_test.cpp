@@ -174,19 +174,25 @@ TEST_CASE("tab order: Tab and Shift+Tab walk TabOrder through containers, skippi
     REQUIRE(PumpUntil([&] { return ::GetFocus() != nullptr; }));
     CHECK(::GetFocus() == last.Handle());  // the first tab stop gets the focus
 
-    const std::vector<WinControl*> forward = {&inner, &second, &first, &last, &inner};
-    for (WinControl* expected : forward) {
+    // Each step starts from the control the previous one reached; when another test's window took the
+    // activation meanwhile (tests share one display), the form gets it back first.
+    WinControl* current = &last;
+    auto step = [&](WinControl* expected) {
         CAPTURE(expected->Name());
-        PostKey(::GetFocus(), VK_TAB);
+        if (::GetFocus() != current->Handle()) {
+            ::SetForegroundWindow(form.Handle());
+            current->SetFocus();
+            PumpUntil([&] { return ::GetFocus() == current->Handle(); });
+        }
+        PostKey(current->Handle(), VK_TAB);
         CHECK(::GetFocus() == expected->Handle());
-    }
+        current = expected;
+    };
+    for (WinControl* expected : std::vector<WinControl*>{&inner, &second, &first, &last, &inner})
+        step(expected);
     SetShiftHeld(true);
-    const std::vector<WinControl*> backward = {&last, &first, &second};
-    for (WinControl* expected : backward) {
-        CAPTURE(expected->Name());
-        PostKey(::GetFocus(), VK_TAB);
-        CHECK(::GetFocus() == expected->Handle());
-    }
+    for (WinControl* expected : std::vector<WinControl*>{&last, &first, &second})
+        step(expected);
     SetShiftHeld(false);
     form.Destroy();
 }
