@@ -1,6 +1,7 @@
 #include "performance/service_manager.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "core/backup_journal.h"
 #include "core/debug_log.h"
@@ -71,6 +72,33 @@ SERVICE_STATUS WaitForState(SC_HANDLE service, DWORD wanted, DWORD timeoutMs, co
     return status;
 }
 
+// The services a service needs as its key stores them, for service managers that do not report
+// them with the configuration (Wine's).
+std::vector<std::wstring> StoredDependencies(const std::wstring& name) {
+    auto key = OpenKey(HKEY_LOCAL_MACHINE, kServicesKey + name, RegAccessRead());
+    if (!key)
+        return {};
+    auto value = QueryValue(*key, L"DependOnService");
+    if (!value || value->type != REG_MULTI_SZ)
+        return {};
+    std::wstring text(value->bytes.size() / sizeof(wchar_t) + 1, L'\0');
+    std::memcpy(text.data(), value->bytes.data(), value->bytes.size() / sizeof(wchar_t) * sizeof(wchar_t));
+    text += L'\0';
+    return MultiText(text.c_str());
+}
+
+// Why a service that was asked to start is not running: it stopped again with an exit code, or
+// the start call itself failed.
+ServiceOutcome NotStarted(SC_HANDLE service, DWORD startError) {
+    SERVICE_STATUS status{};
+    if (QueryServiceStatus(service, &status) && status.dwCurrentState == SERVICE_STOPPED &&
+        status.dwWin32ExitCode != NO_ERROR)
+        return {ServiceOutcomeKind::StoppedAgain, status.dwWin32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR
+                                                      ? status.dwServiceSpecificExitCode
+                                                      : status.dwWin32ExitCode};
+    return {ServiceOutcomeKind::SystemError, startError};
+}
+
 ServiceOutcome Failure(DWORD error) {
     return {ServiceOutcomeKind::SystemError, error};
 }
@@ -124,6 +152,8 @@ std::vector<ServiceSnapshotEntry> ReadServiceSnapshot(bool readDelayedFlag) {
                 description->lpDescription)
                 entry.description = description->lpDescription;
         }
+        if (entry.dependsOn.empty())
+            entry.dependsOn = StoredDependencies(entry.name);
         if (readDelayedFlag && entry.startType == SERVICE_AUTO_START)
             entry.delayed =
                 RegReadInteger(HKEY_LOCAL_MACHINE, kServicesKey + entry.name, L"DelayedAutostart") == 1;
@@ -138,16 +168,16 @@ ServiceOutcome StartServiceTimed(const std::wstring& name, DWORD timeoutMs, cons
         manager ? OpenServiceW(manager.Get(), name.c_str(), SERVICE_START | SERVICE_QUERY_STATUS) : nullptr);
     if (!service)
         return Failure(GetLastError());
-    if (!::StartServiceW(service.Get(), 0, nullptr))
-        return Failure(GetLastError());
+    if (!::StartServiceW(service.Get(), 0, nullptr)) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SERVICE_ALREADY_RUNNING ? ServiceOutcome{} : NotStarted(service.Get(), error);
+    }
     const SERVICE_STATUS status = WaitForState(service.Get(), SERVICE_RUNNING, timeoutMs, hooks);
     if (status.dwCurrentState == SERVICE_RUNNING)
         return {};
     if (status.dwCurrentState == SERVICE_START_PENDING)
         return {ServiceOutcomeKind::TimedOut, 0};
-    return {ServiceOutcomeKind::StoppedAgain, status.dwWin32ExitCode == ERROR_SERVICE_SPECIFIC_ERROR
-                                                  ? status.dwServiceSpecificExitCode
-                                                  : status.dwWin32ExitCode};
+    return NotStarted(service.Get(), ERROR_SERVICE_NOT_ACTIVE);
 }
 
 ServiceOutcome StopServiceTimed(const std::wstring& name, DWORD timeoutMs, const OperationHooks& hooks) {
@@ -309,7 +339,7 @@ ServiceOutcome ServiceManager::ChangeAutoStartType(Node* node, std::int32_t chan
     return outcome;
 }
 
-ServiceOutcome ServiceManager::StartService(Node* node, const OperationHooks& hooks) {
+ServiceOutcome ServiceManager::StartWithDependencies(Node* node, const OperationHooks& hooks) {
     const ServiceSnapshotEntry* self = node ? Find(node->Data.RegName) : nullptr;
     if (!self)
         return {ServiceOutcomeKind::NotFound, 0};
@@ -322,9 +352,9 @@ ServiceOutcome ServiceManager::StartService(Node* node, const OperationHooks& ho
     std::vector<ServiceLink> links;
     for (const ServiceSnapshotEntry& service : snapshot_)
         links.push_back({service.name, service.dependsOn});
-    const std::vector<std::wstring> needed = CollectDependentServices(links, self->name);
-    for (auto it = needed.rbegin(); it != needed.rend(); ++it) {
-        const ServiceSnapshotEntry* dependency = Find(*it);
+    // Each service after the services it needs.
+    for (const std::wstring& name : CollectDependentServices(links, self->name)) {
+        const ServiceSnapshotEntry* dependency = Find(name);
         if (!dependency)
             continue;
         if (dependency->startType == SERVICE_DISABLED && !SetStartType(dependency->name, kStartManual).Ok())
@@ -343,13 +373,14 @@ ServiceOutcome ServiceManager::StartService(Node* node, const OperationHooks& ho
     return outcome;
 }
 
-ServiceOutcome ServiceManager::StopService(Node* node, const OperationHooks& hooks) {
+ServiceOutcome ServiceManager::StopWithDependents(Node* node, const OperationHooks& hooks) {
     const ServiceSnapshotEntry* self = node ? Find(node->Data.RegName) : nullptr;
     if (!self)
         return {ServiceOutcomeKind::NotFound, 0};
     std::vector<ServiceLink> links;
     for (const ServiceSnapshotEntry& service : snapshot_)
         links.push_back({service.name, service.dependsOn});
+    // Each service after the services that need it, so no stop is refused for running dependents.
     for (const std::wstring& name : CollectDependentByServices(links, self->name)) {
         const ServiceSnapshotEntry* user = Find(name);
         if (!user || user->state == SERVICE_STOP_PENDING || user->state == SERVICE_STOPPED)

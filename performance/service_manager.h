@@ -97,9 +97,9 @@ public:
 
     // Starts the row's service after the services it needs (the last found first); a disabled
     // service on the way becomes manual, recorded in the backup first.
-    ServiceOutcome StartService(Node* node, const OperationHooks& hooks = {});
+    ServiceOutcome StartWithDependencies(Node* node, const OperationHooks& hooks = {});
     // Stops the services that need the row's service, then the service itself.
-    ServiceOutcome StopService(Node* node, const OperationHooks& hooks = {});
+    ServiceOutcome StopWithDependents(Node* node, const OperationHooks& hooks = {});
     // 2 automatic, 3 manual, 4 disabled, 99 delayed automatic (automatic before Vista). The old
     // Start and DelayedAutostart values are recorded first; no change without that record.
     ServiceOutcome ChangeAutoStartType(Node* node, std::int32_t changeTo);

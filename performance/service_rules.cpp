@@ -71,22 +71,19 @@ bool Contains(const std::vector<std::wstring>& list, std::wstring_view name) {
     return false;
 }
 
-// Depth-first walk along `related`, appending each unseen name and following it.
+// Depth first along `related`: each unseen name is marked, followed, and then appended (after every
+// name reached through it).
 void Collect(const std::function<std::vector<std::wstring>(std::wstring_view)>& related,
              std::wstring_view service,
-             std::vector<std::wstring>& list) {
+             std::vector<std::wstring>& seen,
+             std::vector<std::wstring>& order) {
     for (const std::wstring& next : related(service)) {
-        if (Contains(list, next))
+        if (Contains(seen, next))
             continue;
-        list.push_back(next);
-        Collect(related, next, list);
+        seen.push_back(next);
+        Collect(related, next, seen, order);
+        order.push_back(next);
     }
-}
-
-// The list began with the service itself (so that a cycle back to it ends there).
-std::vector<std::wstring> WithoutSelf(std::vector<std::wstring> list) {
-    list.erase(list.begin());
-    return list;
 }
 }  // namespace
 
@@ -100,9 +97,9 @@ std::vector<std::wstring> CollectDependentServices(const std::vector<ServiceLink
         }
         return std::vector<std::wstring>{};
     };
-    std::vector<std::wstring> list{std::wstring(service)};
-    Collect(needs, service, list);
-    return WithoutSelf(std::move(list));
+    std::vector<std::wstring> seen{std::wstring(service)}, order;
+    Collect(needs, service, seen, order);
+    return order;
 }
 
 std::vector<std::wstring> CollectDependentByServices(const std::vector<ServiceLink>& services,
@@ -115,7 +112,7 @@ std::vector<std::wstring> CollectDependentByServices(const std::vector<ServiceLi
         }
         return users;
     };
-    std::vector<std::wstring> list{std::wstring(service)};
-    Collect(neededBy, service, list);
-    return WithoutSelf(std::move(list));
+    std::vector<std::wstring> seen{std::wstring(service)}, order;
+    Collect(neededBy, service, seen, order);
+    return order;
 }

@@ -45,9 +45,11 @@ struct ServiceLink {
     std::wstring name;
     std::vector<std::wstring> dependsOn;
 };
-// Depth first from `service`: every service it needs (CollectDependentServices), or every service
-// that needs it (CollectDependentByServices), each once, itself excluded, in the order found. The
-// links are followed in the order the list holds them; names compare without case (a-z).
+// Every service `service` needs (CollectDependentServices), or every service that needs it
+// (CollectDependentByServices), directly or not, each once, itself excluded, in the order in which
+// they can be started (or stopped): a service after all the services it needs, or after all the
+// services that need it. Links are followed in list order; names compare without case (a-z);
+// cycles end where they meet a name already seen.
 [[nodiscard]] std::vector<std::wstring> CollectDependentServices(const std::vector<ServiceLink>& services,
                                                                  std::wstring_view service);
 [[nodiscard]] std::vector<std::wstring> CollectDependentByServices(const std::vector<ServiceLink>& services,

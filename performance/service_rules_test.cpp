@@ -69,13 +69,19 @@ TEST_CASE("the fixed services of a Windows version") {
     CHECK(FixedServicesSection(10, 0) == L"10");
 }
 
-TEST_CASE("the services a service needs and the services that need it") {
-    // A needs B and D; B needs C; C needs A (a cycle); E needs C.
+TEST_CASE("the order in which needed services start and dependent services stop") {
+    // A needs B and D; B needs C and D; C needs A (a cycle); E needs C.
     const std::vector<ServiceLink> links = {
-        {L"A", {L"B", L"D"}}, {L"B", {L"c"}}, {L"C", {L"A"}}, {L"D", {}}, {L"E", {L"C"}},
+        {L"A", {L"B", L"D"}}, {L"B", {L"c", L"D"}}, {L"C", {L"A"}}, {L"D", {}}, {L"E", {L"C"}},
     };
-    CHECK(CollectDependentServices(links, L"A") == std::vector<std::wstring>{L"B", L"c", L"D"});
+    // C before B (B needs it), D before B.
+    CHECK(CollectDependentServices(links, L"A") == std::vector<std::wstring>{L"c", L"D", L"B"});
     CHECK(CollectDependentServices(links, L"D").empty());
-    CHECK(CollectDependentByServices(links, L"C") == std::vector<std::wstring>{L"B", L"A", L"E"});
+    // A needs B, so A stops first; E needs only C.
+    CHECK(CollectDependentByServices(links, L"C") == std::vector<std::wstring>{L"A", L"B", L"E"});
+    // Without the cycle: D is needed by A and B, and B by A: A stops before B.
+    const std::vector<ServiceLink> acyclic = {{L"A", {L"B", L"D"}}, {L"B", {L"D"}}, {L"D", {}}};
+    CHECK(CollectDependentByServices(acyclic, L"D") == std::vector<std::wstring>{L"A", L"B"});
+    CHECK(CollectDependentServices(acyclic, L"A") == std::vector<std::wstring>{L"D", L"B"});
     CHECK(CollectDependentByServices(links, L"missing").empty());
 }
