@@ -22,10 +22,12 @@ struct Scene {
     std::wstring data = scratch.Sub(L"Data");
     FakeShellServices shell;
 
-    std::wstring Backup(DWORD value, const std::wstring& user = L"") {
+    std::wstring Backup(DWORD value, double daysAgo, const std::wstring& user = L"") {
         std::wstring reg = MakeBackupFileName(folder, L"TW");
         BackupSetDWord(reg, scratch.Root(), data, value, L"V");
         BackupWriteInfo(reg, L"TW", L"TW_CHANGED", true, L"");
+        IniWriteDateTime(reg.substr(0, reg.size() - 4) + L".ini", L"Backup", L"DateTime",
+                         LocalNowAsDateTime() - daysAgo);
         if (!user.empty())
             IniWriteString(reg.substr(0, reg.size() - 4) + L".ini", L"Backup", L"User", user);
         Sleep(2);
@@ -37,8 +39,8 @@ struct Scene {
 TEST_CASE("backups page: opens on the newest backup, restores it after asking") {
     Scene s;
     RegWriteInteger(s.scratch.Root(), s.data, L"V", 1);
-    s.Backup(2);
-    s.Backup(3);  // newest: records 2, sets 3
+    s.Backup(2, 0.01);
+    s.Backup(3, 0.0);  // newest: records 2, sets 3
     auto page = MakePage<TForm_Backups>(&s.shell, s.folder);
     REQUIRE(page->Rows.TotalCount() == 2);
     CHECK(page->Rows.SelectedCount() == 1);
@@ -59,7 +61,7 @@ TEST_CASE("backups page: opens on the newest backup, restores it after asking") 
 TEST_CASE("backups page: another user's backup is never restored; old backups by the menu's age") {
     Scene s;
     RegWriteInteger(s.scratch.Root(), s.data, L"V", 1);
-    s.Backup(2, L"SomeoneElse");
+    s.Backup(2, 0.0, L"SomeoneElse");
     auto page = MakePage<TForm_Backups>(&s.shell, s.folder);
     page->AdvToolBarButton_RestoreClick();
     CHECK(s.shell.warnings.size() == 1);

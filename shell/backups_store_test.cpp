@@ -5,6 +5,7 @@
 #include <doctest/doctest.h>
 
 #include "core/backup_journal.h"
+#include "core/files.h"
 #include "core/ini_file.h"
 #include "core/registry.h"
 #include "core/statistics.h"
