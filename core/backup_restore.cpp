@@ -64,6 +64,28 @@ std::expected<std::vector<SavedFile>, std::wstring> ReadSavedFiles(const std::ws
                                L" saved files.");
     return files;
 }
+
+// Copies `copy` to a temporary file beside `target`, then moves it over the target: a failed copy
+// (full disk, locked folder) leaves the file at the target as it was.
+bool ReplaceWithCopy(const std::wstring& copy, const std::wstring& target) {
+    const std::wstring temporary = target + L".cxrestore";
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+    if (!CopyFileW(copy.c_str(), temporary.c_str(), FALSE)) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (attributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesW(target.c_str(), attributes);
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::expected<BackupRestoreResult, std::wstring> RestoreBackup(const std::wstring& regFile,
@@ -103,8 +125,7 @@ std::expected<BackupRestoreResult, std::wstring> RestoreBackup(const std::wstrin
 
         BackupRestoreResult result;
         for (const SavedFile& saved : *savedFiles) {
-            SetFileAttributesW(saved.target.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (CopyFileW(saved.copy.c_str(), saved.target.c_str(), FALSE))
+            if (ReplaceWithCopy(saved.copy, saved.target))
                 ++result.filesRestored;
         }
         if (hasRegistryPart) {

@@ -13,6 +13,7 @@
 #include "platform/forms/application.h"
 #include "shell/client_library.h"
 #include "shell/frame_rules.h"
+#include "shell/module_catalogue.h"
 #include "shell/module_page.h"
 #include "shell/page_factory.h"
 
@@ -104,23 +105,38 @@ void TForm_CX7::Perform_EveryThingAfterOnCreate() {
 }
 
 std::wstring TForm_CX7::GetModuleName(std::wstring_view moduleKey) {
-    if (const std::wstring* name = FindMessage(L"MESSAGE_MODULNAME_" + std::wstring(moduleKey)))
-        return *name;
-    return std::wstring(moduleKey);
+    return ::GetModuleName(moduleKey);
 }
 
 void TForm_CX7::OpenModule(std::wstring_view moduleKey) {
-    const PageInfo* page = FindPageByModuleKey(moduleKey);
-    if (!page) {
-        DebugLog(L"OpenModule: unknown module key " + std::wstring(moduleKey));
-        return;
+    const ModuleEntry* entry = ModuleToOpen(moduleKey);
+    if (!entry)
+        return;  // "RATGEBER", "DSP" and unknown keys open nothing
+    switch (entry->opener) {
+        case ModuleOpener::Options:
+            OpenOptions();
+            return;
+        case ModuleOpener::TaskPlanner:
+            if (const PageInfo* dialog = FindPageClass(L"TForm_CX6_Tasks")) {
+                try {
+                    if (std::unique_ptr<Form> tasks = CreatePageForm(*dialog, this))
+                        tasks->ShowModal();
+                } catch (...) {
+                    Show_Error(DescribeException(std::current_exception()));
+                }
+            }
+            return;
+        case ModuleOpener::Page:
+            break;
+        case ModuleOpener::Nothing:
+            return;
     }
     // A cleaner opened by hand starts afresh, and the overview's results no longer stand.
-    if (moduleKey == L"OCO" || moduleKey == L"IC" || moduleKey == L"DC" || moduleKey == L"RC") {
+    if (entry->key == L"OCO" || entry->key == L"IC" || entry->key == L"DC" || entry->key == L"RC") {
         gOverviewResultsStale = 1;
         host_.FreeCachedCleanerPages();
     }
-    ChangeModule(page->className, page->resizeable);
+    ChangeModule(entry->className, entry->resizeable);
 }
 
 void TForm_CX7::OpenOptions() {

@@ -1,0 +1,82 @@
+// The backups module page over a real backup folder: opening selects the newest, restore asks and
+// restores, another user's backup is refused, delete old uses the menu's age.
+#include "shell/backups_page.h"
+
+#include <doctest/doctest.h>
+
+#include "core/backup_journal.h"
+#include "core/ini_file.h"
+#include "core/local_time.h"
+#include "core/registry.h"
+#include "core/statistics.h"
+#include "interface_kit/messages.h"
+#include "shell/fake_shell_services.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+struct Scene {
+    ScratchKey scratch;
+    TempFolder temp;
+    ScopedStatsLocation stats{{scratch.Root(), scratch.Sub(L"Product")}};
+    std::wstring folder = temp.File(L"Backups");
+    std::wstring data = scratch.Sub(L"Data");
+    FakeShellServices shell;
+
+    std::wstring Backup(DWORD value, double daysAgo, const std::wstring& user = L"") {
+        std::wstring reg = MakeBackupFileName(folder, L"TW");
+        BackupSetDWord(reg, scratch.Root(), data, value, L"V");
+        BackupWriteInfo(reg, L"TW", L"TW_CHANGED", true, L"");
+        IniWriteDateTime(reg.substr(0, reg.size() - 4) + L".ini", L"Backup", L"DateTime",
+                         LocalNowAsDateTime() - daysAgo);
+        if (!user.empty())
+            IniWriteString(reg.substr(0, reg.size() - 4) + L".ini", L"Backup", L"User", user);
+        Sleep(2);
+        return reg;
+    }
+};
+}  // namespace
+
+TEST_CASE("backups page: opens on the newest backup, restores it after asking") {
+    Scene s;
+    RegWriteInteger(s.scratch.Root(), s.data, L"V", 1);
+    s.Backup(2, 0.01);
+    s.Backup(3, 0.0);  // newest: records 2, sets 3
+    auto page = MakePage<TForm_Backups>(&s.shell, s.folder);
+    REQUIRE(page->Rows.TotalCount() == 2);
+    CHECK(page->Rows.SelectedCount() == 1);
+    CHECK(page->Label_Status_Total.Caption() == L"2");
+    CHECK(page->AdvToolBarButton_Restore.Enabled());
+    CHECK(page->Backups.FirstSelected() == &BackupTree::Data(*page->Rows.GetFirst()));
+
+    s.shell.answer = 7;
+    page->AdvToolBarButton_RestoreClick();
+    CHECK(RegReadInteger(s.scratch.Root(), s.data, L"V") == 3);
+    s.shell.answer = 6;
+    page->AdvToolBarButton_RestoreClick();
+    CHECK(s.shell.errors.empty());
+    CHECK(RegReadInteger(s.scratch.Root(), s.data, L"V") == 2);
+    CHECK(s.shell.infos.back() == MESSAGEHTML_BACKUPS_RESTORE_OK);
+}
+
+TEST_CASE("backups page: another user's backup is never restored; old backups by the menu's age") {
+    Scene s;
+    RegWriteInteger(s.scratch.Root(), s.data, L"V", 1);
+    s.Backup(2, 0.0, L"SomeoneElse");
+    auto page = MakePage<TForm_Backups>(&s.shell, s.folder);
+    page->AdvToolBarButton_RestoreClick();
+    CHECK(s.shell.warnings.size() == 1);
+    CHECK(s.shell.questions.empty());
+    CHECK(RegReadInteger(s.scratch.Root(), s.data, L"V") == 2);
+
+    CHECK(page->DeleteOldDays() == 14);
+    page->AdvGlowButton_DeleteOldClick();  // nothing old: information, no question
+    CHECK(s.shell.questions.empty());
+    REQUIRE(s.shell.infos.size() == 1);
+    CHECK(s.shell.infos[0].find(L"14") != std::wstring::npos);
+    // Twenty days later the backup is old: asked, then deleted.
+    page->Backups.Now = [] { return LocalNowAsDateTime() + 20.0; };
+    page->AdvGlowButton_DeleteOldClick();
+    CHECK(s.shell.questions.size() == 1);
+    CHECK(page->Rows.TotalCount() == 0);
+    CHECK(StatsReadCounter(L"Backups_Deleted") == 1);
+}
