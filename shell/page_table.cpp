@@ -2,6 +2,8 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "shell/options_dialog.h"
+
 #include <array>
 
 namespace {
@@ -12,7 +14,13 @@ struct PageTableEntry {
 };
 
 // One line per page, in the registry's order.
-constexpr std::array<PageTableEntry, 0> kPageTable = {};
+std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
+    return CreateForm<TForm_Options>(shell);
+}
+
+const std::array<PageTableEntry, 1> kPageTable = {{
+    {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
+}};
 
 }  // namespace
 
