@@ -15,6 +15,7 @@
 #include "shell/frame_rules.h"
 #include "shell/module_catalogue.h"
 #include "shell/module_page.h"
+#include "shell/options_dialog.h"
 #include "shell/page_factory.h"
 
 TForm_CX7* Form_CX7 = nullptr;
@@ -140,6 +141,16 @@ void TForm_CX7::OpenModule(std::wstring_view moduleKey) {
 }
 
 void TForm_CX7::OpenOptions() {
+    ModuleHost::BusyScope busy(host_);
+    if (Form_Options) {
+        // The kept dialog opens over the current module's settings; Cancel reloads the stored state.
+        const PageInfo* page = host_.CurrentPage();
+        if (!Form_Options->Execute(page ? page->className : std::wstring_view()))
+            return;
+        if (host_.CurrentModuleForm_OnOptionsChanged)
+            host_.CurrentModuleForm_OnOptionsChanged();
+        return;
+    }
     const PageInfo* page = FindPageClass(L"TForm_Options");
     if (!page)
         return;
@@ -152,7 +163,6 @@ void TForm_CX7::OpenOptions() {
     }
     if (!dialog)
         return;
-    ModuleHost::BusyScope busy(host_);
     if (dialog->ShowModal() == kModalOk && host_.CurrentModuleForm_OnOptionsChanged)
         host_.CurrentModuleForm_OnOptionsChanged();
 }

@@ -2,9 +2,8 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
-#include <array>
-
 #include "shell/backups_page.h"
+#include "shell/options_dialog.h"
 
 namespace {
 
@@ -13,10 +12,15 @@ struct PageTableEntry {
     PageFactory (*factory)();
 };
 
+std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
+    return CreateForm<TForm_Options>(shell);
+}
+
 // One line per page, in the registry's order.
-constexpr std::array<PageTableEntry, 1> kPageTable = {{
+const PageTableEntry kPageTable[] = {
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
-}};
+    {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
+};
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/module_page.h"
+#include "shell/options_dialog.h"
 #include "shell/page_factory.h"
 #include "shell/password_dialog.h"
 #include "shell/splash_screen.h"
@@ -260,6 +261,15 @@ int RunProgram() {
     if (!gAppClosing)
         mainWindow->Perform_EveryThingAfterOnCreate();
     SetStatus(L"Prepare OptionsForm");
+    std::unique_ptr<TForm_Options> options;  // the live settings, kept until the end
+    if (!gAppClosing) {
+        const ULONGLONG made = GetTickCount64();
+        options = CreateForm<TForm_Options>(mainWindow.get());
+        options->StartInfoChannelsConfig = pinet_StartInfoChannelsConfig;
+        Form_Options = options.get();
+        mainWindow->SetSettingsSource(options.get());
+        DebugLog(L"options dialog made in " + std::to_wstring(GetTickCount64() - made) + L" ms");
+    }
 
     if (!gAppClosing && traits.showsStartPage) {
         const DWORD v = GetVersion();  // Windows 6.0 gets the start page through the switcher thread
@@ -287,5 +297,6 @@ int RunProgram() {
         SetForegroundWindow(mainWindow->Handle());
     App().Run(*mainWindow);
     mainWindow->Host().Shutdown();
+    mainWindow->SetSettingsSource(nullptr);
     return 0;
 }
