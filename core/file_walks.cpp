@@ -37,35 +37,21 @@ bool MatchesAll(const std::wstring& mask) {
     return mask == L"*" || mask == L"*.*";
 }
 
-bool StopRequested() {
-    return gStopRequested.load(std::memory_order_relaxed) != 0;
-}
-
-// How a walk behaves: pump every `pumpEvery` entries (0: never) and stop on gStopRequested.
-struct WalkRules {
-    unsigned pumpEvery = 0;
-    bool stoppable = false;
-};
-
-// Walks `folder` and its tree calling `onFile(folder, data)`; returns false when stopped. With a
-// mask that matches everything one search per folder serves files and subfolders alike.
+// Walks `folder` and its tree calling `onFile(folder, data)`; with hooks they are asked after every
+// entry, and the walk returns false at their first no. With a mask that matches everything one
+// search per folder serves files and subfolders alike.
 template <class OnFile>
-bool Walk(const std::wstring& folder, const std::wstring& mask, const WalkRules& rules, OnFile& onFile) {
-    if (rules.stoppable && StopRequested())
-        return false;
+bool Walk(const std::wstring& folder, const std::wstring& mask, const OperationHooks* hooks, OnFile& onFile) {
     const bool single = MatchesAll(mask);
     std::vector<std::wstring> subfolders;
     WIN32_FIND_DATAW data;
-    unsigned entries = 0;
     if (UniqueFind find = FindFirst(folder + (single ? std::wstring(L"*") : mask), data)) {
         do {
             if (!IsFolder(data))
                 onFile(folder, data);
             else if (single && IsWalkedFolder(data))
                 subfolders.emplace_back(data.cFileName);
-            if (rules.pumpEvery && ++entries % rules.pumpEvery == 0)
-                ProcessPendingMessages();
-            if (rules.stoppable && StopRequested())
+            if (hooks && !hooks->Continue())
                 return false;
         } while (FindNextFileW(find.Get(), &data));
     }
@@ -80,7 +66,7 @@ bool Walk(const std::wstring& folder, const std::wstring& mask, const WalkRules&
     std::wstring sub;
     for (const std::wstring& name : subfolders) {
         sub.assign(folder).append(name).push_back(L'\\');
-        if (!Walk(sub, mask, rules, onFile))
+        if (!Walk(sub, mask, hooks, onFile))
             return false;
     }
     return true;
@@ -88,13 +74,15 @@ bool Walk(const std::wstring& folder, const std::wstring& mask, const WalkRules&
 
 void CollectPaths(const std::wstring& folder,
                   const std::wstring& mask,
-                  const WalkRules& rules,
+                  const OperationHooks* hooks,
                   std::vector<std::wstring>& list) {
+    if (hooks && !hooks->Continue())
+        return;
     try {
         auto append = [&list](const std::wstring& in, const WIN32_FIND_DATAW& data) {
             AppendPath(list, in, data.cFileName);
         };
-        Walk(folder, mask, rules, append);
+        Walk(folder, mask, hooks, append);
     } catch (...) {
         DebugLog(L"file walk: out of memory; the list holds what was found so far");
     }
@@ -137,25 +125,27 @@ void FindFiles(const std::wstring& folder, const std::wstring& mask, std::vector
 void FindFilesRecursive(const std::wstring& folder,
                         const std::wstring& mask,
                         std::vector<std::wstring>& list) {
-    CollectPaths(folder, mask, WalkRules{}, list);
+    CollectPaths(folder, mask, nullptr, list);
 }
 
 void FindFilesRecursiveStoppable(const std::wstring& folder,
                                  const std::wstring& mask,
-                                 std::vector<std::wstring>& list) {
-    CollectPaths(folder, mask, WalkRules{3, true}, list);
+                                 std::vector<std::wstring>& list,
+                                 const OperationHooks& hooks) {
+    CollectPaths(folder, mask, &hooks, list);
 }
 
 void ForEachFileRecursive(const TFileFoundHandler& handler,
                           const std::wstring& folder,
-                          const std::wstring& mask) {
-    if (!handler.method)
+                          const std::wstring& mask,
+                          const OperationHooks& hooks) {
+    if (!handler.method || !hooks.Continue())
         return;
     try {
         auto call = [&handler](const std::wstring& in, const WIN32_FIND_DATAW& data) {
             handler.method(in, data, handler.context);
         };
-        Walk(folder, mask, WalkRules{5, true}, call);
+        Walk(folder, mask, &hooks, call);
     } catch (...) {
         DebugLog(L"ForEachFileRecursive: the handler failed; walk ended");
     }

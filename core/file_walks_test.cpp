@@ -116,17 +116,42 @@ TEST_CASE("stoppable walks end on the stop flag and leave a consistent prefix") 
                          tree.root, L"*");
     CHECK(calls == 0);
 
-    // Stop from the message pump, as a Stop button would.
     gStopRequested = 0;
-    static int pumps = 0;
-    pumps = 0;
-    gProcessPendingMessages = [] {
-        if (++pumps == 1)
-            gStopRequested = 1;
-    };
-    FindFilesRecursiveStoppable(tree.root, L"*", list);
-    CHECK(list.size() < full.size());
-    CHECK(std::equal(list.begin(), list.end(), full.begin()));
+}
+
+TEST_CASE("stoppable walks: Stop after step N leaves a prefix and asks no more") {
+    WalkTree tree;
+    std::vector<std::wstring> full;
+    FindFilesRecursive(tree.root, L"*", full);
+    REQUIRE(full.size() == 4);
+    size_t previous = 0;
+    for (int stopAt = 1; stopAt <= 40; ++stopAt) {
+        CAPTURE(stopAt);
+        int asked = 0;
+        OperationHooks hooks;
+        hooks.continueAfterStep = [&] { return ++asked < stopAt; };
+        std::vector<std::wstring> list;
+        FindFilesRecursiveStoppable(tree.root, L"*", list, hooks);
+        std::vector<std::wstring> called;
+        int askedByList = asked;
+        asked = 0;
+        ForEachFileRecursive({[&](const std::wstring& folder, const WIN32_FIND_DATAW& data, std::uintptr_t) {
+                                  called.push_back(folder + data.cFileName);
+                              },
+                              0},
+                             tree.root, L"*", hooks);
+        // Both walks take the same steps; the list is what was walked before the stop, in order.
+        CHECK(called == list);
+        CHECK(list.size() >= previous);
+        REQUIRE(list.size() <= full.size());
+        CHECK(std::equal(list.begin(), list.end(), full.begin()));
+        if (list.size() < full.size())
+            CHECK(askedByList == stopAt);
+        if (stopAt == 1)
+            CHECK(list.empty());
+        previous = list.size();
+    }
+    CHECK(previous == full.size());
 }
 
 TEST_CASE("a failing handler ends the walk without escaping") {

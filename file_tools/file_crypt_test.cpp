@@ -173,3 +173,17 @@ TEST_CASE("the self-decrypting option allows 134,217,727 bytes, not one more") {
         CHECK(FolderNames(f.folder.Path()) == std::vector<std::wstring>{L"big.bin"});
     }
 }
+
+TEST_CASE("encryption and decryption report progress that rises to its maximum") {
+    CryptFixture f;
+    const std::wstring plain = f.folder.File(L"p.bin");
+    REQUIRE(WriteTestFile(plain, TestBytes(3 * 1048576 + 5)));
+    ProgressRecord progress;
+    progress.Attach(f.hooks);
+    REQUIRE(f.Encrypt(plain, L"secret") == CryptStatus::Success);
+    CHECK(progress.RisesToMaximum());
+    REQUIRE(DeleteFileW(plain.c_str()));
+    progress.Attach(f.hooks);
+    REQUIRE(DecryptCryptedFile({plain + L".crypted", L"secret"}, f.hooks, f.core) == CryptStatus::Success);
+    CHECK(progress.RisesToMaximum());
+}

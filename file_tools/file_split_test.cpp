@@ -181,3 +181,18 @@ TEST_CASE("bad split input") {
           SplitStatus::Success);
     CHECK(FolderNames(f.folder.Path()) == std::vector<std::wstring>{L"empty", L"f"});
 }
+
+TEST_CASE("split and join report progress that rises to its maximum") {
+    SplitFixture f;
+    const std::wstring source = f.folder.File(L"p.bin");
+    REQUIRE(WriteTestFile(source, TestBytes(3 * 524288 + 17)));
+    ProgressRecord progress;
+    progress.Attach(f.hooks);
+    REQUIRE(SplitFile({source, L"", 700000}, f.hooks, f.core).status == SplitStatus::Success);
+    CHECK(progress.RisesToMaximum());
+    REQUIRE(DeleteFileW(source.c_str()));
+    progress.Attach(f.hooks);
+    REQUIRE(f.Join(source + L".partX").status == JoinStatus::Success);
+    CHECK(progress.RisesToMaximum());
+    CHECK(progress.seen.back().second == 3 * 524288 + 17);
+}

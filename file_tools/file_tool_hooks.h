@@ -7,19 +7,14 @@
 #include <string>
 #include <vector>
 
-struct FileToolHooks {
-    // Called after each step: the page pumps messages; false once Stop was pressed.
-    std::function<bool()> continueAfterStep;
-    // Position and maximum (64-bit; the page scales them to its bar).
-    std::function<void(std::int64_t position, std::int64_t maximum)> showProgress;
+#include "core/operation_hooks.h"
+
+// The operation contract of every engine (after each step: go on?; progress; status), plus the one
+// question only the file tools ask.
+struct FileToolHooks : OperationHooks {
     // Asked before an existing output file is replaced; false keeps it and ends the operation.
     std::function<bool(const std::wstring& path)> confirmReplace;
 
-    bool Continue() const { return !continueAfterStep || continueAfterStep(); }
-    void Progress(std::int64_t position, std::int64_t maximum) const {
-        if (showProgress)
-            showProgress(position, maximum);
-    }
     bool ConfirmReplace(const std::wstring& path) const { return confirmReplace && confirmReplace(path); }
 };
 

@@ -233,3 +233,19 @@ TEST_CASE("recycle bins: their files are wiped, the bins emptied only when nothi
     CHECK(f.wiper.Items().empty());
     CHECK(f.wiper.RecycleBin_GetFileCount() == 0);
 }
+
+TEST_CASE("a wipe reports progress that rises to its maximum") {
+    WiperFixture f;
+    REQUIRE(WriteTestFile(f.folder.File(L"a.bin"), std::string(3 * kBlock + 1, 'a')));
+    REQUIRE(WriteTestFile(f.folder.File(L"b.bin"), "b"));
+    REQUIRE(f.wiper.Add_File(f.folder.File(L"a.bin")));
+    REQUIRE(f.wiper.Add_File(f.folder.File(L"b.bin")));
+    ProgressRecord progress;
+    progress.Attach(f.wiper.Hooks);
+    std::int64_t files = 0, size = 0, blocks = 0;
+    f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks);  // as the page does before a run
+    f.Run();
+    CHECK(f.errors == 0);
+    CHECK(progress.RisesToMaximum());
+    CHECK(progress.seen.back().second == blocks);
+}

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_tools/file_tool_hooks.h"
@@ -25,6 +26,28 @@ CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record,
 
 // Hooks that stop after `steps` calls of continueAfterStep (never when negative).
 FileToolHooks StopAfter(int steps, bool confirmReplace = true);
+
+// Records what a run reports through showProgress.
+struct ProgressRecord {
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    void Attach(FileToolHooks& hooks) {
+        seen.clear();
+        hooks.showProgress = [this](std::int64_t position, std::int64_t maximum) {
+            seen.emplace_back(position, maximum);
+        };
+    }
+    // Positions never fall nor pass the maximum, the maximum stays, and the last report reaches it.
+    bool RisesToMaximum() const {
+        if (seen.empty() || seen.back().first != seen.back().second)
+            return false;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].first < 0 || seen[i].first > seen[i].second || seen[i].second != seen[0].second ||
+                (i > 0 && seen[i].first < seen[i - 1].first))
+                return false;
+        }
+        return true;
+    }
+};
 
 // A temporary folder, the test's core routines and hooks that never stop and always replace.
 struct FileToolsFixture {

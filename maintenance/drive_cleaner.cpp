@@ -32,7 +32,7 @@ bool TDriveCleaner::AddFileToTree(int typeId,
                                   const std::wstring& fullPath,
                                   std::int64_t size,
                                   std::uint32_t attributes) {
-    if (fileName.empty() || fullPath.empty() || DriveCleanerStopRequested())
+    if (fileName.empty() || fullPath.empty() || steps_.Stopped())
         return false;
     ++Stat_Scanned_Files;
     upperName_.assign(fileName);

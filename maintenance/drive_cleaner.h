@@ -1,7 +1,8 @@
 // maintenance/drive_cleaner.h — TDriveCleaner, the drive cleaner's engine: it lists superfluous
 // files of the checked categories and, on request, of whole drives by file masks into its findings
-// tree, and deletes or recycles the checked findings. It knows no windows: it fills a TreeModel, lets
-// the window breathe through ProcessPendingMessages and stops when gStopRequested is set.
+// tree, and deletes or recycles the checked findings. It knows no windows: it fills a TreeModel and
+// asks the operation's hooks after each step whether to go on (the routines without hooks take the
+// core's DefaultOperationHooks: message pump and gStopRequested).
 //
 // Safety rules the engine keeps whatever the category file says: searching never changes a file;
 // walks never descend a junction, directory link or mount point, and a finding is only deleted while
@@ -17,9 +18,11 @@
 #include <vector>
 
 #include "components/undelete/undelete_api.h"
+#include "core/operation_pump.h"
 #include "maintenance/drive_cleaner_categories.h"
 #include "maintenance/drive_cleaner_exceptions.h"
 #include "maintenance/drive_cleaner_rules.h"
+#include "maintenance/operation_steps.h"
 #include "platform/tree_list/tree_model.h"
 
 // One finding: a file the search listed. `FullPath` is its identity.
@@ -45,6 +48,9 @@ extern std::int64_t gDCFoundBytes;
 struct DriveCleanerPlaces {
     PathMacroValues macros;
     std::wstring programData;  // no trailing "\"
+    // The program folders (%ProgramFiles%, %ProgramFiles(x86)%, %ProgramW6432%), no trailing "\". The
+    // whole-drive scan never walks them nor the Windows folder (macros.windows).
+    std::vector<std::wstring> programFolders;
     int windowsMajor = 6;
     std::vector<std::wstring>
         vendorInstallerFolders;  // each with a trailing "\"; their parents are the vendors' folders
@@ -124,7 +130,8 @@ public:
     std::vector<DeletionFailure> DeletionFailures;  // of the last deletion
 
     // --- search
-    void Search(const DCTypeTree& types);
+    // Progress: categories done of the checked ones. After a stop the findings so far stay.
+    void Search(const DCTypeTree& types, const OperationHooks& hooks = DefaultOperationHooks());
     // The macros, then environment variables; empty when a macro's value is too short.
     std::wstring ExpandPathMacros(const std::wstring& text) const;
     // Lists the files of `folder` (ending in "\") whose long names match `filter`, with `recurse` those
@@ -133,7 +140,8 @@ public:
                       int groupIndex,
                       bool recurse,
                       const std::wstring& filter,
-                      const std::wstring& folder);
+                      const std::wstring& folder,
+                      const OperationHooks& hooks = DefaultOperationHooks());
     // The admission rules; size and attributes both 0 are read from the file. True when added.
     bool AddFileToTree(int typeId,
                        int groupIndex,
@@ -147,10 +155,14 @@ public:
     DriveScanReport ScanWholeDrive(const std::wstring& drive,
                                    const ManualScanChoice& choice,
                                    int startIndexInComboBox,
-                                   bool dontUseUndeleteDll);
+                                   bool dontUseUndeleteDll,
+                                   const OperationHooks& hooks = DefaultOperationHooks());
 
-    // --- deletion of the checked (and with `onlyVisible` visible) findings; `onStep` runs per attempt
-    void DeleteFiles(const DCTypeTree& types, bool onlyVisible, const std::function<void()>& onStep = {});
+    // --- deletion of the checked (and with `onlyVisible` visible) findings; one step per attempt,
+    // progress: attempts made of the findings to delete. After a stop no folder is removed.
+    void DeleteFiles(const DCTypeTree& types,
+                     bool onlyVisible,
+                     const OperationHooks& hooks = DefaultOperationHooks());
     void RemoveEmptyFolders(const DCTypeTree& types);
     // Removes the empty folders below `folder` (with "\"), deepest first; `top` itself stays.
     void RemoveAllowedEmptySubfolders(const std::wstring& folder, const std::wstring& top);
@@ -169,8 +181,14 @@ public:
 
 private:
     friend class DriveScanWalker;
+    friend struct DriveScanCallback;
     bool NeedsInUseTest(int typeId) const;
     void SearchCategoryEntry(const TTreeData_DC_Type& type, size_t entry);
+    void WalkFolder(int typeId,
+                    int groupIndex,
+                    bool recurse,
+                    const std::wstring& filter,
+                    const std::wstring& folder);
     void SearchRoot(int typeId,
                     int groupIndex,
                     bool recurse,
@@ -196,8 +214,9 @@ private:
     std::unordered_set<std::wstring> walkRootsUpper_;         // folders the walks started from
     std::unordered_map<std::wstring, bool> linkFreeFolders_;  // deletion: folder checked -> no link
     std::wstring scanRootUpper_;                              // the whole-drive scan's root
+    std::unordered_set<std::wstring> neverScannedUpper_;      // Windows and program folders, with "\"
     std::wstring upperName_, upperPath_;                      // reused buffers of the walks
-    unsigned entriesSincePump_ = 0;
+    OperationSteps steps_;                                    // the hooks of the running operation
 };
 
 // Adds a deletion's counts to the usage statistics (Files_deleted, Folders_deleted, Deleted_Bytes).

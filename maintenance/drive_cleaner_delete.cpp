@@ -98,33 +98,39 @@ bool TDriveCleaner::DeleteOne(DCFindingTree::Node& node) {
     return false;
 }
 
-void TDriveCleaner::DeleteFiles(const DCTypeTree& types,
-                                bool onlyVisible,
-                                const std::function<void()>& onStep) {
+void TDriveCleaner::DeleteFiles(const DCTypeTree& types, bool onlyVisible, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     Status_Search = false;
     Status_Delete = true;
     Stat_DeletedTreeObjects_forWartungsScan = 0;
     DeletionFailures.clear();
     linkFreeFolders_.clear();
-    for (DCFindingTree::Node* node = findings_.GetFirst(); node && !DriveCleanerStopRequested();
+    auto wanted = [onlyVisible](const DCFindingTree::Node& node) {
+        return node.IsChecked() && !node.Data.Deleted && (!onlyVisible || node.IsVisible());
+    };
+    std::int64_t total = 0, attempts = 0;
+    findings_.ForEach([&](const DCFindingTree::Node& node) { total += wanted(node) ? 1 : 0; });
+    steps_.Progress(0, total);
+    for (DCFindingTree::Node* node = findings_.GetFirst(); node && !steps_.Stopped();
          node = findings_.GetNext(node)) {
-        if (!node->IsChecked() || node->Data.Deleted || (onlyVisible && !node->IsVisible()))
+        if (!wanted(*node))
             continue;
-        const RedirectionOffForSystemPath redirection(node->Data.FullPath);
-        if (onStep) {
-            onStep();
-            ProcessPendingMessages();
+        {
+            const RedirectionOffForSystemPath redirection(node->Data.FullPath);
+            if (DeleteOne(*node)) {
+                ++Stat_DeletedFiles;
+                Stat_DeletedBytes += node->Data.Size;
+                ++Stat_DeletedTreeObjects_forWartungsScan;
+                node->Data.Deleted = true;
+                foundUpperPaths_.erase(UpperCased(node->Data.FullPath));
+            }
         }
-        if (DeleteOne(*node)) {
-            ++Stat_DeletedFiles;
-            Stat_DeletedBytes += node->Data.Size;
-            ++Stat_DeletedTreeObjects_forWartungsScan;
-            node->Data.Deleted = true;
-            foundUpperPaths_.erase(UpperCased(node->Data.FullPath));
-        }
+        steps_.Progress(++attempts, total);
+        if (!steps_.Continue())
+            break;
     }
     findings_.ContentChanged();
-    if (!DriveCleanerStopRequested())
+    if (!steps_.Stopped())
         RemoveEmptyFolders(types);
     Status_Search = false;
     Status_Delete = false;

@@ -4,6 +4,7 @@
 #include "core/statistics.h"
 #include "maintenance/drive_cleaner.h"
 #include "maintenance/drive_cleaner_test_support.h"
+#include "maintenance/operation_test_hooks.h"
 
 using Paths = std::vector<std::wstring>;
 
@@ -29,9 +30,11 @@ TEST_CASE("deletion: checked and visible findings only, failures counted and kep
     HeldOpen held(f.temp.File(L"Windows\\TEMP\\locked.tmp"));
     REQUIRE(held.Ok());
 
-    int steps = 0;
-    f.dc.DeleteFiles(f.types, true, [&] { ++steps; });
-    CHECK(steps == 4);  // a, d, locked, gone
+    CountingHooks hooks;
+    f.dc.DeleteFiles(f.types, true, hooks);
+    CHECK(hooks.Asked() == 4);  // a, d, locked, gone
+    CHECK(hooks.ProgressRises());
+    CHECK(hooks.progress.back() == std::pair<std::int64_t, std::int64_t>{4, 4});
     CHECK(f.dc.Stat_DeletedFiles == 2);
     CHECK(f.dc.Stat_DeletedBytes == 8);
     CHECK(f.dc.Stat_DeletedTreeObjects_forWartungsScan == 2);
@@ -108,17 +111,19 @@ TEST_CASE("recycling: wide names go to the Recycle Bin, a path too long for it s
     RemoveTree(L"\\\\?\\" + f.temp.File(L"Windows\\TEMP\\deep_folder_name_0123456789"));
 }
 
-TEST_CASE("deletion: Stop leaves the rest and the folder clean-up; the counters reach the statistics") {
+TEST_CASE(
+    "deletion: Stop after step 4 leaves the rest and the folder clean-up; the counters reach the "
+    "statistics") {
     CleanerFixture f;
     for (int i = 0; i < 10; ++i)
         REQUIRE(f.Write(L"Windows\\TEMP\\s\\f" + std::to_wstring(i) + L".tmp", "12"));
     f.AddCategory(5, {{L"%TEMPDIR_ALL%", L"*.*", true, true}});
     f.dc.Search(f.types);
-    int steps = 0;
-    f.dc.DeleteFiles(f.types, false, [&] {
-        if (++steps == 4)
-            gStopRequested = 1;
-    });
+    CountingHooks hooks(4);
+    f.dc.DeleteFiles(f.types, false, hooks);
+    CHECK(hooks.Asked() == 4);
+    CHECK(hooks.ProgressRises());
+    CHECK(hooks.progress.back() == std::pair<std::int64_t, std::int64_t>{4, 10});
     CHECK(f.dc.Stat_DeletedFiles == 4);
     CHECK(f.dc.Stat_DeletedBytes == 8);
     CHECK(f.dc.Stat_DeletedFolders == 0);

@@ -13,10 +13,6 @@
 #include "core/wow64.h"
 #include "maintenance/drive_cleaner_rules.h"
 
-inline bool DriveCleanerStopRequested() {
-    return gStopRequested.load(std::memory_order_relaxed) != 0;
-}
-
 // The attributes of a file or folder itself. A folder is asked without its trailing "\": with it the
 // system answers for a link's target and a junction would look like a plain folder.
 inline DWORD OwnAttributes(const std::wstring& path) {
@@ -66,7 +62,7 @@ inline std::uint32_t EntryAttributes(const WIN32_FIND_DATAW& data) {
 }
 
 // Lists `folder` (with "\") once: every file goes to onFile(data), real subfolders are collected
-// when asked, afterEntry() runs after each entry. False when Stop was requested.
+// when asked, afterEntry() runs after each entry and says whether to go on. False when it said no.
 template <class OnFile, class AfterEntry>
 bool ListFolderOnce(const std::wstring& folder,
                     bool collectSubfolders,
@@ -80,8 +76,7 @@ bool ListFolderOnce(const std::wstring& folder,
                 onFile(data);
             else if (collectSubfolders && IsWalkedFolder(data))
                 subfolders.emplace_back(data.cFileName);
-            afterEntry();
-            if (DriveCleanerStopRequested())
+            if (!afterEntry())
                 return false;
         } while (FindNextFileW(find.Get(), &data));
     }

@@ -44,6 +44,11 @@ DriveCleanerPlaces DriveCleanerPlaces::FromSystem() {
     const std::wstring programData = ExpandEnvVars(L"%ProgramData%");
     if (programData.find(L'%') == std::wstring::npos)
         places.programData = programData;
+    for (const wchar_t* variable : {L"%ProgramFiles%", L"%ProgramFiles(x86)%", L"%ProgramW6432%"}) {
+        const std::wstring folder = ExpandEnvVars(variable);
+        if (!folder.empty() && folder.find(L'%') == std::wstring::npos)
+            places.programFolders.push_back(folder);
+    }
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
     if (GetVersionExW(&version))
@@ -91,7 +96,8 @@ void TDriveCleaner::FindProfiles() {
         DebugLog(name);
 }
 
-void TDriveCleaner::Search(const DCTypeTree& types) {
+void TDriveCleaner::Search(const DCTypeTree& types, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     findings_.Clear();
     foundUpperPaths_.clear();
     walkRootsUpper_.clear();
@@ -104,11 +110,13 @@ void TDriveCleaner::Search(const DCTypeTree& types) {
     Stat_Scanned_Folders = 0;
     Stat_Scanned_Files = 0;
     gDCFoundBytes = 0;
+    std::int64_t checked = 0, done = 0;
+    types.ForEach([&](const DCTypeTree::Node& node) { checked += node.IsChecked() ? 1 : 0; });
+    steps_.Progress(0, checked);
     {
         TreeUpdateBracket bracket(findings_);
         types.ForEach([&](DCTypeTree::Node& node) {
-            ProcessPendingMessages();
-            if (!node.IsChecked() || DriveCleanerStopRequested())
+            if (!node.IsChecked() || !steps_.Continue())
                 return;
             const TTreeData_DC_Type& type = node.Data;
             if (SYSTEMANALYSE_MODE && IsSuggestionHidden &&
@@ -116,12 +124,9 @@ void TDriveCleaner::Search(const DCTypeTree& types) {
                 return;
             if (FOnSearchTypeChange)
                 FOnSearchTypeChange(*this, type);
-            for (size_t entry = 0; entry < type.EntryCount(); ++entry) {
-                ProcessPendingMessages();
-                if (DriveCleanerStopRequested())
-                    break;
+            for (size_t entry = 0; entry < type.EntryCount() && steps_.Continue(); ++entry)
                 SearchCategoryEntry(type, entry);
-            }
+            steps_.Progress(++done, checked);
         });
     }
     Status_Search = false;
@@ -155,7 +160,7 @@ void TDriveCleaner::SearchCategoryEntry(const TTreeData_DC_Type& type, size_t en
         if (upperFolder.size() > FUsersDir.size() &&
             upperFolder.compare(0, FUsersDir.size(), FUsersDir) == 0) {
             for (const std::wstring& user : FUserFolders) {
-                if (DriveCleanerStopRequested())
+                if (steps_.Stopped())
                     break;
                 const std::wstring other = ReplaceProfileName(folder, FCurrentUser, user);
                 if (other != folder)
@@ -176,7 +181,7 @@ void TDriveCleaner::SearchRoot(int typeId,
         return;
     ++Stat_Scanned_Folders;
     walkRootsUpper_.insert(UpperCased(folder));
-    SearchFolder(typeId, groupIndex, recurse, filter, folder);
+    WalkFolder(typeId, groupIndex, recurse, filter, folder);
     if (keepForManualScan)
         AddToManualScanIgnoreList(folder);
 }
@@ -199,7 +204,7 @@ void TDriveCleaner::RunInstallerFilesAction(const TTreeData_DC_Type& type, size_
     candidates.insert(candidates.end(), Places.vendorInstallerFolders.begin(),
                       Places.vendorInstallerFolders.end());
     for (const std::wstring& candidate : candidates) {
-        if (DriveCleanerStopRequested())
+        if (steps_.Stopped())
             break;
         if (!IsWalkableRoot(candidate))
             continue;
@@ -213,7 +218,17 @@ void TDriveCleaner::SearchFolder(int typeId,
                                  int groupIndex,
                                  bool recurse,
                                  const std::wstring& filter,
-                                 const std::wstring& folder) {
+                                 const std::wstring& folder,
+                                 const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    WalkFolder(typeId, groupIndex, recurse, filter, folder);
+}
+
+void TDriveCleaner::WalkFolder(int typeId,
+                               int groupIndex,
+                               bool recurse,
+                               const std::wstring& filter,
+                               const std::wstring& folder) {
     if (!Exceptions.IsFolderAllowedUpper(UpperCased(folder)))
         return;
     const std::wstring upperFilter = UpperCased(filter);
@@ -228,15 +243,11 @@ void TDriveCleaner::SearchFolder(int typeId,
             AddFileToTree(typeId, groupIndex, data.cFileName, path, EntrySize(data), EntryAttributes(data));
         }
     };
-    auto afterEntry = [this] {
-        if (++entriesSincePump_ % 5 == 0)
-            ProcessPendingMessages();
-    };
-    if (!ListFolderOnce(folder, recurse, subfolders, onFile, afterEntry))
+    if (!ListFolderOnce(folder, recurse, subfolders, onFile, [this] { return steps_.Continue(); }))
         return;
     for (const std::wstring& name : subfolders) {
-        if (DriveCleanerStopRequested())
+        if (steps_.Stopped())
             return;
-        SearchFolder(typeId, groupIndex, recurse, filter, folder + name + L"\\");
+        WalkFolder(typeId, groupIndex, recurse, filter, folder + name + L"\\");
     }
 }

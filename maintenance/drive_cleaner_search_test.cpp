@@ -4,6 +4,7 @@
 #include "core/win_handles.h"
 #include "maintenance/drive_cleaner.h"
 #include "maintenance/drive_cleaner_test_support.h"
+#include "maintenance/operation_test_hooks.h"
 
 using Paths = std::vector<std::wstring>;
 
@@ -180,24 +181,36 @@ TEST_CASE("search: the installer-files action and a name outside the ANSI code p
     CHECK(f.dc.Stat_DeletedFolders == 4);  // 390, DisplayDriver, NVIDIA, {1A2B}
 }
 
-TEST_CASE("search: Stop ends the walk with a consistent tree") {
+TEST_CASE("search: Stop after step N ends the walk with a consistent tree") {
     CleanerFixture f;
     for (int i = 0; i < 60; ++i)
         REQUIRE(f.Write(L"Windows\\TEMP\\d" + std::to_wstring(i % 6) + L"\\f" + std::to_wstring(i) + L".tmp",
                         "ab"));
     f.AddCategory(5, {{L"%TEMPDIR_ALL%", L"*.*", true}});
-    static int pumps;
-    pumps = 0;
-    gProcessPendingMessages = [] {
-        if (++pumps == 8)
-            gStopRequested = 1;
-    };
-    f.dc.Search(f.types);
-    const size_t found = f.findings.TotalCount();
-    CHECK(found > 0);
-    CHECK(found < 60);
-    CHECK(gDCFoundBytes == static_cast<std::int64_t>(found) * 2);
-    CHECK_FALSE(f.dc.Status_Search);
+    f.AddCategory(9, {{L"%TEMPDIR_ALL%", L"*.tmp", true}});
+    {
+        CountingHooks all;
+        f.dc.Search(f.types, all);
+        CHECK(f.findings.TotalCount() == 60);
+        CHECK(all.ProgressRises());
+        CHECK(all.progress.back() == std::pair<std::int64_t, std::int64_t>{2, 2});
+    }
+    for (int stopAt : {1, 8, 30}) {
+        CAPTURE(stopAt);
+        CountingHooks hooks(stopAt);
+        f.dc.Search(f.types, hooks);
+        CHECK(hooks.Asked() == stopAt);  // not asked again once it said stop
+        const size_t found = f.findings.TotalCount();
+        CHECK(found < 60);
+        CHECK(gDCFoundBytes == static_cast<std::int64_t>(found) * 2);
+        CHECK(f.dc.Stat_Scanned_Files >= found);
+        f.findings.ForEach([&](DCFindingTree::Node& node) {
+            CHECK(node.Data.TypeID == 5);
+            CHECK(node.IsChecked());
+        });
+        CHECK(hooks.ProgressRises());
+        CHECK_FALSE(f.dc.Status_Search);
+    }
 }
 
 TEST_CASE("a System32 path under WOW64 is searched and deleted with redirection switched off for it") {

@@ -28,27 +28,31 @@ bool IsSkippedSystemFolder(const std::wstring& upperFolder, const std::wstring& 
     return volumeRoute && upperFolder.find(L"{ALL DELETED") != std::wstring::npos;
 }
 
-// The progress callback of UpdateSnapshot: lets the window breathe and answers Stop.
-BOOL WINAPI UndeleteProgressCallback(int cmd, const wchar_t*, int, void*) {
-    try {
-        switch (cmd) {
-            case 0:
-                ProcessPendingMessages();
-                return DriveCleanerStopRequested() ? TRUE : FALSE;
-            case 1:
-            case 3:
-                return TRUE;
-            case 2:
-                ProcessPendingMessages();
-                return TRUE;
-            default:
-                return FALSE;
-        }
-    } catch (...) {
-        return TRUE;  // something went wrong on our side: ask the engine to end
-    }
-}
 }  // namespace
+
+// The progress callback of UpdateSnapshot (its user data is the cleaner): a step of the running
+// operation, answering Stop.
+struct DriveScanCallback {
+    static BOOL WINAPI Progress(int cmd, const wchar_t*, int, void* userData) {
+        try {
+            auto* cleaner = static_cast<TDriveCleaner*>(userData);
+            switch (cmd) {
+                case 0:
+                    return cleaner->steps_.Continue() ? FALSE : TRUE;
+                case 1:
+                case 3:
+                    return TRUE;
+                case 2:
+                    (void)cleaner->steps_.Continue();
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        } catch (...) {
+            return TRUE;  // something went wrong on our side: ask the engine to end
+        }
+    }
+};
 
 // Walks one folder record of the engine's snapshot.
 class DriveScanWalker {
@@ -56,16 +60,16 @@ public:
     explicit DriveScanWalker(TDriveCleaner& cleaner) : cleaner_(cleaner) {}
 
     void Walk(const TFILE_RECORD* record, const std::wstring& folder) {
-        ProcessPendingMessages();
-        if (DriveCleanerStopRequested() || !record || !record->DirItems || record->NumDirItems <= 0)
+        if (!cleaner_.steps_.Continue() || !record || !record->DirItems || record->NumDirItems <= 0)
             return;
         const std::wstring upperFolder = UpperCased(folder);
-        if (IsSkippedSystemFolder(upperFolder, cleaner_.scanRootUpper_, true))
+        if (IsSkippedSystemFolder(upperFolder, cleaner_.scanRootUpper_, true) ||
+            cleaner_.neverScannedUpper_.count(upperFolder))
             return;
         if ((folder.size() >= 4 && cleaner_.IsOnManualScanIgnoreList(upperFolder)) ||
             !cleaner_.Exceptions.IsFolderAllowedUpper(upperFolder))
             return;
-        for (std::int32_t i = 0; i < record->NumDirItems && !DriveCleanerStopRequested(); ++i) {
+        for (std::int32_t i = 0; i < record->NumDirItems && !cleaner_.steps_.Stopped(); ++i) {
             const TDIR_ITEM& item = record->DirItems[i];
             const TFILE_RECORD* entry = item.aRecord;
             if (!entry || (entry->Attr & kFileRecordDeleted) || !item.FileName || !item.FileName->Name)
@@ -89,7 +93,9 @@ private:
 DriveScanReport TDriveCleaner::ScanWholeDrive(const std::wstring& drive,
                                               const ManualScanChoice& choice,
                                               int startIndexInComboBox,
-                                              bool dontUseUndeleteDll) {
+                                              bool dontUseUndeleteDll,
+                                              const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     DriveScanReport report;
     MANUALSCAN_StartIndexInComboBox = startIndexInComboBox;
     auto group = [](bool on, const std::vector<std::wstring>& masks) {
@@ -121,6 +127,19 @@ DriveScanReport TDriveCleaner::ScanWholeDrive(const std::wstring& drive,
         root.push_back(L'\\');
     scanRootUpper_ = UpperCased(root);
     walkRootsUpper_.insert(scanRootUpper_);
+    // Masks like *.bak or *.old match files the system and programs need: their folders are left
+    // out whatever the category search walked before.
+    neverScannedUpper_.clear();
+    auto neverScan = [&](std::wstring folder) {
+        if (folder.empty())
+            return;
+        if (folder.back() != L'\\')
+            folder.push_back(L'\\');
+        neverScannedUpper_.insert(UpperCased(folder));
+    };
+    neverScan(Places.macros.windows);
+    for (const std::wstring& folder : Places.programFolders)
+        neverScan(folder);
 
     if (!dontUseUndeleteDll) {
         UniqueModule library(LoadLibraryW(UndeleteLibrary.c_str()));
@@ -149,7 +168,7 @@ bool TDriveCleaner::ScanVolumeMasks(const std::wstring& drive, TUndelExportTable
     if (entry()->OpenVolume(volume, drive.c_str())) {
         if (void* snapshot = entry()->NewSnapshot(volume)) {
             PFILE_RECORD root = nullptr;
-            entry()->UpdateSnapshot(snapshot, 1, &root, UndeleteProgressCallback, this);
+            entry()->UpdateSnapshot(snapshot, 1, &root, DriveScanCallback::Progress, this);
             read = root != nullptr;
             try {
                 DriveScanWalker(*this).Walk(root, drive);
@@ -169,20 +188,19 @@ void TDriveCleaner::ScanFolderMasks(const std::wstring& folder) {
     if ((folder.size() >= 4 && IsOnManualScanIgnoreList(upperFolder)) ||
         !Exceptions.IsFolderAllowedUpper(upperFolder))
         return;
-    if (IsSkippedSystemFolder(upperFolder, scanRootUpper_, false))
+    if (IsSkippedSystemFolder(upperFolder, scanRootUpper_, false) || neverScannedUpper_.count(upperFolder))
         return;
     ++Stat_Scanned_Folders;
-    ProcessPendingMessages();
-    if (DriveCleanerStopRequested())
+    if (!steps_.Continue())
         return;
     std::vector<std::wstring> subfolders;
     auto onFile = [&](const WIN32_FIND_DATAW& data) {
         CheckFileMasks(data.cFileName, folder + data.cFileName, EntrySize(data), EntryAttributes(data));
     };
-    if (!ListFolderOnce(folder, true, subfolders, onFile, [] {}))
+    if (!ListFolderOnce(folder, true, subfolders, onFile, [this] { return steps_.Continue(); }))
         return;
     for (const std::wstring& name : subfolders) {
-        if (DriveCleanerStopRequested())
+        if (steps_.Stopped())
             return;
         ScanFolderMasks(folder + name + L"\\");
     }

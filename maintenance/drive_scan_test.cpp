@@ -2,6 +2,7 @@
 
 #include "maintenance/drive_cleaner.h"
 #include "maintenance/drive_cleaner_test_support.h"
+#include "maintenance/operation_test_hooks.h"
 
 using Paths = std::vector<std::wstring>;
 
@@ -86,16 +87,53 @@ TEST_CASE("whole-drive scan: no library means the listing; a file already found 
     CHECK_FALSE(report.volumeRead);
 }
 
-TEST_CASE("whole-drive scan through the library stops when asked") {
-    CleanerFixture f;
-    for (int i = 0; i < 40; ++i)
-        REQUIRE(f.Write(L"Drive\\d" + std::to_wstring(i) + L"\\x.tmp"));
-    static int pumps;
-    pumps = 0;
-    gProcessPendingMessages = [] {
-        if (++pumps == 10)
-            gStopRequested = 1;
-    };
-    f.dc.ScanWholeDrive(f.temp.File(L"Drive\\"), ManualScanChoice{}, 14, false);
-    CHECK(f.findings.TotalCount() < 40);
+TEST_CASE("whole-drive scan: Stop after step N, by either route, leaves a consistent tree") {
+    for (bool listing : {true, false}) {
+        CAPTURE(listing);
+        CleanerFixture f;
+        for (int i = 0; i < 40; ++i)
+            REQUIRE(f.Write(L"Drive\\d" + std::to_wstring(i) + L"\\x.tmp", "abc"));
+        // The steps of a whole scan, then a scan stopped ten steps before its end.
+        CountingHooks all;
+        f.dc.ScanWholeDrive(f.temp.File(L"Drive\\"), ManualScanChoice{}, 14, listing, all);
+        REQUIRE(f.findings.TotalCount() == 40);
+        REQUIRE(all.Asked() > 10);
+        f.findings.Clear();
+        gDCFoundBytes = 0;
+        f.dc.Stat_Scanned_Files = 0;
+        CountingHooks hooks(all.Asked() - 10);
+        f.dc.ScanWholeDrive(f.temp.File(L"Drive\\"), ManualScanChoice{}, 14, listing, hooks);
+        CHECK(hooks.Asked() == all.Asked() - 10);
+        const size_t found = f.findings.TotalCount();
+        CHECK(found > 0);
+        CHECK(found < 40);
+        CHECK(gDCFoundBytes == static_cast<std::int64_t>(found) * 3);
+        CHECK(f.dc.Stat_Scanned_Files == found);
+    }
+}
+
+TEST_CASE("whole-drive scan: the Windows and program folders are never walked, whatever was searched") {
+    for (bool listing : {true, false}) {
+        for (bool searchedBefore : {false, true}) {
+            CAPTURE(listing);
+            CAPTURE(searchedBefore);
+            CleanerFixture f;
+            for (const wchar_t* file :
+                 {L"Drive\\a.tmp", L"Drive\\Windows\\x.old", L"Drive\\Windows\\sub\\y.tmp",
+                  L"Drive\\Program Files\\App\\setup.bak", L"Drive\\Programs\\App\\z.tmp",
+                  L"Drive\\Program Files (x86)\\App\\w.old"})
+                REQUIRE(f.Write(file));
+            f.dc.Places.macros.windows = f.temp.File(L"Drive\\windows");  // case as the system may give it
+            f.dc.Places.programFolders = {f.temp.File(L"Drive\\Program Files"),
+                                          f.temp.File(L"Drive\\Program Files (x86)\\")};
+            if (searchedBefore) {
+                // A ticked category elsewhere changes nothing for these folders.
+                f.AddCategory(5, {{f.temp.File(L"Drive\\Programs\\App"), L"*.none"}});
+                f.dc.Search(f.types);
+            }
+            f.dc.ScanWholeDrive(f.temp.File(L"Drive\\"), ManualScanChoice{}, 14, listing);
+            CHECK(f.Found() == (searchedBefore ? Paths{L"Drive\\a.tmp"}
+                                               : Paths{L"Drive\\Programs\\App\\z.tmp", L"Drive\\a.tmp"}));
+        }
+    }
 }

@@ -4,9 +4,36 @@
 #include "core/environment.h"
 #include "core/file_walks.h"
 #include "core/files.h"
+#include "core/strings.h"
 #include "maintenance/ic_internal.h"
 
+namespace {
+// The folder a walk starts from (upper case, with "\"), for the findings it adds.
+class WalkRootScope {
+public:
+    WalkRootScope(std::wstring& current, const std::wstring& folder) : current_(current) {
+        current_ = UpperCase(folder);
+        if (!current_.empty() && current_.back() != L'\\')
+            current_.push_back(L'\\');
+    }
+    ~WalkRootScope() { current_.clear(); }
+    WalkRootScope(const WalkRootScope&) = delete;
+    WalkRootScope& operator=(const WalkRootScope&) = delete;
+
+private:
+    std::wstring& current_;
+};
+}  // namespace
+
 IcNode* TInternetCleaner::AddFinding(TTreeData_IC data) {
+    // A file found by a walk is deleted only while its walk's folders are no links; a file named
+    // directly, only while its own folder's are none.
+    if (!data.FullPath.empty()) {
+        if (!currentWalkRootUpper_.empty())
+            walkRootsUpper_.insert(currentWalkRootUpper_);
+        else if (const auto slash = data.FullPath.rfind(L'\\'); slash != std::wstring::npos)
+            walkRootsUpper_.insert(UpperCase(data.FullPath.substr(0, slash + 1)));
+    }
     IcNode* node = findings_.AddChild(nullptr, std::move(data));
     findings_.SetCheckType(node, CheckType::CheckBox);
     findings_.WriteCheckState(node, CheckState::Checked);
@@ -69,16 +96,17 @@ std::int32_t TInternetCleaner::AddTree(const std::wstring& folder,
         return 0;
     ++Stat_ScannedFolders;
     std::int32_t count = 0;
+    const WalkRootScope root(currentWalkRootUpper_, folder);
     TFileFoundHandler handler;
     handler.method = [&](const std::wstring& found, const WIN32_FIND_DATAW& data, std::uintptr_t) {
-        if (gStopRequested.load() != 0)
+        if (Stopped())
             return;
         const std::int64_t size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) |
                                   static_cast<std::int64_t>(data.nFileSizeLow);
         Add_FileObject_FromEnum(found, typ, browser, size, data.cFileName);
         ++count;
     };
-    ForEachFileRecursive(handler, folder, mask);
+    ForEachFileRecursive(handler, folder, mask, WalkHooks());
     return count;
 }
 
@@ -94,7 +122,8 @@ std::int32_t TInternetCleaner::ListTree(const std::wstring& folder,
     if (counted)
         ++Stat_ScannedFolders;
     std::vector<std::wstring> files;
-    FindFilesRecursiveStoppable(folder, mask, files);
+    FindFilesRecursiveStoppable(folder, mask, files, WalkHooks());
+    const WalkRootScope root(currentWalkRootUpper_, folder);
     std::int32_t count = 0;
     for (const auto& file : files) {
         if (!KeepGoing())

@@ -60,7 +60,8 @@ std::int32_t TInternetCleaner::SearchHistoryChrome() {
     });
 }
 
-std::int32_t TInternetCleaner::SEARCH_Chrome_SessionFiles() {
+std::int32_t TInternetCleaner::SEARCH_Chrome_SessionFiles(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (SkipRunning(bt_Chrome))
         return 0;
     return ForEachChromeProfile([&](const std::wstring& profile) {
@@ -69,7 +70,8 @@ std::int32_t TInternetCleaner::SEARCH_Chrome_SessionFiles() {
 }
 
 // Listed also while Chrome runs; the deletion skips the files it holds open.
-std::int32_t TInternetCleaner::SEARCH_CHROME_FLASHCOOKIES() {
+std::int32_t TInternetCleaner::SEARCH_CHROME_FLASHCOOKIES(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_CHROME, [&]() -> std::int32_t {
         if (FUserDataPath_Local.empty())
             return 0;

@@ -93,8 +93,8 @@ std::int32_t TInternetCleaner::ReadCookieRows(TBrowserType browser, const std::w
         data.DBFile = shared;
         data.DBKey = stmt->Int64(0);
         added.push_back(AddFinding(std::move(data)));
-        if ((added.size() & 1023) == 0)
-            ProcessPendingMessages();
+        if (!KeepGoing())
+            break;
     }
     return static_cast<std::int32_t>(added.size());
 }

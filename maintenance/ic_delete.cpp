@@ -7,6 +7,7 @@
 #include "core/environment.h"
 #include "core/files.h"
 #include "core/recycle_bin.h"
+#include "core/strings.h"
 #include "maintenance/ic_internal.h"
 
 std::wstring CookieSiteText(const TTreeData_IC& finding) {
@@ -17,68 +18,118 @@ std::wstring CookieSiteText(const TTreeData_IC& finding) {
     return finding.Details;
 }
 
-void TInternetCleaner::StepProgress() {
-    if (OnProgressStep)
-        OnProgressStep();
+void TInternetCleaner::BeginProgress(std::int64_t maximum) {
+    progressPosition_ = 0;
+    progressMaximum_ = maximum;
+    steps_.Progress(0, maximum);
 }
 
-std::int32_t TInternetCleaner::Delete(bool onlyVisible) {
+void TInternetCleaner::StepProgress() {
+    if (progressPosition_ < progressMaximum_)
+        steps_.Progress(++progressPosition_, progressMaximum_);
+}
+
+// As the drive cleaner: each folder is asked by its name without a trailing "\" (with one, the
+// system would answer for a link's target); answers are kept for the length of a deletion.
+bool TInternetCleaner::PathPassesNoLink(const std::wstring& path) {
+    std::wstring folder = path.substr(0, path.rfind(L'\\') == std::wstring::npos ? 0 : path.rfind(L'\\'));
+    while (!folder.empty()) {
+        const std::wstring upper = UpperCase(folder) + L"\\";
+        auto known = linkFreeFolders_.find(upper);
+        bool linkFree;
+        if (known != linkFreeFolders_.end()) {
+            linkFree = known->second;
+        } else {
+            const std::wstring asked = folder.size() <= 2 ? folder + L"\\" : folder;
+            const DWORD attributes = GetFileAttributesW(asked.c_str());
+            linkFree = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+            linkFreeFolders_.emplace(upper, linkFree);
+        }
+        if (!linkFree)
+            return false;
+        if (walkRootsUpper_.count(upper) || upper.size() <= 3)
+            return true;
+        const auto slash = folder.rfind(L'\\');
+        folder.resize(slash == std::wstring::npos ? 0 : slash);
+    }
+    return true;
+}
+
+std::int32_t TInternetCleaner::Delete(bool onlyVisible, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     bool running[bt_Any] = {};
     for (auto browser : {bt_opera, bt_FireFox, bt_Chrome, bt_Safari})
         running[browser] = is_Browser_running(browser);
+    linkFreeFolders_.clear();
+    auto wanted = [onlyVisible](const IcNode& node) {
+        return node.IsChecked() && (!onlyVisible || node.IsVisible()) && !node.Data.Deleted;
+    };
+    std::int64_t total = 0;
+    findings_.ForEach([&](const IcNode& node) { total += wanted(node) ? 1 : 0; });
+    BeginProgress(total);
     std::int32_t count = 0;
-    for (IcNode* node = findings_.GetFirst(); node; node = findings_.GetNext(node)) {
-        ProcessPendingMessages();
-        if (gStopRequested.load() != 0)
-            break;
-        TTreeData_IC& data = node->Data;
-        if (!node->IsChecked() || (onlyVisible && !node->IsVisible()) || data.Deleted)
-            continue;
+    enum class Outcome {
+        Kept,
+        Removed,
+        Gone
+    };
+    auto remove = [&](const TTreeData_IC& data) {
         if (data.FullPath.empty()) {
-            if (data.BrowserTyp == bt_ie && data.Typ == kIcOther && Delete_IE_TypedURLs() > 0) {
-                ++count;
-                ++Stat_DeletedTreeObjects_forWartungsScan;
-                Stat_DeletedBytes += data.Size;
-                data.Deleted = true;
-            }
-            continue;  // every other such finding has its own deletion
+            // Every such finding but the typed addresses has its own deletion.
+            return data.BrowserTyp == bt_ie && data.Typ == kIcOther && Delete_IE_TypedURLs(hooks) > 0
+                       ? Outcome::Removed
+                       : Outcome::Kept;
         }
         // A running browser holds its profile: none of its files is touched.
         if (data.BrowserTyp < bt_Any && running[data.BrowserTyp]) {
             NoteRunning(data.BrowserTyp);
-            continue;
+            return Outcome::Kept;
         }
-        if (!IcFileExists(data.FullPath)) {
-            ++count;
-            ++Stat_DeletedTreeObjects_forWartungsScan;
-            data.Deleted = true;
-            continue;
-        }
+        // A folder on the way that became a link since the search would lead the deletion elsewhere.
+        if (!PathPassesNoLink(data.FullPath))
+            return Outcome::Kept;
+        if (!IcFileExists(data.FullPath))
+            return Outcome::Gone;
         if (IsFileInUse(data.FullPath))
-            continue;
+            return Outcome::Kept;
         const bool removed =
             FLAG_RECYCLEFILES ? RecycleFile(data.FullPath) : DeleteFileW(data.FullPath.c_str()) != 0;
         if (!removed)
-            continue;
-        ++count;
-        ++Stat_DeletedTreeObjects_forWartungsScan;
+            return Outcome::Kept;
         ++Stat_DeletedFiles;
-        Stat_DeletedBytes += data.Size;
-        data.Deleted = true;
+        return Outcome::Removed;
+    };
+    for (IcNode* node = findings_.GetFirst(); node && !Stopped(); node = findings_.GetNext(node)) {
+        if (!wanted(*node))
+            continue;
+        TTreeData_IC& data = node->Data;
+        const Outcome outcome = remove(data);
+        if (outcome != Outcome::Kept) {
+            ++count;
+            ++Stat_DeletedTreeObjects_forWartungsScan;
+            if (outcome == Outcome::Removed)
+                Stat_DeletedBytes += data.Size;  // a file gone already freed nothing
+            data.Deleted = true;
+        }
         StepProgress();
+        if (!KeepGoing())
+            break;
     }
     return count;
 }
 
-std::int32_t TInternetCleaner::Delete_FireFox_Cookies(bool onlyVisible) {
+std::int32_t TInternetCleaner::Delete_FireFox_Cookies(bool onlyVisible, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return DeleteDatabaseRows(bt_FireFox, kIcCookies, onlyVisible, false);
 }
 
-std::int32_t TInternetCleaner::Delete_Chrome_Cookies(bool onlyVisible) {
+std::int32_t TInternetCleaner::Delete_Chrome_Cookies(bool onlyVisible, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return DeleteDatabaseRows(bt_Chrome, kIcCookies, onlyVisible, false);
 }
 
-std::int32_t TInternetCleaner::Delete_FireFox_HistoryVisits() {
+std::int32_t TInternetCleaner::Delete_FireFox_HistoryVisits(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return DeleteDatabaseRows(bt_FireFox, kIcHistory, false, true);
 }
 
@@ -109,8 +160,12 @@ std::int32_t TInternetCleaner::DeleteDatabaseRows(TBrowserType browser,
         }
         rowsOfFile[slot].push_back(node);
     }
+    std::int64_t total = 0;
+    for (const auto& rows : rowsOfFile)
+        total += static_cast<std::int64_t>(rows.size());
+    BeginProgress(total);
     std::int32_t count = 0;
-    for (size_t slot = 0; slot < files.size() && gStopRequested.load() == 0; ++slot)
+    for (size_t slot = 0; slot < files.size() && !Stopped(); ++slot)
         count += DeleteRowsOfDatabase(browser, files[slot], rowsOfFile[slot], visits);
     return count;
 }
@@ -172,9 +227,7 @@ std::int32_t TInternetCleaner::DeleteRowsOfDatabase(TBrowserType browser,
         }
         ++done;
         StepProgress();
-        if ((done & 255) == 0)
-            ProcessPendingMessages();
-        if (gStopRequested.load() != 0)
+        if (!KeepGoing())
             break;  // what was done so far is committed and stays marked
     }
     stmt = SqliteStatement();

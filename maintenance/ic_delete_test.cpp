@@ -7,6 +7,7 @@
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/ic_test_profile.h"
+#include "maintenance/operation_test_hooks.h"
 
 namespace {
 
@@ -36,12 +37,14 @@ TEST_CASE("checked cookie rows go, unchecked and kept ones stay") {
     REQUIRE(engine->Search_Cookies(bt_Chrome) == 4);
     CheckOnly(findings, L"shop.example.com", false);
     CheckOnly(findings, L"twin-b.example", false);  // shares twin-a's creation time
-    int steps = 0;
-    engine->OnProgressStep = [&] { ++steps; };
-
-    CHECK(engine->Delete_FireFox_Cookies(false) == 3);
-    CHECK(engine->Delete_Chrome_Cookies(false) == 3);
-    CHECK(steps == 6);
+    CountingHooks firefox, chrome;
+    CHECK(engine->Delete_FireFox_Cookies(false, firefox) == 3);
+    CHECK(engine->Delete_Chrome_Cookies(false, chrome) == 3);
+    for (const CountingHooks* hooks : {&firefox, &chrome}) {
+        CHECK(hooks->Asked() == 3);
+        CHECK(hooks->ProgressRises());
+        CHECK(hooks->progress.back() == std::pair<std::int64_t, std::int64_t>{3, 3});
+    }
     CHECK(engine->Issues().empty());
     CHECK(QueryRows(ff, "SELECT host FROM moz_cookies ORDER BY id") == L"shop.example.com\n.keep.example\n");
     CHECK(QueryRows(ch, "SELECT host_key FROM cookies ORDER BY rowid") == L".keep.example\ntwin-b.example\n");
@@ -227,25 +230,77 @@ TEST_CASE("unchecking kept cookies uses the same site rule as keeping them") {
     CHECK(events == 1);  // through the setter: the page hears of the one node that changed
 }
 
-TEST_CASE("Stop during a row deletion keeps what was done, committed and marked, and nothing more") {
+TEST_CASE("Stop after step 2 of a row deletion keeps what was done, committed and marked, and nothing more") {
     TestProfile profile;
     const std::wstring ff = profile.FirefoxProfile() + L"\\cookies.sqlite";
     profile.CopyDatabase(L"firefox_cookies.sqlite", ff);
     IcFindings findings;
     auto engine = profile.Engine(findings);
     REQUIRE(engine->Search_Cookies(bt_FireFox) == 5);
-    int steps = 0;
-    engine->OnProgressStep = [&] {
-        if (++steps == 2)
-            gStopRequested = 1;
-    };
-    CHECK(engine->Delete_FireFox_Cookies(false) == 2);
-    gStopRequested = 0;
+    CountingHooks hooks(2);
+    CHECK(engine->Delete_FireFox_Cookies(false, hooks) == 2);
+    CHECK(hooks.Asked() == 2);
+    CHECK(hooks.ProgressRises());
+    CHECK(hooks.progress.back() == std::pair<std::int64_t, std::int64_t>{2, 5});
     CHECK(QueryRows(ff, "SELECT count(*) FROM moz_cookies") == L"3\n");
     CHECK(Deleted(findings) == 2);
     CHECK(engine->Stat_DeletedDBEntries == 2);
     // The rest goes with the next run.
-    engine->OnProgressStep = nullptr;
-    CHECK(engine->Delete_FireFox_Cookies(false) == 3);
+    CHECK(engine->Delete_FireFox_Cookies(false, CountingHooks()) == 3);
     CHECK(QueryRows(ff, "SELECT count(*) FROM moz_cookies") == L"0\n");
+}
+
+TEST_CASE("the generic pass deletes nothing behind a folder that became a link after the search") {
+    // Which folder on the way is swapped for a junction into another folder holding the same names.
+    struct Case {
+        const wchar_t* swapped;
+        const wchar_t* movedFile;  // where the found file lies afterwards
+    };
+    const Case cases[] = {{L"\\Cache\\sub", L"\\x"}, {L"\\Cache", L"\\sub\\x"}};
+    for (const Case& c : cases) {
+        const std::wstring relative = c.swapped;
+        CAPTURE(relative);
+        TestProfile profile;
+        TempFolder outside;
+        const std::wstring d = profile.ChromeProfile();
+        REQUIRE(WriteTestFile(d + L"\\Cache\\sub\\x", "xx"));
+        REQUIRE(WriteTestFile(outside.File(L"x"), "precious"));
+        REQUIRE(WriteTestFile(outside.File(L"sub\\x"), "precious"));
+        IcFindings findings;
+        auto engine = profile.Engine(findings);
+        REQUIRE(engine->Search_Cache(bt_Chrome) == 1);
+        const std::wstring folder = d + relative;
+        REQUIRE(MoveFileW(folder.c_str(), (folder + L"_moved").c_str()));
+        REQUIRE(MakeJunction(folder, outside.Path()));
+
+        CHECK(engine->Delete(false) == 0);
+        CHECK(IcFileExistsForTest(outside.File(L"x")));
+        CHECK(IcFileExistsForTest(outside.File(L"sub\\x")));
+        CHECK(IcFileExistsForTest(folder + L"_moved" + c.movedFile));
+        CHECK(Deleted(findings) == 0);
+        CHECK(engine->Stat_DeletedFiles == 0);
+        RemoveDirectoryW(folder.c_str());  // the junction only
+    }
+}
+
+TEST_CASE("the generic pass: Stop after step 2 deletes two files and counts them") {
+    TestProfile profile;
+    const std::wstring d = profile.ChromeProfile();
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e"})
+        REQUIRE(WriteTestFile(d + L"\\Cache\\" + name, "123"));
+    IcFindings findings;
+    auto engine = profile.Engine(findings);
+    REQUIRE(engine->Search_Cache(bt_Chrome) == 5);
+    CountingHooks hooks(2);
+    CHECK(engine->Delete(false, hooks) == 2);
+    CHECK(hooks.Asked() == 2);
+    CHECK(hooks.ProgressRises());
+    CHECK(hooks.progress.back() == std::pair<std::int64_t, std::int64_t>{2, 5});
+    CHECK(Deleted(findings) == 2);
+    CHECK(engine->Stat_DeletedFiles == 2);
+    CHECK(engine->Stat_DeletedBytes == 6);
+    int left = 0;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e"})
+        left += IcFileExistsForTest(d + L"\\Cache\\" + name) ? 1 : 0;
+    CHECK(left == 3);
 }

@@ -163,14 +163,16 @@ std::int32_t TInternetCleaner::SearchHistoryFirefox() {
     });
 }
 
-std::int32_t TInternetCleaner::Search_FireFox_DownloadHistory() {
+std::int32_t TInternetCleaner::Search_FireFox_DownloadHistory(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (SkipRunning(bt_FireFox))
         return 0;
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX,
                        [&] { return OfferFirefoxProfileFiles({L"\\downloads.sqlite"}); });
 }
 
-std::int32_t TInternetCleaner::Search_FireFox_FormHistory() {
+std::int32_t TInternetCleaner::Search_FireFox_FormHistory(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (SkipRunning(bt_FireFox))
         return 0;
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&] {
@@ -179,7 +181,8 @@ std::int32_t TInternetCleaner::Search_FireFox_FormHistory() {
 }
 
 // The session store is listed also while Firefox runs; the deletion leaves it alone then.
-std::int32_t TInternetCleaner::SEARCH_FireFox_Other() {
+std::int32_t TInternetCleaner::SEARCH_FireFox_Other(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX, [&] {
         return OfferFirefoxProfileFiles({L"\\sessionstore.js", L"\\sessionstore.bak"});
     });

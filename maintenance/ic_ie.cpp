@@ -2,6 +2,8 @@
 // files, URL-cache cookie and visited entries, typed addresses and the Windows history.
 #include <windows.h>
 
+#include <utility>
+
 #include <shlobj.h>
 
 #include <unordered_map>
@@ -55,7 +57,6 @@ std::int32_t TInternetCleaner::SearchCacheIE() {
 }
 
 bool TInternetCleaner::Accept_CacheEntry(const INTERNET_CACHE_ENTRY_INFOW& entry) {
-    ProcessPendingMessages();
     ++Stat_ScannedDBEntries;
     if (!(entry.CacheEntryType & NORMAL_CACHE_ENTRY) || !entry.lpszSourceUrlName)
         return false;
@@ -76,7 +77,11 @@ std::int32_t TInternetCleaner::IE_SEARCHCACHETYPE(const wchar_t* pattern,
     });
     UrlCacheWalk walk(pattern, filter);
     std::int32_t count = 0;
-    while (const INTERNET_CACHE_ENTRY_INFOW* entry = walk.Next()) {
+    bool first = true;
+    for (const INTERNET_CACHE_ENTRY_INFOW* entry = walk.Next(); entry; entry = walk.Next()) {
+        // Each entry is a step, whatever becomes of it: the hooks are asked after the one before.
+        if (!std::exchange(first, false) && !KeepGoing())
+            break;
         if (!Accept_CacheEntry(*entry))
             continue;
         const std::wstring url = entry->lpszSourceUrlName;
@@ -102,8 +107,6 @@ std::int32_t TInternetCleaner::IE_SEARCHCACHETYPE(const wchar_t* pattern,
         gICFoundBytes += data.Size;
         AddFinding(std::move(data));
         ++count;
-        if (gStopRequested.load() != 0)
-            break;
     }
     return count;
 }
@@ -118,16 +121,17 @@ std::int32_t TInternetCleaner::IE_DELETECACHETYPE(const wchar_t* pattern, std::u
         return 0;
     UrlCacheWalk walk(pattern, filter);
     std::vector<std::pair<std::wstring, std::int64_t>> chosen;
-    while (const INTERNET_CACHE_ENTRY_INFOW* entry = walk.Next()) {
-        if (gStopRequested.load() != 0)
-            break;
+    for (const INTERNET_CACHE_ENTRY_INFOW* entry = walk.Next(); entry; entry = walk.Next()) {
         if (Accept_CacheEntry(*entry) && checked.count(entry->lpszSourceUrlName))
             chosen.emplace_back(entry->lpszSourceUrlName, UrlCacheEntrySize(*entry));
+        if (!KeepGoing())
+            break;
     }
+    BeginProgress(static_cast<std::int64_t>(chosen.size()));
     // Deleted after the walk: the enumeration is not disturbed by its own removals.
     std::int32_t count = 0;
     for (const auto& [url, size] : chosen) {
-        if (gStopRequested.load() != 0)
+        if (Stopped())
             break;
         TTreeData_IC& data = checked[url]->Data;
         if (DeleteUrlCacheEntryW(url.c_str())) {
@@ -138,6 +142,8 @@ std::int32_t TInternetCleaner::IE_DELETECACHETYPE(const wchar_t* pattern, std::u
             ++count;
         }
         StepProgress();
+        if (!KeepGoing())
+            break;
     }
     return count;
 }
@@ -179,19 +185,24 @@ std::int32_t TInternetCleaner::SearchHistoryIE() {
     return count;
 }
 
-std::int32_t TInternetCleaner::Delete_IE_Cache() {
+std::int32_t TInternetCleaner::Delete_IE_Cache(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return IE_DELETECACHETYPE(nullptr, NORMAL_CACHE_ENTRY);
 }
 
-std::int32_t TInternetCleaner::Delete_IE_Cookies() {
+std::int32_t TInternetCleaner::Delete_IE_Cookies(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return IE_DELETECACHETYPE(L"cookie:", COOKIE_CACHE_ENTRY | NORMAL_CACHE_ENTRY);
 }
 
-std::int32_t TInternetCleaner::Delete_IE_History() {
+std::int32_t TInternetCleaner::Delete_IE_History(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     return IE_DELETECACHETYPE(L"visited:", URLHISTORY_CACHE_ENTRY | NORMAL_CACHE_ENTRY);
 }
 
-std::int32_t TInternetCleaner::Search_IE_TypedURLs(const std::wstring& detailsTemplate) {
+std::int32_t TInternetCleaner::Search_IE_TypedURLs(const std::wstring& detailsTemplate,
+                                                   const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     HKEY root = env_.typedUrlsRoot;
     std::wstring key = env_.typedUrlsKey;
     RedirectCurrentUserKey(root, key);
@@ -214,7 +225,8 @@ std::int32_t TInternetCleaner::Search_IE_TypedURLs(const std::wstring& detailsTe
     return static_cast<std::int32_t>(names.size());
 }
 
-std::int32_t TInternetCleaner::Delete_IE_TypedURLs() {
+std::int32_t TInternetCleaner::Delete_IE_TypedURLs(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     HKEY root = env_.typedUrlsRoot;
     std::wstring key = env_.typedUrlsKey;
     RedirectCurrentUserKey(root, key);
@@ -231,7 +243,9 @@ std::int32_t TInternetCleaner::Delete_IE_TypedURLs() {
 }
 
 std::int32_t TInternetCleaner::Search_WindowsVerlauf(const std::wstring& display,
-                                                     const std::wstring& detailsTemplate) {
+                                                     const std::wstring& detailsTemplate,
+                                                     const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     std::uint32_t entries = 0;
     if (FAILED(env_.urlHistory->CountEntries(entries)))
         entries = 0;
@@ -247,7 +261,8 @@ std::int32_t TInternetCleaner::Search_WindowsVerlauf(const std::wstring& display
     return 1;
 }
 
-bool TInternetCleaner::Delete_WindowsVerlauf() {
+bool TInternetCleaner::Delete_WindowsVerlauf(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     bool handled = false;
     for (IcNode* node = findings_.GetFirst(); node; node = findings_.GetNext(node)) {
         if (!node->IsChecked() || node->Data.Typ != kIcWindowsHistory || node->Data.Deleted)

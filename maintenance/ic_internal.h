@@ -24,7 +24,7 @@ std::int32_t TInternetCleaner::ForEachUser(bool otherUsers, Step step) {
     std::int32_t count = step();
     if (otherUsers) {
         for (const auto& user : FUserFolders) {
-            if (gStopRequested.load() != 0)
+            if (Stopped())
                 break;
             SwitchToUserProfile(user);
             count += step();

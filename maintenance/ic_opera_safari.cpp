@@ -57,7 +57,8 @@ std::int32_t TInternetCleaner::SearchHistoryOpera() {
     });
 }
 
-std::int32_t TInternetCleaner::SEARCH_OPERA_ICONS() {
+std::int32_t TInternetCleaner::SEARCH_OPERA_ICONS(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (SkipRunning(bt_opera))
         return 0;
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_OPERA, [&]() -> std::int32_t {
@@ -111,7 +112,8 @@ std::int32_t TInternetCleaner::SEARCH_OPERA_ICONS() {
     });
 }
 
-std::int32_t TInternetCleaner::SEARCH_Opera_DownloadHistory() {
+std::int32_t TInternetCleaner::SEARCH_Opera_DownloadHistory(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (SkipRunning(bt_opera))
         return 0;
     return ForEachUser(FLAG_SEARCHOTHERUSERFOLDERS_OPERA, [&]() -> std::int32_t {
@@ -160,7 +162,8 @@ std::int32_t TInternetCleaner::SearchHistorySafari() {
     return count;
 }
 
-bool TInternetCleaner::SEARCH_FORMDATA_SAFARI() {
+bool TInternetCleaner::SEARCH_FORMDATA_SAFARI(const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (SkipRunning(bt_Safari))
         return false;
     return OfferFiles(FUserDataPath_Roaming, {L"Apple Computer\\Safari\\Form Values.plist"}, kIcOther,

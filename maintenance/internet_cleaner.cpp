@@ -125,6 +125,7 @@ TInternetCleaner::~TInternetCleaner() = default;
 
 void TInternetCleaner::NewSearch() {
     gICFoundBytes = 0;
+    walkRootsUpper_.clear();
     Status_Search = false;
     Status_Delete = false;
     Stat_DeletedFiles = 0;
@@ -224,9 +225,10 @@ const SqliteApi* TInternetCleaner::Sqlite(TBrowserType browser, const std::wstri
     return *api;
 }
 
-bool TInternetCleaner::KeepGoing() const {
-    ProcessPendingMessages();
-    return gStopRequested.load() == 0;
+OperationHooks TInternetCleaner::WalkHooks() {
+    OperationHooks hooks;
+    hooks.continueAfterStep = [this] { return KeepGoing(); };
+    return hooks;
 }
 
 std::int32_t TInternetCleaner::Count_Objects_BrowserType(TBrowserType browser) const {
@@ -263,7 +265,8 @@ void TInternetCleaner::RemoveNONDeletedObjects() {
     findings_.DeleteIf([](const IcNode& node) { return !node.Data.Deleted; });
 }
 
-std::int32_t TInternetCleaner::Search_Cache(TBrowserType browser) {
+std::int32_t TInternetCleaner::Search_Cache(TBrowserType browser, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     switch (browser) {
         case bt_ie:
             return SearchCacheIE();
@@ -281,7 +284,8 @@ std::int32_t TInternetCleaner::Search_Cache(TBrowserType browser) {
     return 0;
 }
 
-std::int32_t TInternetCleaner::Search_Cookies(TBrowserType browser) {
+std::int32_t TInternetCleaner::Search_Cookies(TBrowserType browser, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     if (gIsWow64)
         EnableWow64Redirection();
     switch (browser) {
@@ -301,7 +305,8 @@ std::int32_t TInternetCleaner::Search_Cookies(TBrowserType browser) {
     return 0;
 }
 
-std::int32_t TInternetCleaner::Search_History(TBrowserType browser) {
+std::int32_t TInternetCleaner::Search_History(TBrowserType browser, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     switch (browser) {
         case bt_ie:
             return SearchHistoryIE();

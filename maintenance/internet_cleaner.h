@@ -1,6 +1,7 @@
 // maintenance/internet_cleaner.h — the internet cleaner engine: finds the traces browsers leave in
 // the user's profiles (cache, cookies, histories, sessions, icons) and removes the checked ones.
-// It fills a list of findings and knows no windows; the page shows the list and drives the engine.
+// It fills a list of findings and knows no windows; the page shows the list and drives the engine,
+// passing each search and deletion its hooks (asked after each step; progress of the deletions).
 // A browser that runs, or a database that cannot be read or changed, is skipped with an entry in
 // Issues(); the rest of the search or deletion goes on.
 #pragma once
@@ -14,11 +15,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "core/operation_pump.h"
 #include "maintenance/ic_findings.h"
 #include "maintenance/ic_safe_cookies.h"
 #include "maintenance/ic_sqlite.h"
+#include "maintenance/operation_steps.h"
 
 struct _INTERNET_CACHE_ENTRY_INFOW;
 
@@ -70,30 +75,35 @@ public:
     void ClearIssues() { issues_.clear(); }
 
     // Searches; each returns the number of findings added.
-    std::int32_t Search_Cache(TBrowserType browser);
-    std::int32_t Search_Cookies(TBrowserType browser);
-    std::int32_t Search_History(TBrowserType browser);
-    std::int32_t Search_IE_TypedURLs(const std::wstring& detailsTemplate);
-    std::int32_t Search_WindowsVerlauf(const std::wstring& display, const std::wstring& detailsTemplate);
-    std::int32_t Search_FireFox_DownloadHistory();
-    std::int32_t Search_FireFox_FormHistory();
-    std::int32_t SEARCH_FireFox_Other();
-    std::int32_t SEARCH_Chrome_SessionFiles();
-    std::int32_t SEARCH_CHROME_FLASHCOOKIES();
-    std::int32_t SEARCH_OPERA_ICONS();
-    std::int32_t SEARCH_Opera_DownloadHistory();
-    bool SEARCH_FORMDATA_SAFARI();
+    std::int32_t Search_Cache(TBrowserType browser, const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Search_Cookies(TBrowserType browser, const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Search_History(TBrowserType browser, const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Search_IE_TypedURLs(const std::wstring& detailsTemplate,
+                                     const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Search_WindowsVerlauf(const std::wstring& display,
+                                       const std::wstring& detailsTemplate,
+                                       const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Search_FireFox_DownloadHistory(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Search_FireFox_FormHistory(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t SEARCH_FireFox_Other(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t SEARCH_Chrome_SessionFiles(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t SEARCH_CHROME_FLASHCOOKIES(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t SEARCH_OPERA_ICONS(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t SEARCH_Opera_DownloadHistory(const OperationHooks& hooks = DefaultOperationHooks());
+    bool SEARCH_FORMDATA_SAFARI(const OperationHooks& hooks = DefaultOperationHooks());
 
     // Deletions; each returns the number of findings (or statements) it handled.
-    std::int32_t Delete(bool onlyVisible);
-    std::int32_t Delete_FireFox_Cookies(bool onlyVisible);
-    std::int32_t Delete_Chrome_Cookies(bool onlyVisible);
-    std::int32_t Delete_FireFox_HistoryVisits();
-    std::int32_t Delete_IE_Cache();
-    std::int32_t Delete_IE_Cookies();
-    std::int32_t Delete_IE_History();
-    std::int32_t Delete_IE_TypedURLs();
-    bool Delete_WindowsVerlauf();
+    std::int32_t Delete(bool onlyVisible, const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_FireFox_Cookies(bool onlyVisible,
+                                        const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_Chrome_Cookies(bool onlyVisible,
+                                       const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_FireFox_HistoryVisits(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_IE_Cache(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_IE_Cookies(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_IE_History(const OperationHooks& hooks = DefaultOperationHooks());
+    std::int32_t Delete_IE_TypedURLs(const OperationHooks& hooks = DefaultOperationHooks());
+    bool Delete_WindowsVerlauf(const OperationHooks& hooks = DefaultOperationHooks());
     std::int32_t Uncheck_Safe_Cookies_inTree(bool onlyVisible);
 
     // Profile switching for the searches of other users; empty = the logged-on user.
@@ -115,8 +125,6 @@ public:
     std::uint32_t Stat_ScannedRegValues = 0;
     std::uint32_t Stat_ScannedDBEntries = 0;
     std::uint32_t Stat_DeletedTreeObjects_forWartungsScan = 0;
-    // Called where the page's progress bar advances during a deletion; may be empty.
-    std::function<void()> OnProgressStep;
     bool FLAG_RECYCLEFILES = false;
     bool FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX = false;
     bool FLAG_SEARCHOTHERUSERFOLDERS_CHROME = false;
@@ -155,6 +163,9 @@ private:
                             std::int32_t typ,
                             TBrowserType browser);
     IcNode* AddFinding(TTreeData_IC data);
+    // True when no folder from the file's own up to the folder its search walk started from (that
+    // one included; else up to the drive's root) is a junction, link or mount point now.
+    bool PathPassesNoLink(const std::wstring& path);
 
     // Runs `step` for the logged-on user and, when asked, for every other profile folder.
     template <class Step>
@@ -168,7 +179,11 @@ private:
     bool SkipRunning(TBrowserType browser);
     void NoteDatabaseError(TBrowserType browser, const std::wstring& file, const std::wstring& message);
     [[nodiscard]] const SqliteApi* Sqlite(TBrowserType browser, const std::wstring& file);
-    bool KeepGoing() const;
+    // After a step: false once the hooks asked to stop.
+    bool KeepGoing() { return steps_.Continue(); }
+    bool Stopped() const { return steps_.Stopped(); }
+    // Hooks for the core's file walks that ask this operation's hooks.
+    OperationHooks WalkHooks();
 
     // Per-browser work (ic_*.cpp).
     std::int32_t SearchCacheIE();
@@ -200,11 +215,19 @@ private:
                                       const std::wstring& file,
                                       const std::vector<IcNode*>& rows,
                                       bool visits);
+    // A deletion's progress: BeginProgress(maximum) at its start, StepProgress per finding handled.
+    void BeginProgress(std::int64_t maximum);
     void StepProgress();
     std::wstring FirefoxProfilePath(const std::wstring& base, const std::wstring& profile) const;
     std::wstring ChromeDefaultFolder() const;
 
     IcFindings& findings_;
+    OperationSteps steps_;                                    // the hooks of the running search or deletion
+    std::unordered_set<std::wstring> walkRootsUpper_;         // folders walks started from, "\"
+    std::wstring currentWalkRootUpper_;                       // of the running walk
+    std::unordered_map<std::wstring, bool> linkFreeFolders_;  // deletion: folder checked -> no link
+    std::int64_t progressPosition_ = 0;
+    std::int64_t progressMaximum_ = 0;
     IcEnvironment env_;
     SqliteLibrary sqlite_;
     std::vector<IcBrowserIssue> issues_;

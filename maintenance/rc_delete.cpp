@@ -5,7 +5,8 @@
 #include "core/registry.h"
 #include "maintenance/registry_optimizer.h"
 
-int TRegistryCleaner::DeleteCheckedEntries(const std::wstring& backupfile) {
+int TRegistryCleaner::DeleteCheckedEntries(const std::wstring& backupfile, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     Stat_ValuesDeleted = 0;
     Stat_KeysDeleted = 0;
     Stat_DeletedTreeObjects_forWartungsScan = 0;
@@ -23,10 +24,10 @@ int TRegistryCleaner::DeleteCheckedEntries(const std::wstring& backupfile) {
         ++resolved;
         data.RemoveFromTree = true;
     };
-    for (Node* node = FTree.GetFirst(); node && gStopRequested.load() != 1; node = FTree.GetNext(node)) {
+    steps_.Progress(0, static_cast<std::int64_t>(checked));
+    for (Node* node = FTree.GetFirst(); node && !steps_.Stopped(); node = FTree.GetNext(node)) {
         if (!node->IsChecked())
             continue;
-        ProcessPendingMessages();
         TTreeData_RegCleaner& data = node->Data;
         if (data.DeleteValue) {
             if (!RegValueExists(data.Delete_Root, data.Delete_Key, data.Delete_Value)) {
@@ -56,10 +57,9 @@ int TRegistryCleaner::DeleteCheckedEntries(const std::wstring& backupfile) {
                 DebugLog(L"DeleteKey=false ; " + data.Delete_Key);
             }
         }
-        if (Progress) {
-            Progress(++position, checked);
-            ProcessPendingMessages();
-        }
+        steps_.Progress(static_cast<std::int64_t>(++position), static_cast<std::int64_t>(checked));
+        if (!steps_.Continue())
+            break;
     }
     return resolved;
 }

@@ -8,6 +8,7 @@
 
 #include "core/backup_journal.h"
 #include "core/reg_exe.h"
+#include "maintenance/operation_test_hooks.h"
 #include "maintenance/rc_reg.h"
 #include "maintenance/rc_test_fixture.h"
 
@@ -165,21 +166,30 @@ TEST_CASE("nothing is deleted without its backup") {
     rc.model.ForEach([](const TRegistryCleaner::Node& node) { CHECK_FALSE(node.Data.RemoveFromTree); });
 }
 
-TEST_CASE("a stop request ends the deletion after the current finding") {
+TEST_CASE("Stop after step 2 ends the deletion after the second finding, counted") {
     RcScratch rc;
     BuildMixedFixture(rc);
     ScanMixedFixture(rc);
     const std::wstring backup = MakeBackupFileName(rc.folder.Path() + L"\\Backups", L"RC");
-    static int pumps;
-    pumps = 0;
-    gProcessPendingMessages = [] {
-        if (++pumps == 2)
-            gStopRequested = 1;
-    };
-    const int resolved = rc.engine.DeleteCheckedEntries(backup);
-    gProcessPendingMessages = nullptr;
-    gStopRequested = 0;
+    std::int64_t checked = 0;
+    rc.model.ForEach([&](const TRegistryCleaner::Node& node) { checked += node.IsChecked() ? 1 : 0; });
+    REQUIRE(checked > 2);
+    CountingHooks hooks(2);
+    const int resolved = rc.engine.DeleteCheckedEntries(backup, hooks);
     CHECK(resolved == 2);
+    CHECK(hooks.Asked() == 2);
+    CHECK(rc.engine.Stat_ValuesDeleted + rc.engine.Stat_KeysDeleted == 2);
+    int marked = 0;
+    rc.model.ForEach([&](const TRegistryCleaner::Node& node) { marked += node.Data.RemoveFromTree ? 1 : 0; });
+    CHECK(marked == 2);
+    CHECK(hooks.ProgressRises());
+    CHECK(hooks.progress.back() == std::pair<std::int64_t, std::int64_t>{2, checked});
+
+    // The rest goes with the next run, which reaches its maximum.
+    CountingHooks rest;
+    CHECK(rc.engine.DeleteCheckedEntries(backup, rest) >= 2);
+    CHECK(rest.ProgressRises());
+    CHECK(rest.ProgressReachedMaximum());
 }
 
 TEST_CASE("a key deleted while the scan runs gives no finding and no crash") {
@@ -187,17 +197,14 @@ TEST_CASE("a key deleted while the scan runs gives no finding and no crash") {
     const std::wstring base = rc.M(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths");
     for (const wchar_t* name : {L"a.exe", L"b.exe", L"c.exe"})
         rc.Str(base + L"\\" + name, L"", rc.Missing(std::wstring(L"Gone\\") + name));
-    static const RcScratch* current;
-    static int pumps;
-    current = &rc;
-    pumps = 0;
-    gProcessPendingMessages = [] {
-        if (++pumps == 1)
-            RegDeleteKey(current->Root(),
-                         current->M(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\c.exe"));
+    int steps = 0;
+    OperationHooks hooks;
+    hooks.continueAfterStep = [&] {
+        if (++steps == 1)
+            RegDeleteKey(rc.Root(), base + L"\\c.exe");
+        return true;
     };
-    rc.engine.SEARCH_APPPATHS(3, 7);
-    gProcessPendingMessages = nullptr;
+    rc.engine.SEARCH_APPPATHS(3, 7, hooks);
     CHECK(rc.Targets() ==
           std::vector<std::wstring>{L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\a.exe",
                                     L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\b.exe"});

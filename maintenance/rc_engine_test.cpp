@@ -76,6 +76,85 @@ TEST_CASE("Program Files of the native branch on 64-bit Windows") {
     CHECK(xp.ReplaceProgramFiles64(L"%ProgramFiles%\\a.dll") == L"%ProgramFiles%\\a.dll");
 }
 
+namespace {
+// Sets an environment variable for a test's scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
+        wchar_t old[4096];
+        const DWORD length = GetEnvironmentVariableW(name, old, 4096);
+        had_ = length > 0 && length < 4096;
+        if (had_)
+            old_ = old;
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~ScopedEnvironment() { SetEnvironmentVariableW(name_, had_ ? old_.c_str() : nullptr); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::wstring old_;
+    bool had_ = false;
+};
+}  // namespace
+
+TEST_CASE("paths of 64-bit entries name the 64-bit folders; those of 32-bit entries stay") {
+    ScratchKey scratch;
+    TempFolder folder;
+    TRegistryCleaner::Model model;
+    RcSystem system = RcScratch::MakeSystem(folder);
+    system.use64BitView = true;
+    system.programW6432 = folder.File(L"PF64");
+    system.commonProgramW6432 = folder.File(L"PF64\\Common Files");
+    system.systemFolder = folder.File(L"Windows\\system32");
+    system.nativeSystemFolder = folder.File(L"Windows\\Sysnative");
+    TRegistryCleaner engine(model, system, RcScratch::MakeRoots(scratch));
+
+    const std::wstring native = folder.File(L"Windows\\Sysnative");
+    struct Case {
+        std::wstring text, mapped;
+    };
+    const Case cases[] = {
+        {L"%CommonProgramFiles%\\x.dll", folder.File(L"PF64\\Common Files\\x.dll")},
+        {L"\"%SystemRoot%\\System32\\a.exe\" /s", L"\"" + native + L"\\a.exe\" /s"},
+        {L"%windir%\\system32\\b.dll", native + L"\\b.dll"},
+        {folder.File(L"WINDOWS\\SYSTEM32\\c.dll"), native + L"\\c.dll"},
+        {L"%ProgramFiles%\\a.dll;%ProgramFiles%\\b.dll",
+         folder.File(L"PF64\\a.dll") + L";" + folder.File(L"PF64\\b.dll")},
+        {L"%ProgramFiles(x86)%\\a.dll", L"%ProgramFiles(x86)%\\a.dll"},
+        {folder.File(L"Windows\\system32x\\d.dll"), folder.File(L"Windows\\system32x\\d.dll")},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.text);
+        CHECK(engine.ReplaceProgramFiles64(c.text) == c.mapped);
+    }
+
+    // Files only in the 64-bit folders: a 64-bit entry finds them, a 32-bit entry names files that
+    // are gone for the 32-bit programs it belongs to.
+    for (const wchar_t* file :
+         {L"PF64\\App\\only64.dll", L"PF64\\Common Files\\Shared\\c64.dll", L"Windows\\Sysnative\\n64.dll"})
+        REQUIRE(WriteTestFile(folder.File(file), "x"));
+    const ScopedEnvironment programFiles(L"ProgramFiles", folder.File(L"PF32"));
+    const ScopedEnvironment commonFiles(L"CommonProgramFiles", folder.File(L"PF32\\Common Files"));
+    const std::wstring names[] = {L"%ProgramFiles%\\App\\only64.dll",
+                                  L"%CommonProgramFiles%\\Shared\\c64.dll",
+                                  folder.File(L"Windows\\system32\\n64.dll")};
+    const std::wstring shared64 =
+        scratch.Sub(L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLS");
+    const std::wstring shared32 =
+        scratch.Sub(L"HKLM\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLS");
+    for (const std::wstring& name : names) {
+        RegWriteString(scratch.Root(), shared64, name, L"");
+        RegWriteString(scratch.Root(), shared32, name, L"");
+    }
+    engine.SEARCH_SHARED(1, 1, false);
+    CHECK(model.Empty());
+    engine.SEARCH_SHARED(2, 1, true);
+    CHECK(model.TotalCount() == 3);
+}
+
 TEST_CASE("duplicate lookups ignore letter case and survive removals") {
     RcScratch rc;
     rc.engine.AddFinding({}, L"a", 7, 1, HKEY_USERS, L"S\\FileExts\\.abc", {},
@@ -163,6 +242,40 @@ TEST_CASE("exceptions file: four lines per record, tail ignored, empty list leav
     CHECK(GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES);
     Load_RC_Exceptions(file, again);  // missing file: empty list
     CHECK(again.empty());
+}
+
+TEST_CASE("exceptions file: names outside the code page come back whole; ANSI files still read") {
+    TempFolder folder;
+    const std::wstring file = folder.File(L"rc_exceptions.txt");
+    struct Case {
+        std::wstring key, value;
+        bool marked;  // written with the UTF-8 byte-order mark
+    };
+    const Case cases[] = {
+        {L"Software\\Plain", L"Name", false},
+        {L"Software\\\x65E5\x672C\x8A9E", L"\x0416\x0438\x0437\x043D\x044C", true},  // CJK and Cyrillic
+        {L"Software\\Emoji\xD83D\xDE00", L"", true},                                 // beyond the BMP
+        {L"Software\\\x03A9mega", L"\x20AC", true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.key);
+        RcExceptionList list;
+        AddRCExceptionRow(1, L"HKEY_CURRENT_USER", L"Software\\Before", list, L"");
+        AddRCExceptionRow(0, L"HKEY_LOCAL_MACHINE", c.key, list, c.value);
+        REQUIRE(Save_RC_Exceptions(file, list));
+        const std::string saved = ReadTestFile(file);
+        const bool marked = saved.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        if (c.marked)
+            CHECK(marked);
+        else
+            CHECK_FALSE(marked);
+        RcExceptionList again;
+        Load_RC_Exceptions(file, again);
+        REQUIRE(again.size() == 2);
+        CHECK(again[1].key == c.key);
+        CHECK(again[1].value == c.value);
+        CHECK(MatchesRCException(false, L"HKEY_LOCAL_MACHINE", c.key, again, c.value));
+    }
 }
 
 TEST_CASE("descriptions: sentence, detail line and icon per kind") {

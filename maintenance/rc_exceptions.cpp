@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cwctype>
+#include <optional>
+#include <string>
 
 #include "core/file_bytes.h"
 #include "core/registry.h"
@@ -99,11 +101,36 @@ void Load_RC_Exceptions(const std::wstring& file, RcExceptionList& list) {
     list = ParseRCExceptionLines(SplitLines(*text));
 }
 
+namespace {
+// The text in the ANSI code page when every character has its exact form there; else nullopt.
+std::optional<std::string> AnsiExactly(const std::wstring& text) {
+    if (text.empty())
+        return std::string();
+    BOOL usedDefault = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                           static_cast<int>(text.size()), nullptr, 0, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault)
+        return std::nullopt;
+    std::string out(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
+                        length, nullptr, &usedDefault);
+    if (usedDefault)
+        return std::nullopt;
+    return out;
+}
+}  // namespace
+
 bool Save_RC_Exceptions(const std::wstring& file, const RcExceptionList& list) {
     if (list.empty()) {
         DeleteFileW(file.c_str());
         return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
     }
-    const std::string ansi = WideToAnsi(FormatRCExceptions(list));
-    return ReplaceFileBytes(file, std::span(reinterpret_cast<const std::uint8_t*>(ansi.data()), ansi.size()));
+    // As the drive cleaner's lists: ANSI while it holds every character (older versions read it),
+    // else UTF-8 with its byte-order mark, so that no key name comes back as "?".
+    const std::wstring text = FormatRCExceptions(list);
+    std::optional<std::string> bytes = AnsiExactly(text);
+    if (!bytes)
+        bytes = "\xEF\xBB\xBF" + WideToUtf8(text);
+    return ReplaceFileBytes(file,
+                            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }

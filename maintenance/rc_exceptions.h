@@ -49,6 +49,7 @@ void AddRCExceptionRow(int kind,
 // Clears the list and fills it from the file (UTF-8/UTF-16 with byte-order mark, else ANSI); a
 // missing or unreadable file leaves it empty.
 void Load_RC_Exceptions(const std::wstring& file, RcExceptionList& list);
-// Replaces the file by the list (ANSI, no byte-order mark); an empty list leaves no file. True
+// Replaces the file by the list (ANSI when that keeps every character, else UTF-8 with byte-order
+// mark); an empty list leaves no file. True
 // when the file holds the list afterwards. The old file stays when the new one cannot be written.
 bool Save_RC_Exceptions(const std::wstring& file, const RcExceptionList& list);

@@ -3,6 +3,9 @@
 // fixed drives.
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/command_line_path.h"
 #include "core/strings_win.h"
 #include "core/win_handles.h"
@@ -100,19 +103,46 @@ bool TRegistryCleaner::FolderIsPresent(const std::wstring& path) const {
 }
 
 std::wstring TRegistryCleaner::ReplaceProgramFiles64(const std::wstring& text) const {
-    if (!system_.use64BitView || system_.windowsMajor < 6 || ProgramDir_W6432.empty())
+    if (!system_.use64BitView || system_.windowsMajor < 6)
         return text;
-    static const std::wstring kVariable = L"%PROGRAMFILES%";
+    // Each text is searched without case in the original; replacements never overlap.
+    std::vector<std::pair<std::wstring, std::wstring>> swaps;
+    auto swap = [&](const std::wstring& from, const std::wstring& to) {
+        if (!from.empty() && !to.empty())
+            swaps.emplace_back(RcUpper(from), to);
+    };
+    swap(L"%PROGRAMFILES%", ProgramDir_W6432);
+    swap(L"%COMMONPROGRAMFILES%", system_.commonProgramW6432);
+    if (!system_.nativeSystemFolder.empty()) {
+        const std::wstring native = system_.nativeSystemFolder + L"\\";
+        swap(L"%SYSTEMROOT%\\SYSTEM32\\", native);
+        swap(L"%WINDIR%\\SYSTEM32\\", native);
+        if (!system_.systemFolder.empty())
+            swap(system_.systemFolder + L"\\", native);
+    }
     const std::wstring upper = RcUpper(text);
-    if (upper.find(kVariable) == std::wstring::npos)
-        return text;
     std::wstring result;
     size_t from = 0;
-    for (size_t at = upper.find(kVariable); at != std::wstring::npos; at = upper.find(kVariable, from)) {
-        result += text.substr(from, at - from) + ProgramDir_W6432;
-        from = at + kVariable.size();
+    bool replaced = false;
+    while (true) {
+        size_t at = std::wstring::npos;
+        const std::pair<std::wstring, std::wstring>* found = nullptr;
+        for (const auto& candidate : swaps) {
+            const size_t position = upper.find(candidate.first, from);
+            if (position < at) {
+                at = position;
+                found = &candidate;
+            }
+        }
+        if (!found)
+            break;
+        result.append(text, from, at - from).append(found->second);
+        from = at + found->first.size();
+        replaced = true;
     }
-    result += text.substr(from);
+    if (!replaced)
+        return text;
+    result.append(text, from, std::wstring::npos);
     if (!result.empty() && result[0] == L'@')
         result.erase(0, 1);
     return result;

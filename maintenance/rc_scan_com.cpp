@@ -47,7 +47,7 @@ void TRegistryCleaner::SearchClassFile(const std::vector<std::wstring>& KeyListe
                                        bool wow,
                                        const std::wstring& subKey,
                                        bool iconLocation) {
-    if (gStopRequested.load() == 1)
+    if (steps_.Stopped())
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Classes(ClassBase(wow));
@@ -77,14 +77,18 @@ void TRegistryCleaner::SearchClassFile(const std::vector<std::wstring>& KeyListe
 void TRegistryCleaner::SEARCH_COM_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
                                                 int GroupIndex,
                                                 int ComboBoxIndex,
-                                                bool USE_WOW6432Node_Now) {
+                                                bool USE_WOW6432Node_Now,
+                                                const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchClassFile(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"ToolBoxBitmap32", true);
 }
 
 void TRegistryCleaner::SEARCH_COM_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
                                                  int GroupIndex,
                                                  int ComboBoxIndex,
-                                                 bool USE_WOW6432Node_Now) {
+                                                 bool USE_WOW6432Node_Now,
+                                                 const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchClassFile(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"InprocServer32", false);
 }
 
@@ -93,7 +97,7 @@ void TRegistryCleaner::SearchEmptyClassSubKey(const std::vector<std::wstring>& K
                                               int ComboBoxIndex,
                                               bool wow,
                                               const std::wstring& subKey) {
-    if (gStopRequested.load() == 1)
+    if (steps_.Stopped())
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Classes(ClassBase(wow));
@@ -113,29 +117,37 @@ void TRegistryCleaner::SearchEmptyClassSubKey(const std::vector<std::wstring>& K
 void TRegistryCleaner::SEARCH_COM_EMPTY_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
                                                       int GroupIndex,
                                                       int ComboBoxIndex,
-                                                      bool USE_WOW6432Node_Now) {
+                                                      bool USE_WOW6432Node_Now,
+                                                      const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchEmptyClassSubKey(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"ToolBoxBitmap32");
 }
 
 void TRegistryCleaner::SEARCH_COM_EMPTY_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
                                                        int GroupIndex,
                                                        int ComboBoxIndex,
-                                                       bool USE_WOW6432Node_Now) {
+                                                       bool USE_WOW6432Node_Now,
+                                                       const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchEmptyClassSubKey(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"InprocServer32");
 }
 
 void TRegistryCleaner::SEARCH_COM_EMPTY_INPROCSERVER(const std::vector<std::wstring>& KeyListe,
                                                      int GroupIndex,
                                                      int ComboBoxIndex,
-                                                     bool USE_WOW6432Node_Now) {
+                                                     bool USE_WOW6432Node_Now,
+                                                     const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchEmptyClassSubKey(KeyListe, GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, L"InprocServer");
 }
 
 void TRegistryCleaner::SEARCH_COM_TYPELIB_INVALID(const std::vector<std::wstring>& KeyListe,
                                                   int GroupIndex,
                                                   int ComboBoxIndex,
-                                                  bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
+                                                  bool USE_WOW6432Node_Now,
+                                                  const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace classesPlace = Classes({});
     const RcKey classes(classesPlace.root, classesPlace.key);
@@ -159,8 +171,10 @@ void TRegistryCleaner::SEARCH_COM_TYPELIB_INVALID(const std::vector<std::wstring
 
 void TRegistryCleaner::SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
                                                     int ComboBoxIndex,
-                                                    bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
+                                                    bool USE_WOW6432Node_Now,
+                                                    const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Classes(USE_WOW6432Node_Now ? L"Wow6432Node\\TypeLib" : L"TypeLib");
     const RcKey base(place.root, place.key);
@@ -192,8 +206,10 @@ void TRegistryCleaner::SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
 
 void TRegistryCleaner::SEARCH_INTERFACE_TYPELIB_INVALID(int GroupIndex,
                                                         int ComboBoxIndex,
-                                                        bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
+                                                        bool USE_WOW6432Node_Now,
+                                                        const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace classesPlace = Classes({});
     const RcKey classes(classesPlace.root, classesPlace.key);

@@ -9,7 +9,11 @@
 #include "maintenance/rc_rules.h"
 #include "maintenance/registry_optimizer.h"
 
-void TRegistryCleaner::SEARCH_SHARED(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now) {
+void TRegistryCleaner::SEARCH_SHARED(int GroupIndex,
+                                     int ComboBoxIndex,
+                                     bool USE_WOW6432Node_Now,
+                                     const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     const RcPlace place =
         Machine(USE_WOW6432Node_Now ? L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLS"
                                     : L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLS");
@@ -25,14 +29,18 @@ void TRegistryCleaner::SEARCH_SHARED(int GroupIndex, int ComboBoxIndex, bool USE
 void TRegistryCleaner::SEARCH_HELPFILES(int GroupIndex,
                                         int ComboBoxIndex,
                                         bool USE_WOW6432Node_Now,
-                                        const std::wstring& SubKey) {
+                                        const std::wstring& SubKey,
+                                        const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchHelpFiles(GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, SubKey, false);
 }
 
 void TRegistryCleaner::SEARCH_HELPFILES_ZEROBYTES(int GroupIndex,
                                                   int ComboBoxIndex,
                                                   bool USE_WOW6432Node_Now,
-                                                  const std::wstring& SubKey) {
+                                                  const std::wstring& SubKey,
+                                                  const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     SearchHelpFiles(GroupIndex, ComboBoxIndex, USE_WOW6432Node_Now, SubKey, true);
 }
 
@@ -84,8 +92,9 @@ void TRegistryCleaner::CheckSnapInHelpValue(int GroupIndex,
     AddValueFinding(path, display, GroupIndex, ComboBoxIndex, snapIn, name);
 }
 
-void TRegistryCleaner::SEARCH_MMC(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_MMC(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Machine(L"SOFTWARE\\Microsoft\\MMC\\SnapIns");
     if (!RegKeyWritable(place.root, place.key))
@@ -99,7 +108,8 @@ void TRegistryCleaner::SEARCH_MMC(int GroupIndex, int ComboBoxIndex) {
     });
 }
 
-void TRegistryCleaner::SEARCH_FONTS(int GroupIndex, int ComboBoxIndex) {
+void TRegistryCleaner::SEARCH_FONTS(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     const std::wstring fonts = Trim(system_.fontsFolder);
     if (fonts.empty())
         return;
@@ -113,8 +123,9 @@ void TRegistryCleaner::SEARCH_FONTS(int GroupIndex, int ComboBoxIndex) {
                scan);
 }
 
-void TRegistryCleaner::SEARCH_MEDIA(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_MEDIA(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace base = User(L"AppEvents\\Schemes\\Apps");
     const RcKey baseKey(base.root, base.key);

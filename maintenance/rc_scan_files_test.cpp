@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/environment.h"
+#include "maintenance/operation_test_hooks.h"
 #include "maintenance/rc_rules.h"
 #include "maintenance/rc_test_fixture.h"
 
@@ -144,18 +145,24 @@ TEST_CASE("sounds: each missing .Current and .Default gives its own finding") {
     CHECK(rc.engine.Stat_KeysScanned == 2);
 }
 
-TEST_CASE("a stop request ends a scan with the findings so far") {
-    RcScratch rc;
-    for (int i = 0; i < 5; ++i)
-        RegWriteInteger(rc.Root(), rc.M(kShared), rc.Missing(L"s" + std::to_wstring(i) + L".dll"), 1);
-    static int calls;
-    calls = 0;
-    gProcessPendingMessages = [] {
-        if (++calls == 3)
-            gStopRequested = 1;
+TEST_CASE("Stop after step N ends a scan with the findings so far, counted") {
+    struct Case {
+        int stopAt;  // 0: never
+        size_t findings;
     };
-    rc.engine.SEARCH_SHARED(1, 3, false);
-    gProcessPendingMessages = nullptr;
-    gStopRequested = 0;
-    CHECK(rc.model.TotalCount() == 2);
+    const Case cases[] = {{1, 1}, {2, 2}, {4, 4}, {5, 5}, {0, 5}};
+    for (const Case& c : cases) {
+        CAPTURE(c.stopAt);
+        RcScratch rc;
+        for (int i = 0; i < 5; ++i)
+            RegWriteInteger(rc.Root(), rc.M(kShared), rc.Missing(L"s" + std::to_wstring(i) + L".dll"), 1);
+        CountingHooks hooks(c.stopAt);
+        rc.engine.SEARCH_SHARED(1, 3, false, hooks);
+        CHECK(rc.model.TotalCount() == c.findings);
+        CHECK(rc.engine.Stat_ValuesScanned == c.findings);
+        CHECK(hooks.Asked() == static_cast<int>(c.stopAt ? std::min<size_t>(c.stopAt, 5) : 5));
+        CHECK(hooks.ProgressRises());
+        CHECK(hooks.progress.back() ==
+              std::pair<std::int64_t, std::int64_t>{static_cast<std::int64_t>(c.findings), 5});
+    }
 }

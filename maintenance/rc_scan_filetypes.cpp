@@ -41,10 +41,16 @@ std::vector<std::wstring> TRegistryCleaner::ClassesKeyList() {
     return names;
 }
 
+void TRegistryCleaner::KeepExtensionsOf(const std::vector<std::wstring>& KeyListe) {
+    // Once per scan: the names, not the list's address and length, decide whether the map is current.
+    if (extensionMapValid_ && extensionList_ != KeyListe)
+        extensionMapValid_ = false;
+}
+
 std::wstring TRegistryCleaner::ExtensionOfType(const std::vector<std::wstring>& KeyListe,
                                                const std::wstring& typeName) {
     // One read of every extension's type per key list, instead of one per finding.
-    if (extensionListId_ != &KeyListe || extensionListSize_ != KeyListe.size()) {
+    if (!extensionMapValid_) {
         extensionOfType_.clear();
         const RcPlace place = Classes({});
         const RcKey classes(place.root, place.key);
@@ -52,8 +58,8 @@ std::wstring TRegistryCleaner::ExtensionOfType(const std::vector<std::wstring>& 
             if (IsExtension(name))
                 extensionOfType_[RcUpper(classes.Sub(name).Text())] = name;  // the last one wins
         }
-        extensionListId_ = &KeyListe;
-        extensionListSize_ = KeyListe.size();
+        extensionList_ = KeyListe;
+        extensionMapValid_ = true;
     }
     auto found = extensionOfType_.find(RcUpper(typeName));
     return found == extensionOfType_.end() ? L"." + typeName : found->second;
@@ -75,8 +81,11 @@ void TRegistryCleaner::SetTypeFinding(Node* node,
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring>& KeyListe,
                                                   int GroupIndex,
-                                                  int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+                                                  int ComboBoxIndex,
+                                                  const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    KeepExtensionsOf(KeyListe);
+    if (steps_.Stopped())
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Classes({});
@@ -100,8 +109,10 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& KeyListe,
                                                int GroupIndex,
-                                               int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+                                               int ComboBoxIndex,
+                                               const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
@@ -123,8 +134,10 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& 
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstring>& KeyListe,
                                                      int GroupIndex,
-                                                     int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+                                                     int ComboBoxIndex,
+                                                     const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
@@ -146,8 +159,11 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstr
 
 void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGICON(const std::vector<std::wstring>& KeyListe,
                                                    int GroupIndex,
-                                                   int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+                                                   int ComboBoxIndex,
+                                                   const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    KeepExtensionsOf(KeyListe);
+    if (steps_.Stopped())
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Classes({});
@@ -169,8 +185,11 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGICON(const std::vector<std::wstrin
     });
 }
 
-void TRegistryCleaner::SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex,
+                                                      int ComboBoxIndex,
+                                                      const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Classes(L"Applications");
     if (!RegKeyWritable(place.root, place.key))
@@ -201,8 +220,9 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex, int ComboB
     });
 }
 
-void TRegistryCleaner::SEARCH_EMPTYOPENWITH(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_EMPTYOPENWITH(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = User(kFileExts);
     const RcKey fileExts(place.root, place.key);
@@ -226,8 +246,11 @@ void TRegistryCleaner::SEARCH_EMPTYOPENWITH(int GroupIndex, int ComboBoxIndex) {
     });
 }
 
-void TRegistryCleaner::SEARCH_INVALID_OPENWITH(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_INVALID_OPENWITH(int GroupIndex,
+                                               int ComboBoxIndex,
+                                               const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = User(kFileExts);
     const RcPlace classesPlace = Classes({});

@@ -91,3 +91,26 @@ TEST_CASE("open-with lists: empty ones, and those of unregistered extensions") {
     CHECK(findings[1]->GroupIndex == 11);
     CHECK(findings[1]->DisplayName == L".used");
 }
+
+TEST_CASE("file types: a key list refilled in place to the same length gets the extensions it names") {
+    RcScratch rc;
+    const std::wstring gone = rc.Missing(L"Prog\\gone.exe");
+    rc.Str(rc.C(L"gonefile\\shell\\open\\command"), L"", gone);
+    rc.Str(rc.C(L".old"), L"", L"gonefile");
+    std::vector<std::wstring> keys = rc.engine.ClassesKeyList();
+    rc.engine.SEARCH_FILEFORMAT_WRONGEXE(keys, 30, 1);
+    REQUIRE(rc.Find(L"HKCR\\gonefile"));
+    CHECK(rc.Find(L"HKCR\\gonefile")->AdditionalInfo == L".old");
+
+    // The type now belongs to another extension; the same vector, refilled, has the same length.
+    RegDeleteKey(rc.Root(), rc.C(L".old"));
+    rc.Str(rc.C(L".new"), L"", L"gonefile");
+    const size_t length = keys.size();
+    keys.clear();
+    keys = rc.engine.ClassesKeyList();
+    REQUIRE(keys.size() == length);
+    rc.model.Clear();
+    rc.engine.SEARCH_FILEFORMAT_WRONGEXE(keys, 30, 1);
+    REQUIRE(rc.Find(L"HKCR\\gonefile"));
+    CHECK(rc.Find(L"HKCR\\gonefile")->AdditionalInfo == L".new");
+}

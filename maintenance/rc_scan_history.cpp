@@ -7,8 +7,11 @@
 #include "maintenance/rc_rules.h"
 #include "maintenance/registry_optimizer.h"
 
-void TRegistryCleaner::SEARCH_WINDOWSHISTORY_USERASSIST(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_WINDOWSHISTORY_USERASSIST(int GroupIndex,
+                                                        int ComboBoxIndex,
+                                                        const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = User(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\UserAssist");
     RcErrorModeScope errorMode;
@@ -34,8 +37,9 @@ void TRegistryCleaner::SEARCH_WINDOWSHISTORY_USERASSIST(int GroupIndex, int Comb
     }
 }
 
-void TRegistryCleaner::SEARCH_LOSTMRU(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_LOSTMRU(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place =
         User(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSaveMRU");
@@ -56,7 +60,8 @@ void TRegistryCleaner::SEARCH_LOSTMRU(int GroupIndex, int ComboBoxIndex) {
     });
 }
 
-void TRegistryCleaner::SEARCH_MUI_CACHE(int GroupIndex, int ComboBoxIndex) {
+void TRegistryCleaner::SEARCH_MUI_CACHE(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     const RcPlace place =
         User(system_.windowsMajor < 6
                  ? L"Software\\Microsoft\\Windows\\ShellNoRoam\\MUICache"
@@ -73,7 +78,9 @@ void TRegistryCleaner::SEARCH_MUI_CACHE(int GroupIndex, int ComboBoxIndex) {
 void TRegistryCleaner::SEARCH_MRU_APPLETS(int GroupIndex,
                                           int ComboBoxIndex,
                                           HKEY rootkey,
-                                          const std::wstring& Key) {
+                                          const std::wstring& Key,
+                                          const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     ValueScan scan;
     scan.pathOf = [&](const RcKey& key, const std::wstring& name) {
         return CleanFilePath(ReplaceProgramFiles64(key.Text(name)));
@@ -82,8 +89,9 @@ void TRegistryCleaner::SEARCH_MRU_APPLETS(int GroupIndex,
     ScanValues({rootkey, Key}, GroupIndex, ComboBoxIndex, scan);
 }
 
-void TRegistryCleaner::SEARCH_FIREWALL_RULES(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_FIREWALL_RULES(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     // All rules of the nine control sets first, then their programs.
     struct RuleSet {

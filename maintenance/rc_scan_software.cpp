@@ -23,7 +23,7 @@ bool IsEmptyKey(const RcKey& key) {
 
 template <class Visit>
 void TRegistryCleaner::ForEachAppPath(Visit&& visit) {
-    if (gStopRequested.load() == 1)
+    if (steps_.Stopped())
         return;
     const RcPlace place = Machine(kAppPaths);
     if (!RegKeyWritable(place.root, place.key))
@@ -38,7 +38,8 @@ void TRegistryCleaner::ForEachAppPath(Visit&& visit) {
     });
 }
 
-void TRegistryCleaner::SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex) {
+void TRegistryCleaner::SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     ForEachAppPath([&](const std::wstring& name, const RcKey& app, const RcPlace& place) {
         const std::wstring text = app.Text();
         const std::wstring upper = RcUpper(text);
@@ -50,7 +51,8 @@ void TRegistryCleaner::SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex) {
     });
 }
 
-void TRegistryCleaner::SEARCH_APPPATHS_EMPTY(int GroupIndex, int ComboBoxIndex) {
+void TRegistryCleaner::SEARCH_APPPATHS_EMPTY(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     ForEachAppPath([&](const std::wstring& name, const RcKey& app, const RcPlace& place) {
         if (IsEmptyKey(app) && app.Text().empty())
             AddKeyFinding(RcUpper(name), name, GroupIndex, ComboBoxIndex, place);
@@ -58,7 +60,7 @@ void TRegistryCleaner::SEARCH_APPPATHS_EMPTY(int GroupIndex, int ComboBoxIndex) 
 }
 
 void TRegistryCleaner::SearchCompatLayerKey(int GroupIndex, int ComboBoxIndex, const RcPlace& place) {
-    if (gStopRequested.load() == 1 || !RegKeyWritable(place.root, place.key))
+    if (steps_.Stopped() || !RegKeyWritable(place.root, place.key))
         return;
     RcErrorModeScope errorMode;
     const std::vector<std::wstring> names = RcKey(place.root, place.key).ValueNames();
@@ -70,7 +72,10 @@ void TRegistryCleaner::SearchCompatLayerKey(int GroupIndex, int ComboBoxIndex, c
     });
 }
 
-void TRegistryCleaner::SEARCH_APPPATHS_VALUES(int GroupIndex, int ComboBoxIndex) {
+void TRegistryCleaner::SEARCH_APPPATHS_VALUES(int GroupIndex,
+                                              int ComboBoxIndex,
+                                              const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
     const std::wstring layers = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
     const std::wstring persisted =
         L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility "
@@ -81,13 +86,16 @@ void TRegistryCleaner::SEARCH_APPPATHS_VALUES(int GroupIndex, int ComboBoxIndex)
     SearchCompatLayerKey(GroupIndex, ComboBoxIndex, User(persisted));
 }
 
-void TRegistryCleaner::SEARCH_MISSING_STARTMENU(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1 || system_.windowsMajor >= 6)
+void TRegistryCleaner::SEARCH_MISSING_STARTMENU(int GroupIndex,
+                                                int ComboBoxIndex,
+                                                const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped() || system_.windowsMajor >= 6)
         return;
     const RcPlace base =
         User(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MenuOrder\\Start Menu2\\Programs");
     for (const std::wstring& name : RcKey(base.root, base.key).SubKeyNames()) {
-        if (gStopRequested.load() == 1)
+        if (steps_.Stopped())
             continue;
         SearchMenuOrderKey(GroupIndex, ComboBoxIndex, base, {base.root, base.key + L"\\" + name}, 1);
     }
@@ -123,8 +131,9 @@ void TRegistryCleaner::SearchMenuOrderKey(int GroupIndex,
         node->Data.AdditionalInfo = relative;
 }
 
-void TRegistryCleaner::SEARCH_INSTALLERARP(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_INSTALLERARP(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Machine(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Management\\ARPCache");
     RcErrorModeScope errorMode;
@@ -144,8 +153,9 @@ void TRegistryCleaner::SEARCH_INSTALLERARP(int GroupIndex, int ComboBoxIndex) {
     });
 }
 
-void TRegistryCleaner::SEARCH_INSTALLERPATH(int GroupIndex, int ComboBoxIndex) {
-    if (gStopRequested.load() == 1)
+void TRegistryCleaner::SEARCH_INSTALLERPATH(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Machine(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\Folders");
@@ -167,8 +177,10 @@ void TRegistryCleaner::SEARCH_INSTALLERPATH(int GroupIndex, int ComboBoxIndex) {
 
 void TRegistryCleaner::SEARCH_UNINSTALLKEYS_INSTALLPATH(int GroupIndex,
                                                         int ComboBoxIndex,
-                                                        bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
+                                                        bool USE_WOW6432Node_Now,
+                                                        const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Machine(USE_WOW6432Node_Now ? kUninstall32 : kUninstall);
     const RcPlace native = Machine(kUninstall);
@@ -194,8 +206,10 @@ void TRegistryCleaner::SEARCH_UNINSTALLKEYS_INSTALLPATH(int GroupIndex,
 void TRegistryCleaner::SEARCH_EMPTY_SOFTWAREKEYS(int GroupIndex,
                                                  int ComboBoxIndex,
                                                  HKEY Scanroot,
-                                                 bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
+                                                 bool USE_WOW6432Node_Now,
+                                                 const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const std::wstring relative = USE_WOW6432Node_Now ? L"SOFTWARE\\Wow6432Node" : L"Software";
     const RcPlace place = Scanroot == HKEY_CURRENT_USER ? User(relative) : Machine(relative);
@@ -216,8 +230,10 @@ void TRegistryCleaner::SEARCH_EMPTY_SOFTWAREKEYS(int GroupIndex,
 
 void TRegistryCleaner::SEARCH_EMPTY_UNINSTALLKEYS(int GroupIndex,
                                                   int ComboBoxIndex,
-                                                  bool USE_WOW6432Node_Now) {
-    if (gStopRequested.load() == 1)
+                                                  bool USE_WOW6432Node_Now,
+                                                  const OperationHooks& hooks) {
+    const OperationSteps::Scope scope(steps_, hooks);
+    if (steps_.Stopped())
         return;
     const RcPlace place = Machine(USE_WOW6432Node_Now ? kUninstall32 : kUninstall);
     const RcPlace native = Machine(kUninstall);

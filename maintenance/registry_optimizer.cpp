@@ -50,6 +50,12 @@ RcSystem RcSystem::FromMachine() {
     std::wstring programW6432;
     if (GetEnvironmentValue(L"ProgramW6432", programW6432, false))
         system.programW6432 = Trim(programW6432);
+    std::wstring commonProgramW6432;
+    if (GetEnvironmentValue(L"CommonProgramW6432", commonProgramW6432, false))
+        system.commonProgramW6432 = Trim(commonProgramW6432);
+    system.systemFolder = gSystemFolder;
+    if (gIsWow64 && !gWindowsFolder.empty())
+        system.nativeSystemFolder = gWindowsFolder + L"\\Sysnative";
     system.use64BitView = gRegUse64BitView;
     system.isWow64 = gIsWow64;
     system.windowsMajor = WindowsMajorVersion();
@@ -89,14 +95,8 @@ RcPlace TRegistryCleaner::User(const std::wstring& relative) const {
     return PlaceIn(roots_.user, relative);
 }
 
-bool TRegistryCleaner::NextEntry() const {
-    ProcessPendingMessages();
-    return gStopRequested.load() != 1;
-}
-
 void TRegistryCleaner::ReportProgress(std::size_t position, std::size_t maximum) const {
-    if (Progress)
-        Progress(position, maximum);
+    steps_.Progress(static_cast<std::int64_t>(position), static_cast<std::int64_t>(maximum));
 }
 
 bool TRegistryCleaner::HasDrivePathForm(const std::wstring& path) {
@@ -167,13 +167,13 @@ void TRegistryCleaner::ScanValues(const RcPlace& place,
                                   int GroupIndex,
                                   int ComboBoxIndex,
                                   const ValueScan& scan) {
-    if (gStopRequested.load() == 1 || !RegKeyWritable(place.root, place.key))
+    if (steps_.Stopped() || !RegKeyWritable(place.root, place.key))
         return;
     RcErrorModeScope errorMode;
     const RcKey key(place.root, place.key);
     const std::vector<std::wstring> names = key.ValueNames();
-    Stat_ValuesScanned += static_cast<std::uint32_t>(names.size());
     ForEachEntry(names, names.size(), [&](const std::wstring& name) {
+        ++Stat_ValuesScanned;  // counted as looked at, so a stopped scan counts what it did
         const std::wstring path = scan.pathOf(key, name);
         if (scan.isFinding ? !scan.isFinding(path) : !IsMissingFile(path))
             return;

@@ -5,8 +5,9 @@
 // Knows no windows: the page binds the model to its tree view and installs the draw handler.
 //
 // The roots it scans are parameters (RcRoots), so tests point it at scratch trees; the facts of
-// the machine it tests files against (RcSystem) likewise. GUI thread only: each scan serves the
-// message queue per entry (ProcessPendingMessages) and honours gStopRequested.
+// the machine it tests files against (RcSystem) likewise. GUI thread only: each scan and the
+// deletion take the operation's hooks, ask them after each entry whether to go on and report their
+// progress through them (without hooks: the core's DefaultOperationHooks, message pump and Stop).
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/operation_pump.h"
+#include "maintenance/operation_steps.h"
 #include "maintenance/rc_exceptions.h"
 #include "maintenance/rc_finding.h"
 #include "maintenance/rc_reg.h"
@@ -39,8 +42,13 @@ struct RcRoots {
 
 // The facts the file tests depend on, read once from the machine or set by tests.
 struct RcSystem {
-    std::wstring localDrives;   // upper-case letters of fixed and RAM drives ("C", "CD")
-    std::wstring programW6432;  // %ProgramW6432%, trimmed; empty on 32-bit Windows
+    std::wstring localDrives;         // upper-case letters of fixed and RAM drives ("C", "CD")
+    std::wstring programW6432;        // %ProgramW6432%, trimmed; empty on 32-bit Windows
+    std::wstring commonProgramW6432;  // %CommonProgramW6432%, trimmed; empty on 32-bit Windows
+    // The System folder as this program sees it, and the native one as a path that reaches it from
+    // here (the Windows folder's "Sysnative" for the 32-bit program under WOW64; empty elsewhere).
+    std::wstring systemFolder;
+    std::wstring nativeSystemFolder;
     bool use64BitView = false;  // the registry layer uses the 64-bit view (WOW64)
     bool isWow64 = false;       // the page runs the second passes over the 32-bit branch
     int windowsMajor = 6;
@@ -70,8 +78,6 @@ public:
     std::wstring HDDS;
     std::wstring ProgramDir_W6432;
     bool FLAG_CHECK_ONLY_HDDS = true;
-    // Progress (position, maximum); null when the page assigned no progress bar.
-    std::function<void(std::size_t position, std::size_t maximum)> Progress;
     bool Status_Search = false;
     bool Status_Delete = false;
     std::uint32_t Stat_ValuesScanned = 0;
@@ -87,95 +93,158 @@ public:
     RcPlace User(const std::wstring& relative) const;
 
     // --- scans: shared files, help files, fonts, sounds
-    void SEARCH_SHARED(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now);
+    void SEARCH_SHARED(int GroupIndex,
+                       int ComboBoxIndex,
+                       bool USE_WOW6432Node_Now,
+                       const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_HELPFILES(int GroupIndex,
                           int ComboBoxIndex,
                           bool USE_WOW6432Node_Now,
-                          const std::wstring& SubKey);
+                          const std::wstring& SubKey,
+                          const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_HELPFILES_ZEROBYTES(int GroupIndex,
                                     int ComboBoxIndex,
                                     bool USE_WOW6432Node_Now,
-                                    const std::wstring& SubKey);
-    void SEARCH_MMC(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_FONTS(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_MEDIA(int GroupIndex, int ComboBoxIndex);
+                                    const std::wstring& SubKey,
+                                    const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_MMC(int GroupIndex, int ComboBoxIndex, const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_FONTS(int GroupIndex,
+                      int ComboBoxIndex,
+                      const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_MEDIA(int GroupIndex,
+                      int ComboBoxIndex,
+                      const OperationHooks& hooks = DefaultOperationHooks());
 
     // --- scans: application paths, start menu, installer and software keys
-    void SEARCH_APPPATHS(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_APPPATHS_EMPTY(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_APPPATHS_VALUES(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_MISSING_STARTMENU(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_INSTALLERARP(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_INSTALLERPATH(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_UNINSTALLKEYS_INSTALLPATH(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now);
+    void SEARCH_APPPATHS(int GroupIndex,
+                         int ComboBoxIndex,
+                         const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_APPPATHS_EMPTY(int GroupIndex,
+                               int ComboBoxIndex,
+                               const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_APPPATHS_VALUES(int GroupIndex,
+                                int ComboBoxIndex,
+                                const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_MISSING_STARTMENU(int GroupIndex,
+                                  int ComboBoxIndex,
+                                  const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_INSTALLERARP(int GroupIndex,
+                             int ComboBoxIndex,
+                             const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_INSTALLERPATH(int GroupIndex,
+                              int ComboBoxIndex,
+                              const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_UNINSTALLKEYS_INSTALLPATH(int GroupIndex,
+                                          int ComboBoxIndex,
+                                          bool USE_WOW6432Node_Now,
+                                          const OperationHooks& hooks = DefaultOperationHooks());
     // Scanroot: HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER (mapped onto this engine's roots).
     void SEARCH_EMPTY_SOFTWAREKEYS(int GroupIndex,
                                    int ComboBoxIndex,
                                    HKEY Scanroot,
-                                   bool USE_WOW6432Node_Now);
-    void SEARCH_EMPTY_UNINSTALLKEYS(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now);
+                                   bool USE_WOW6432Node_Now,
+                                   const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_EMPTY_UNINSTALLKEYS(int GroupIndex,
+                                    int ComboBoxIndex,
+                                    bool USE_WOW6432Node_Now,
+                                    const OperationHooks& hooks = DefaultOperationHooks());
 
     // --- scans: file types and open-with lists. KeyListe: the subkeys of the classes root
     // (ClassesKeyList), read once and shared.
     std::vector<std::wstring> ClassesKeyList();
     void SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring>& KeyListe,
                                     int GroupIndex,
-                                    int ComboBoxIndex);
+                                    int ComboBoxIndex,
+                                    const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& KeyListe,
                                  int GroupIndex,
-                                 int ComboBoxIndex);
+                                 int ComboBoxIndex,
+                                 const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstring>& KeyListe,
                                        int GroupIndex,
-                                       int ComboBoxIndex);
+                                       int ComboBoxIndex,
+                                       const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_FILEFORMAT_WRONGICON(const std::vector<std::wstring>& KeyListe,
                                      int GroupIndex,
-                                     int ComboBoxIndex);
-    void SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_EMPTYOPENWITH(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_INVALID_OPENWITH(int GroupIndex, int ComboBoxIndex);
+                                     int ComboBoxIndex,
+                                     const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_FILEFORMAT_APPLICATIONS(int GroupIndex,
+                                        int ComboBoxIndex,
+                                        const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_EMPTYOPENWITH(int GroupIndex,
+                              int ComboBoxIndex,
+                              const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_INVALID_OPENWITH(int GroupIndex,
+                                 int ComboBoxIndex,
+                                 const OperationHooks& hooks = DefaultOperationHooks());
 
     // --- scans: COM classes and type libraries. KeyListe: the class ids (ClsidKeyList).
     std::vector<std::wstring> ClsidKeyList(bool USE_WOW6432Node_Now);
     void SEARCH_COM_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
                                   int GroupIndex,
                                   int ComboBoxIndex,
-                                  bool USE_WOW6432Node_Now);
+                                  bool USE_WOW6432Node_Now,
+                                  const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_COM_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
                                    int GroupIndex,
                                    int ComboBoxIndex,
-                                   bool USE_WOW6432Node_Now);
+                                   bool USE_WOW6432Node_Now,
+                                   const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_COM_EMPTY_TOOLBOXBITMAP(const std::vector<std::wstring>& KeyListe,
                                         int GroupIndex,
                                         int ComboBoxIndex,
-                                        bool USE_WOW6432Node_Now);
+                                        bool USE_WOW6432Node_Now,
+                                        const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_COM_EMPTY_INPROCSERVER32(const std::vector<std::wstring>& KeyListe,
                                          int GroupIndex,
                                          int ComboBoxIndex,
-                                         bool USE_WOW6432Node_Now);
+                                         bool USE_WOW6432Node_Now,
+                                         const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_COM_EMPTY_INPROCSERVER(const std::vector<std::wstring>& KeyListe,
                                        int GroupIndex,
                                        int ComboBoxIndex,
-                                       bool USE_WOW6432Node_Now);
+                                       bool USE_WOW6432Node_Now,
+                                       const OperationHooks& hooks = DefaultOperationHooks());
     void SEARCH_COM_TYPELIB_INVALID(const std::vector<std::wstring>& KeyListe,
                                     int GroupIndex,
                                     int ComboBoxIndex,
-                                    bool USE_WOW6432Node_Now);
-    void SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now);
-    void SEARCH_INTERFACE_TYPELIB_INVALID(int GroupIndex, int ComboBoxIndex, bool USE_WOW6432Node_Now);
+                                    bool USE_WOW6432Node_Now,
+                                    const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_TYPELIB_EMPTY_HELPDIR(int GroupIndex,
+                                      int ComboBoxIndex,
+                                      bool USE_WOW6432Node_Now,
+                                      const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_INTERFACE_TYPELIB_INVALID(int GroupIndex,
+                                          int ComboBoxIndex,
+                                          bool USE_WOW6432Node_Now,
+                                          const OperationHooks& hooks = DefaultOperationHooks());
 
     // --- scans: usage histories and firewall rules
-    void SEARCH_WINDOWSHISTORY_USERASSIST(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_LOSTMRU(int GroupIndex, int ComboBoxIndex);
-    void SEARCH_MUI_CACHE(int GroupIndex, int ComboBoxIndex);
+    void SEARCH_WINDOWSHISTORY_USERASSIST(int GroupIndex,
+                                          int ComboBoxIndex,
+                                          const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_LOSTMRU(int GroupIndex,
+                        int ComboBoxIndex,
+                        const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_MUI_CACHE(int GroupIndex,
+                          int ComboBoxIndex,
+                          const OperationHooks& hooks = DefaultOperationHooks());
     // rootkey/Key as the page passes them (already redirected to the console user).
-    void SEARCH_MRU_APPLETS(int GroupIndex, int ComboBoxIndex, HKEY rootkey, const std::wstring& Key);
-    void SEARCH_FIREWALL_RULES(int GroupIndex, int ComboBoxIndex);
+    void SEARCH_MRU_APPLETS(int GroupIndex,
+                            int ComboBoxIndex,
+                            HKEY rootkey,
+                            const std::wstring& Key,
+                            const OperationHooks& hooks = DefaultOperationHooks());
+    void SEARCH_FIREWALL_RULES(int GroupIndex,
+                               int ComboBoxIndex,
+                               const OperationHooks& hooks = DefaultOperationHooks());
 
     // --- deletion and exceptions
     // Deletes the target of every checked finding after recording it in `backupfile`; returns
     // the number of findings resolved (deleted, or already gone). Nothing is deleted whose old
     // state could not be recorded; an empty backup file name deletes nothing.
-    int DeleteCheckedEntries(const std::wstring& backupfile);
+    int DeleteCheckedEntries(const std::wstring& backupfile,
+                             const OperationHooks& hooks = DefaultOperationHooks());
     // Removes the findings that match an exception; returns how many.
     std::uint32_t Apply_Exceptions(const RcExceptionList& exceptions);
 
@@ -196,6 +265,8 @@ public:
     std::wstring CleanFilePath(const std::wstring& text) const;
     bool FileIsPresent(const std::wstring& path) const;
     bool FolderIsPresent(const std::wstring& path) const;
+    // A path of a 64-bit entry in the 64-bit view: %ProgramFiles% and %CommonProgramFiles% name the
+    // 64-bit folders, and the System folder (by variable or by its path) the native one.
     std::wstring ReplaceProgramFiles64(const std::wstring& text) const;
 
     // The deletion target a scan gives its finding.
@@ -216,16 +287,18 @@ public:
                      const Target& target);
 
 private:
-    // Serves the message queue; false when the user asked to stop.
-    bool NextEntry() const;
-    // Visits the names in order after moving the progress and serving the message queue; names
-    // met after a stop request are skipped, so the loop runs out quickly.
+    // After an entry: false once the hooks asked to stop.
+    bool NextEntry() { return steps_.Continue(); }
+    // Visits the names in order, asking the hooks after each and moving the progress (positions up
+    // to `maximum`, which may be larger than the list); ends once the hooks asked to stop.
     template <class Visit>
     void ForEachEntry(const std::vector<std::wstring>& names, std::size_t maximum, Visit&& visit) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            ReportProgress(i, maximum);
-            if (NextEntry())
-                visit(names[i]);
+        ReportProgress(0, maximum);
+        for (std::size_t i = 0; i < names.size() && !steps_.Stopped(); ++i) {
+            visit(names[i]);
+            ReportProgress(i + 1, maximum);
+            if (!NextEntry())
+                break;
         }
     }
     // A finding that deletes the key `place` (shown as itself), or one value of it.
@@ -268,7 +341,10 @@ private:
         return HasDrivePathForm(path) && !FileIsPresent(path);
     }
     static bool HasDrivePathForm(const std::wstring& path);
-    // Extension found for a file type (kinds 30 and 33), from one map built per key list.
+    // Extension found for a file type (kinds 30 and 33), from one map built per key list. The scans
+    // that use it call KeepExtensionsOf first: the map is kept only while the list holds the same
+    // names (a list refilled in place, even to the same length, gets a new map).
+    void KeepExtensionsOf(const std::vector<std::wstring>& KeyListe);
     std::wstring ExtensionOfType(const std::vector<std::wstring>& KeyListe, const std::wstring& typeName);
     // Shared by the three scans of empty class subkeys.
     void SearchEmptyClassSubKey(const std::vector<std::wstring>& KeyListe,
@@ -294,15 +370,16 @@ private:
 
     RcSystem system_;
     RcRoots roots_;
+    OperationSteps steps_;  // the hooks of the running scan or deletion
 
     // Duplicate lookups: first node per (kind, root, upper-case key[, value]).
     std::unordered_map<std::wstring, Node*> byKey_;
     std::unordered_map<std::wstring, Node*> byKeyValue_;
     std::uint64_t indexRevision_ = ~0ull;
 
-    // Extension of each type name (upper case), per key list.
-    const std::vector<std::wstring>* extensionListId_ = nullptr;
-    std::size_t extensionListSize_ = 0;
+    // Extension of each type name (upper case), for the key list it was built from.
+    std::vector<std::wstring> extensionList_;
+    bool extensionMapValid_ = false;
     std::unordered_map<std::wstring, std::wstring> extensionOfType_;
 };
 
