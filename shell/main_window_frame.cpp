@@ -17,7 +17,6 @@
 #include "platform/graphics/gdiplus_session.h"
 #include "platform/graphics/gdiplus_text.h"
 #include "platform/graphics/image_decode.h"
-#include "shell/form_parenting.h"
 #include "shell/frame_rules.h"
 
 namespace {
@@ -142,7 +141,6 @@ void TForm_CX7::BuildFrame() {
     VeskLabelGDIP_CurrentModule.SetBounds(w - 4 - 184 + 36, 9, 140, 14);
     VeskLabelGDIP_CurrentModule.SetAnchors(Anchors{false, true, true, false});
     VeskLabelGDIP_CurrentModule.SetEndEllipsis(true);
-    ParentOwnedControls(*this);
     frameBuilt_ = true;
 }
 

@@ -11,7 +11,6 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
 #include "platform/graphics/image_decode.h"
-#include "shell/form_parenting.h"
 #include "shell/start_password.h"
 
 namespace {
@@ -27,7 +26,6 @@ TForm_CX_Password::TForm_CX_Password() : Form(nullptr, L"Form_CX_Password") {
     MaximizeBox = false;
     SetCaption(L"Bitte Passwort eingeben");
     SetClientSize(460, 180);
-    ParentOwnedControls(*this);
     SetColor(RGB(255, 255, 255));
     Image_Background.SetAlign(Align::Client);
     Image_Background.Stretch = true;

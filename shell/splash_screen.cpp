@@ -3,7 +3,6 @@
 
 #include "core/environment.h"
 #include "platform/graphics/image_decode.h"
-#include "shell/form_parenting.h"
 
 TForm_CX_Splash* Form_CX_Splash = nullptr;
 
@@ -13,7 +12,6 @@ TForm_CX_Splash::TForm_CX_Splash() : Form(nullptr, L"Form_CX_Splash") {
     Position = FormPosition::ScreenCenter;
     SetCaption(gProductTitle);
     SetClientSize(400, 200);
-    ParentOwnedControls(*this);
     Image1.SetBounds(0, 0, 400, 200);
     // The skins folder itself: the chosen skin is not loaded yet.
     Image1.SetPicture(LoadPictureOrBlank(gProgramFolder + L"\\skins\\splash.bmp"));

@@ -1,7 +1,6 @@
 // shell/stand_in_page.cpp — the plain page of a module not built yet.
 #include "shell/stand_in_page.h"
 
-#include "shell/form_parenting.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -14,7 +13,6 @@ std::wstring FormNameOf(std::wstring_view className) {
 StandInPage::StandInPage(const PageInfo& page, ShellServices* shell)
     : Form(nullptr, FormNameOf(page.className)), page_(page) {
     SetClientSize(830, 581);
-    ParentOwnedControls(*this);
     SetCaption(FormNameOf(page.className));
     Label_Title.SetCaption(page.moduleKey.empty() ? FormNameOf(page.className)
                                                   : std::wstring(page.moduleKey));

@@ -164,6 +164,7 @@ int RunProgram() {
     gStartTick = GetTickCount();
     gProductTitle = kProductTitle;
     App().SetTitle(kProductTitle);
+    App().SetHintHidePause(10000);  // hints stay ten seconds
     gProcessPendingMessages = [] { App().ProcessMessages(); };
 
     if (LOBYTE(LOWORD(GetVersion())) < 5) {

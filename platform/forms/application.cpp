@@ -1,9 +1,12 @@
 #include "platform/forms/application.h"
 
+#include <windowsx.h>
+
 #include <chrono>
 
 #include "core/debug_log.h"
 #include "platform/forms/form.h"
+#include "platform/forms/hint_window.h"
 
 namespace {
 constexpr UINT kRunCalls = WM_APP + 1;
@@ -37,6 +40,7 @@ Application::Application()
 
 Application::~Application() {
     Shutdown();
+    hints_.reset();
     if (callWindow_)
         ::DestroyWindow(callWindow_);
 }
@@ -153,8 +157,40 @@ void Application::Shutdown() {
     done_.notify_all();
 }
 
+HintWindow& Application::Hints() {
+    if (!hints_)
+        hints_ = std::make_unique<HintWindow>();
+    return *hints_;
+}
+
 void Application::Dispatch(MSG& msg) {
-    // Tab, Enter and Escape in our forms, as in dialogs.
+    try {
+        switch (msg.message) {
+            case WM_MOUSEMOVE:
+                Hints().MouseMoved(msg.hwnd, POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
+                break;
+            case WM_MOUSELEAVE:
+                Hints().MouseLeft(msg.hwnd);
+                break;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_MOUSEWHEEL:
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+            case WM_NCLBUTTONDOWN:
+                Hints().Cancel();
+                break;
+            default:
+                break;
+        }
+        if (RouteKeyMessage(msg))
+            return;
+    } catch (...) {  // a handler's failure must not end the loop
+        DebugLog(L"exception in a key or hint handler");
+        return;
+    }
+    // Enter, Escape and arrows in our forms, as in dialogs.
     HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (root && Form::IsFormWindow(root) && ::IsDialogMessageW(root, &msg))
         return;

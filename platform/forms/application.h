@@ -19,6 +19,7 @@
 #include "core/win_handles.h"
 
 class Form;
+class HintWindow;
 
 struct HelpRequest {
     std::wstring keyword;
@@ -45,6 +46,14 @@ public:
     const std::wstring& Title() const { return title_; }
     void SetTitle(std::wstring title) { title_ = std::move(title); }
     Form* MainForm() const { return mainForm_; }
+
+    // Hints: the pause before a hint shows and the time it stays (the defaults are 500 and 2500 ms).
+    UINT HintPause() const { return hintPause_; }
+    void SetHintPause(UINT ms) { hintPause_ = ms; }
+    UINT HintHidePause() const { return hintHidePause_; }
+    void SetHintHidePause(UINT ms) { hintHidePause_ = ms; }
+    // The one hint window of the application.
+    HintWindow& Hints();
 
     // F1 on a control with a help keyword or context (the nearest one up the parent chain).
     std::function<void(const HelpRequest&)> OnHelp;
@@ -81,6 +90,9 @@ private:
     bool terminated_ = false;
     std::wstring title_;
     Form* mainForm_ = nullptr;
+    UINT hintPause_ = 500;
+    UINT hintHidePause_ = 2500;
+    std::unique_ptr<HintWindow> hints_;
 };
 
 Application& App();

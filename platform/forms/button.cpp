@@ -4,10 +4,11 @@
 
 Button::Button(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(75, 25);
+    SetTabStop(true);
 }
 
 WindowSpec Button::CreateSpec() {
-    return {L"BUTTON", static_cast<DWORD>(WS_TABSTOP | (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)), 0};
+    return {L"BUTTON", static_cast<DWORD>((Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)), 0};
 }
 
 void Button::Click() {
@@ -30,7 +31,7 @@ CheckBox::CheckBox(Component* owner, std::wstring_view name) : Button(owner, nam
 }
 
 WindowSpec CheckBox::CreateSpec() {
-    return {L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0};
+    return {L"BUTTON", BS_CHECKBOX, 0};
 }
 
 void CheckBox::HandleCreated() {
@@ -60,7 +61,7 @@ bool CheckBox::Command(WORD code) {
 RadioButton::RadioButton(Component* owner, std::wstring_view name) : CheckBox(owner, name) {}
 
 WindowSpec RadioButton::CreateSpec() {
-    return {L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0};
+    return {L"BUTTON", BS_RADIOBUTTON, 0};
 }
 
 void RadioButton::SetChecked(bool checked) {

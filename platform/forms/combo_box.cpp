@@ -6,10 +6,11 @@
 
 ComboBox::ComboBox(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(145, 200);  // the height includes the dropped-down list
+    SetTabStop(true);
 }
 
 WindowSpec ComboBox::CreateSpec() {
-    return {WC_COMBOBOXEXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+    return {WC_COMBOBOXEXW, WS_VSCROLL | CBS_DROPDOWNLIST, 0};
 }
 
 void ComboBox::HandleCreated() {

@@ -183,3 +183,23 @@ void Control::DblClick() {
     if (OnDblClick)
         OnDblClick(*this);
 }
+
+void Control::DoKeyDown(WORD vk, UINT shiftState, bool& handled) {
+    if (OnKeyDown)
+        OnKeyDown(*this, vk, shiftState, handled);
+}
+
+void Control::DoKeyPress(wchar_t& ch) {
+    if (OnKeyPress)
+        OnKeyPress(*this, ch);
+}
+
+void Control::BringToFront() {
+    if (parent_)
+        parent_->Restack(this, true);
+}
+
+void Control::SendToBack() {
+    if (parent_)
+        parent_->Restack(this, false);
+}

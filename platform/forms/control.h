@@ -29,6 +29,11 @@ struct MouseEvent {
     UINT keys = 0;  // MK_* flags
 };
 
+// The shift state of key events: which of Shift, Alt and Ctrl are held.
+inline constexpr UINT kShiftShift = 1;
+inline constexpr UINT kShiftAlt = 2;
+inline constexpr UINT kShiftCtrl = 4;
+
 constexpr COLORREF kColorDefault = 0xFF000000;  // not set: the parent's colour (the face colour at the top)
 
 class Control : public Component {
@@ -87,6 +92,16 @@ public:
     int HelpContext = 0;
     std::wstring Hint;  // the tool tip text (translated with the control under "<name>.Hint")
 
+    // The hint shown after the mouse rested on the control for the application's hint pause (one hint
+    // window for the whole application); nothing shows for an empty text or with ShowHint off.
+    std::wstring Hint;
+    bool ShowHint = true;
+
+    // Stacking among the parent's children: windowless children paint first to last and are hit-tested
+    // last to first; windowed children are moved in the window stack.
+    void BringToFront();
+    void SendToBack();
+
     // Events are fields: bind, don't subclass. Mouse events reach only enabled controls, enter and leave
     // reach every control.
     std::function<void(Control&)> OnClick;
@@ -96,6 +111,11 @@ public:
     std::function<void(Control&, const MouseEvent&)> OnMouseMove;
     std::function<void(Control&)> OnMouseEnter;
     std::function<void(Control&)> OnMouseLeave;
+    // Keys reach the focused windowed control (after its form's, when the form has KeyPreview). A key
+    // marked handled goes no further (no WM_CHAR follows); a key press set to 0 is dropped, and one
+    // replaced by another character is typed as that one.
+    std::function<void(Control&, WORD vk, UINT shiftState, bool& handled)> OnKeyDown;
+    std::function<void(Control&, wchar_t& ch)> OnKeyPress;
 
     // Redraw requests: Invalidate marks the area, Repaint also draws it now.
     virtual void Invalidate();
@@ -112,6 +132,9 @@ public:
     virtual void MouseLeave();
     virtual void Click();
     virtual void DblClick();
+    // The keys as the form's key routing delivers them; the defaults call the events.
+    virtual void DoKeyDown(WORD vk, UINT shiftState, bool& handled);
+    virtual void DoKeyPress(wchar_t& ch);
     // Whether the parent delivers presses, releases, moves and clicks (enter and leave always come).
     virtual bool ReceivesMouse() const { return Enabled(); }
 

@@ -6,11 +6,12 @@
 
 MonthCalendar::MonthCalendar(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(225, 160);
+    SetTabStop(true);
     ::GetLocalTime(&date_);
 }
 
 WindowSpec MonthCalendar::CreateSpec() {
-    return {MONTHCAL_CLASSW, WS_TABSTOP, 0};
+    return {MONTHCAL_CLASSW, 0, 0};
 }
 
 void MonthCalendar::HandleCreated() {
@@ -41,11 +42,12 @@ std::optional<LRESULT> MonthCalendar::Notify(NMHDR* header) {
 
 TimePicker::TimePicker(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(100, 21);
+    SetTabStop(true);
     ::GetLocalTime(&time_);
 }
 
 WindowSpec TimePicker::CreateSpec() {
-    return {DATETIMEPICK_CLASSW, WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN, 0};
+    return {DATETIMEPICK_CLASSW, DTS_TIMEFORMAT | DTS_UPDOWN, 0};
 }
 
 void TimePicker::HandleCreated() {

@@ -8,11 +8,11 @@
 
 Edit::Edit(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(121, 21);
+    SetTabStop(true);
 }
 
 WindowSpec Edit::CreateSpec() {
-    DWORD style =
-        WS_TABSTOP | ES_AUTOHSCROLL | (PasswordChar ? ES_PASSWORD : 0) | (ReadOnly ? ES_READONLY : 0);
+    DWORD style = ES_AUTOHSCROLL | (PasswordChar ? ES_PASSWORD : 0) | (ReadOnly ? ES_READONLY : 0);
     return {L"EDIT", style, WS_EX_CLIENTEDGE};
 }
 

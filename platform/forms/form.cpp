@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/forms/application.h"
@@ -52,6 +53,124 @@ Form::Form(Component* owner, std::wstring_view name) : WinControl(owner, name) {
 }
 
 Form::~Form() = default;
+
+namespace {
+
+void ParentOrphans(Form& form, Component& owner) {
+    for (Component* component : std::vector<Component*>(owner.Components())) {
+        if (dynamic_cast<Form*>(component))
+            continue;  // a form owned by this one is a window of its own, or placed by its owner
+        if (auto* control = dynamic_cast<Control*>(component); control && !control->Parent())
+            control->SetParent(&form);
+        ParentOrphans(form, *component);
+    }
+}
+
+void CollectTabStops(const WinControl& parent, std::vector<WinControl*>& out) {
+    for (WinControl* w : parent.TabList()) {
+        HWND h = w->Handle();
+        if (!h || !::IsWindowVisible(h) || !::IsWindowEnabled(h))
+            continue;
+        if (w->TabStop())
+            out.push_back(w);
+        CollectTabStops(*w, out);
+    }
+}
+
+UINT CurrentShiftState() {
+    UINT state = 0;
+    if (::GetKeyState(VK_SHIFT) < 0)
+        state |= kShiftShift;
+    if (::GetKeyState(VK_MENU) < 0)
+        state |= kShiftAlt;
+    if (::GetKeyState(VK_CONTROL) < 0)
+        state |= kShiftCtrl;
+    return state;
+}
+
+// The forms up the chain of `target` that preview keys, outermost first.
+std::vector<Form*> PreviewingForms(WinControl& target) {
+    std::vector<Form*> forms;
+    for (Control* c = &target; c; c = c->Parent())
+        if (auto* f = dynamic_cast<Form*>(c); f && f->KeyPreview && f != &target)
+            forms.insert(forms.begin(), f);
+    return forms;
+}
+
+}  // namespace
+
+void Form::CreatingHandle() {
+    ParentOrphans(*this, *this);
+}
+
+std::vector<WinControl*> Form::TabStops() {
+    std::vector<WinControl*> stops;
+    CollectTabStops(*this, stops);
+    return stops;
+}
+
+bool Form::SelectNext(WinControl* from, bool forward) {
+    std::vector<WinControl*> stops = TabStops();
+    if (stops.empty())
+        return false;
+    auto n = static_cast<std::ptrdiff_t>(stops.size());
+    std::ptrdiff_t at = -1;
+    // `from` or the stop that contains it (the focus may sit in a container's child that is no stop).
+    for (Control* c = from; c && at < 0; c = c->Parent()) {
+        auto it = std::find(stops.begin(), stops.end(), c);
+        if (it != stops.end())
+            at = it - stops.begin();
+    }
+    std::ptrdiff_t next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+    WinControl* target = stops[static_cast<std::size_t>(next)];
+    target->SetFocus();
+    // As dialogs do: an edit entered by Tab has its text selected.
+    if (::SendMessageW(target->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageW(target->Handle(), EM_SETSEL, 0, -1);
+    return true;
+}
+
+bool RouteKeyMessage(MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR)
+        return false;
+    WinControl* target = WinControl::NearestFromHandle(msg.hwnd);
+    if (!target)
+        return false;
+    if (msg.message == WM_CHAR) {
+        auto ch = static_cast<wchar_t>(msg.wParam);
+        for (Form* f : PreviewingForms(*target)) {
+            f->DoKeyPress(ch);
+            if (ch == 0)
+                return true;
+        }
+        target->DoKeyPress(ch);
+        if (ch == 0)
+            return true;
+        msg.wParam = ch;
+        return false;
+    }
+    auto vk = static_cast<WORD>(msg.wParam);
+    UINT shift = CurrentShiftState();
+    bool handled = false;
+    for (Form* f : PreviewingForms(*target)) {
+        f->DoKeyDown(vk, shift, handled);
+        if (handled)
+            return true;
+    }
+    target->DoKeyDown(vk, shift, handled);
+    if (handled)
+        return true;
+    if (msg.message == WM_KEYDOWN && vk == VK_TAB && !(shift & (kShiftCtrl | kShiftAlt))) {
+        HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+        auto* form = dynamic_cast<Form*>(WinControl::FromHandle(root));
+        if (!form ||
+            (::SendMessageW(msg.hwnd, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTTAB))
+            return false;
+        form->SelectNext(target, !(shift & kShiftShift));
+        return true;
+    }
+    return false;
+}
 
 void Form::Destroy() {
     if (destroyed_)
@@ -254,7 +373,11 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             } else {
                 HWND focus = lastFocus_ && ::IsWindow(lastFocus_) && ::IsChild(Handle(), lastFocus_)
                                  ? lastFocus_
-                                 : ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+                                 : nullptr;
+                if (!focus) {
+                    std::vector<WinControl*> stops = TabStops();
+                    focus = stops.empty() ? nullptr : stops.front()->Handle();
+                }
                 LRESULT r = DefaultMessage(msg, wp, lp);
                 if (focus && HIWORD(wp) == 0)  // not while minimized
                     ::SetFocus(focus);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/forms/win_control.h"
 
@@ -71,11 +72,22 @@ public:
     std::function<void(Form&)> OnDestroy;
     std::function<void(Form&)> OnResize;
 
+    // The form's key events come before those of the focused control.
+    bool KeyPreview = false;
+    // Moves the focus to the next (or previous) tab stop after `from` in tab order, through nested
+    // containers and embedded pages, wrapping around; from null, the first (or last). False when the
+    // form has no tab stop that can take the focus.
+    bool SelectNext(WinControl* from, bool forward);
+    // The tab stops that can take the focus now (shown, enabled), in the order Tab walks them.
+    std::vector<WinControl*> TabStops();
+
     static bool IsFormWindow(HWND hwnd);
     std::wstring_view Kind() const override { return L"TForm"; }
 
 protected:
     WindowSpec CreateSpec() override;
+    // Owned controls that were given no parent sit on the form.
+    void CreatingHandle() override;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void Resized() override;
     void VisibleChanged() override;
@@ -97,6 +109,10 @@ private:
 
 // The form a control sits on (the nearest form up the parent chain), or null.
 Form* ParentForm(Control* control);
+
+// The form side of the message loop for keys: the key events (form preview first, then the focused
+// control) and Tab / Shift+Tab in tab order. True when the message was used up.
+bool RouteKeyMessage(MSG& msg);
 
 // Makes a form as the application's CreateForm does: constructed, then OnCreate.
 template <class T, class... Args>

@@ -2,6 +2,7 @@
 
 #include "platform/forms/canvas.h"
 #include "platform/forms/win_control.h"
+#include "platform/graphics/gdi_guards.h"
 #include "platform/graphics/resampler.h"
 
 Label::Label(Component* owner, std::wstring_view name) : GraphicControl(owner, name) {
@@ -11,11 +12,10 @@ Label::Label(Component* owner, std::wstring_view name) : GraphicControl(owner, n
 void Label::AdjustSize() {
     if (!AutoSize || WordWrap)
         return;
-    HDC dc = ::GetDC(nullptr);
-    Canvas canvas(dc);
+    WindowDc dc(nullptr);
+    Canvas canvas(dc.Get());
     canvas.SetFont(GetFont());
     int w = canvas.TextWidth(Caption()), h = canvas.TextHeight(Caption());
-    ::ReleaseDC(nullptr, dc);
     if (w != Width() || h != Height())
         SetBounds(Left(), Top(), w, h);
 }

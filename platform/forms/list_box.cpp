@@ -8,11 +8,12 @@
 
 ListBox::ListBox(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(121, 97);
+    SetTabStop(true);
 }
 
 WindowSpec ListBox::CreateSpec() {
     // Sorting is ours (items_ stays in the window's order), so LBS_SORT is never set.
-    DWORD style = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+    DWORD style = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
     if (MultiSelect)
         style |= LBS_EXTENDEDSEL;
     if (OwnerDraw || OnDrawItem)
@@ -25,6 +26,21 @@ void ListBox::HandleCreated() {
         ::SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
     if (itemIndex_ >= 0)
         SetItemIndex(itemIndex_);
+}
+
+void ListBox::DoKeyPress(wchar_t& ch) {
+    WinControl::DoKeyPress(ch);
+    const ULONGLONG now = ::GetTickCount64();
+    if (!typeAhead_.Accepts(ch, now))
+        return;
+    int row = typeAhead_.Type(ch, now, ItemIndex(), Count(), [this](int i) { return Item(i); });
+    ch = 0;  // the list's own search would move again
+    if (row < 0 || row == ItemIndex())
+        return;
+    SetItemIndex(row);
+    itemIndex_ = row;
+    if (OnSelectionChange)
+        OnSelectionChange(*this);
 }
 
 int ListBox::AddItem(std::wstring_view text) {

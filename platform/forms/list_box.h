@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/type_ahead.h"
 #include "platform/forms/win_control.h"
 
 class Canvas;
@@ -37,6 +38,8 @@ public:
     std::function<void(ListBox&, Canvas&, const DrawItemArgs&)> OnDrawItem;
     std::function<void(ListBox&)> OnSelectionChange;
     std::wstring_view Kind() const override { return L"TListBox"; }
+    // Typing selects the next row starting with the typed letters (type_ahead.h).
+    void DoKeyPress(wchar_t& ch) override;
 
 protected:
     WindowSpec CreateSpec() override;
@@ -48,6 +51,7 @@ protected:
     virtual void DrawRow(Canvas& canvas, const DrawItemArgs& args);
     std::vector<std::wstring> items_;
     int itemIndex_ = -1;
+    TypeAhead typeAhead_;
 };
 
 class CheckListBox : public ListBox {

@@ -6,10 +6,11 @@
 
 ListView::ListView(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(250, 150);
+    SetTabStop(true);
 }
 
 WindowSpec ListView::CreateSpec() {
-    DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | (MultiSelect ? 0 : LVS_SINGLESEL);
+    DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS | (MultiSelect ? 0 : LVS_SINGLESEL);
     return {WC_LISTVIEWW, style, WS_EX_CLIENTEDGE};
 }
 
@@ -145,4 +146,19 @@ std::optional<LRESULT> ListView::Notify(NMHDR* header) {
     if ((stateChange & LVIS_SELECTED) && (change->uNewState & LVIS_SELECTED) && OnSelectItem)
         OnSelectItem(*this, change->iItem);
     return 0;
+}
+
+void ListView::DoKeyPress(wchar_t& ch) {
+    WinControl::DoKeyPress(ch);
+    const ULONGLONG now = ::GetTickCount64();
+    if (!typeAhead_.Accepts(ch, now))
+        return;
+    int row = typeAhead_.Type(ch, now, ItemIndex(), Count(),
+                              [this](int i) { return rows_[static_cast<std::size_t>(i)].caption; });
+    ch = 0;  // the list's own search would move again
+    if (row >= 0 && row != ItemIndex()) {
+        SetItemIndex(row);  // the selection change notifies OnSelectItem
+        if (Handle())
+            ::SendMessageW(Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    }
 }

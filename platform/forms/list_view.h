@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/type_ahead.h"
 #include "platform/forms/win_control.h"
 
 class ImageList;
@@ -50,6 +51,8 @@ public:
     std::function<void(ListView&, int index)> OnItemChecked;
     std::function<void(ListView&, int index)> OnSelectItem;
     std::wstring_view Kind() const override { return L"TListView"; }
+    // Typing selects the next row whose caption starts with the typed letters (type_ahead.h).
+    void DoKeyPress(wchar_t& ch) override;
 
 protected:
     WindowSpec CreateSpec() override;
@@ -63,4 +66,5 @@ private:
     std::vector<ListRow> rows_;
     ImageList* images_ = nullptr;
     bool filling_ = false;
+    TypeAhead typeAhead_;
 };

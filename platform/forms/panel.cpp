@@ -1,6 +1,7 @@
 #include "platform/forms/panel.h"
 
 #include "platform/forms/canvas.h"
+#include "platform/graphics/gdi_guards.h"
 
 Panel::Panel(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetDefaultSize(185, 41);
@@ -37,9 +38,8 @@ LRESULT GroupBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Frame and caption first, then the windowless children on top.
         LRESULT r = WinControl::HandleMessage(msg, wp, lp);
         Size s = ClientSize();
-        HDC dc = ::GetDC(Handle());
-        PaintGraphicChildren(dc, RECT{0, 0, s.width, s.height});
-        ::ReleaseDC(Handle(), dc);
+        WindowDc dc(Handle());
+        PaintGraphicChildren(dc.Get(), RECT{0, 0, s.width, s.height});
         return r;
     }
     return WinControl::HandleMessage(msg, wp, lp);

@@ -12,6 +12,7 @@
 #include "core/win_handles.h"
 #include "platform/forms/canvas.h"
 #include "platform/forms/mouse_router.h"
+#include "platform/graphics/gdi_guards.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ WinControl::~WinControl() {
     for (Control* c : children_)
         c->parent_ = nullptr;
     children_.clear();
+    tabList_.clear();
     if (hwnd_) {
         HWND h = hwnd_;
         Detach();  // messages from here on reach only the default procedure
@@ -59,6 +61,16 @@ WinControl* WinControl::FromHandle(HWND hwnd) {
         return nullptr;
     auto it = Objects().find(hwnd);
     return it == Objects().end() ? nullptr : it->second;
+}
+
+WinControl* WinControl::NearestFromHandle(HWND hwnd) {
+    for (HWND h = hwnd; h; h = ::GetParent(h)) {
+        if (WinControl* w = FromHandle(h))
+            return w;
+        if (!(::GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+    return nullptr;
 }
 
 WindowSpec WinControl::CreateSpec() {
@@ -99,9 +111,11 @@ void WinControl::HandleNeeded() {
         return ::RegisterClassW(&wc) != 0;
     }();
     (void)registered;
+    CreatingHandle();
     WindowSpec spec = CreateSpec();
     native_ = spec.className != nullptr;
-    DWORD style = spec.style | WS_CLIPSIBLINGS;
+    DWORD style =
+        (spec.style & ~static_cast<DWORD>(WS_TABSTOP)) | WS_CLIPSIBLINGS | (tabStop_ ? WS_TABSTOP : 0);
     if (parentHwnd) {
         style |= WS_CHILD;
         if (!id_)
@@ -213,6 +227,12 @@ LRESULT WinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 return TRUE;
             break;
         }
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (WinControl* child = FromHandle(reinterpret_cast<HWND>(lp)); child && child != this)
+                if (child->Scrolled(LOWORD(wp)))
+                    return 0;
+            break;
         case WM_MEASUREITEM: {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
             if (WinControl* child = FromHandle(::GetDlgItem(hwnd_, static_cast<int>(item->CtlID)));
@@ -339,24 +359,21 @@ Control* WinControl::ControlAt(int x, int y) const {
 }
 
 void WinControl::PaintBuffered() {
-    PAINTSTRUCT ps;
-    HDC screen = ::BeginPaint(hwnd_, &ps);
-    RECT area = ps.rcPaint;
+    // Guarded: a paint that throws still ends the paint and frees the buffer.
+    PaintDc screen(hwnd_);
+    RECT area = screen.Area();
     int w = area.right - area.left, h = area.bottom - area.top;
-    if (w > 0 && h > 0) {
-        HDC mem = ::CreateCompatibleDC(screen);
-        UniqueGdiObject buffer(::CreateCompatibleBitmap(screen, w, h));
-        HGDIOBJ old = ::SelectObject(mem, buffer.Get());
-        RenderInto(mem, area);
-        ::BitBlt(screen, area.left, area.top, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    ::EndPaint(hwnd_, &ps);
+    if (w <= 0 || h <= 0)
+        return;
+    BufferDc buffer(screen.Get(), w, h);
+    if (!buffer.Valid())
+        return;
+    RenderInto(buffer.Get(), area);
+    ::BitBlt(screen.Get(), area.left, area.top, w, h, buffer.Get(), 0, 0, SRCCOPY);
 }
 
 void WinControl::RenderInto(HDC dc, const RECT& area) {
-    int saved = ::SaveDC(dc);
+    SavedDc saved(dc);
     ::SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
     {
         Canvas canvas(dc);
@@ -366,11 +383,10 @@ void WinControl::RenderInto(HDC dc, const RECT& area) {
         PaintWindow(canvas);
     }
     PaintGraphicChildren(dc, area);
-    ::RestoreDC(dc, saved);
 }
 
 void WinControl::PaintGraphicChildren(HDC dc, const RECT& area) {
-    int saved = ::SaveDC(dc);
+    SavedDc saved(dc);
     for (Control* c : std::vector<Control*>(children_)) {
         if (c->Windowed() || !c->Visible() || dynamic_cast<WinControl*>(c))
             continue;
@@ -378,7 +394,7 @@ void WinControl::PaintGraphicChildren(HDC dc, const RECT& area) {
         RECT rc = {b.left, b.top, b.Right(), b.Bottom()}, hit;
         if (!::IntersectRect(&hit, &rc, &area))
             continue;
-        int inner = ::SaveDC(dc);
+        SavedDc inner(dc);
         ::SetViewportOrgEx(dc, b.left - area.left, b.top - area.top, nullptr);
         ::IntersectClipRect(dc, 0, 0, b.width, b.height);
         Canvas canvas(dc);
@@ -388,13 +404,13 @@ void WinControl::PaintGraphicChildren(HDC dc, const RECT& area) {
         } catch (...) {
             DebugLog(L"exception while painting " + c->Name());
         }
-        ::RestoreDC(dc, inner);
     }
-    ::RestoreDC(dc, saved);
 }
 
 void WinControl::AddChild(Control* child) {
     children_.push_back(child);
+    if (auto* w = dynamic_cast<WinControl*>(child))
+        tabList_.push_back(w);
     if (!hwnd_)
         return;
     if (auto* w = dynamic_cast<WinControl*>(child)) {
@@ -408,6 +424,8 @@ void WinControl::AddChild(Control* child) {
 
 void WinControl::RemoveChild(Control* child) {
     std::erase(children_, child);
+    // By pointer, not by kind: a dying control is no longer a WinControl when it leaves.
+    std::erase_if(tabList_, [child](WinControl* w) { return static_cast<Control*>(w) == child; });
     mouse_.Forget(child);
 }
 
@@ -542,4 +560,47 @@ void WinControl::PropagateFont() {
             w->PropagateFont();
         c->Invalidate();
     }
+}
+
+void WinControl::Restack(Control* child, bool toFront) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return;
+    children_.erase(it);
+    if (toFront)
+        children_.push_back(child);
+    else
+        children_.insert(children_.begin(), child);
+    if (HWND h = child->Handle())
+        ::SetWindowPos(h, toFront ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    child->Invalidate();
+    if (child->GetAlign() != Align::None)
+        Realign();
+}
+
+int WinControl::TabOrder() const {
+    if (!Parent())
+        return -1;
+    const auto& list = Parent()->tabList_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void WinControl::SetTabOrder(int order) {
+    if (!Parent())
+        return;
+    auto& list = Parent()->tabList_;
+    std::erase(list, this);
+    order = std::clamp(order, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + order, this);
+}
+
+void WinControl::SetTabStop(bool stop) {
+    tabStop_ = stop;
+    if (!hwnd_)
+        return;
+    LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    style = stop ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
 }

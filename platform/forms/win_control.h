@@ -50,6 +50,20 @@ public:
     // The windowless child at (x, y) in client coordinates (topmost first), or null.
     Control* ControlAt(int x, int y) const;
     void SetParent(WinControl* parent) override;
+
+    // Tab order: the place among the parent's windowed children that Tab and Shift+Tab walk (creation
+    // order at first); -1 without a parent. Setting it moves the control there (clamped).
+    int TabOrder() const;
+    void SetTabOrder(int order);
+    // Whether Tab stops here (the kinds that take input say so at construction).
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool stop);
+    // The windowed children in tab order.
+    const std::vector<WinControl*>& TabList() const { return tabList_; }
+    // The object behind `hwnd` or behind its nearest window of ours up the parent chain (the edit
+    // inside a combo box answers for the combo box), or null.
+    static WinControl* NearestFromHandle(HWND hwnd);
+
     // Draws the client area's part `area` (client coordinates) with the windowless children into `dc`,
     // whose (0, 0) stands for the area's top-left corner. Native child windows are not drawn.
     void RenderInto(HDC dc, const RECT& area);
@@ -60,6 +74,8 @@ public:
 
 protected:
     virtual WindowSpec CreateSpec();
+    // Just before the window is made (the parent's window exists): last chance to gather children.
+    virtual void CreatingHandle() {}
     // The window exists (and has its font): load items, set states.
     virtual void HandleCreated() {}
     // Our window procedure; the base handles painting, layout, the mouse and reflection.
@@ -71,6 +87,8 @@ protected:
     virtual std::optional<LRESULT> Notify(NMHDR* /*header*/) { return std::nullopt; }
     virtual bool DrawItem(DRAWITEMSTRUCT* /*item*/) { return false; }
     virtual bool MeasureItem(MEASUREITEMSTRUCT* /*item*/) { return false; }
+    // WM_HSCROLL / WM_VSCROLL a native child (track bar, up-down) sent to the parent about this control.
+    virtual bool Scrolled(WORD /*code*/) { return false; }
     // Own drawing under the windowless children (client coordinates).
     virtual void PaintWindow(Canvas& /*canvas*/) {}
     // After the client area changed size and the children were laid out.
@@ -97,6 +115,7 @@ private:
     void Detach();
     void AddChild(Control* child);
     void RemoveChild(Control* child);
+    void Restack(Control* child, bool toFront);
     void PaintBuffered();
     bool RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
     void PropagateFont();
@@ -106,5 +125,7 @@ private:
     bool native_ = false;
     UINT id_ = 0;
     std::vector<Control*> children_;
+    std::vector<WinControl*> tabList_;
+    bool tabStop_ = false;
     MouseRouter mouse_;
 };

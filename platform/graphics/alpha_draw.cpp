@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/win_handles.h"
+#include "platform/graphics/gdi_guards.h"
 
 HBITMAP MakeDib(const Bitmap32& bitmap, bool premultiplied) {
     if (bitmap.Empty())
@@ -37,15 +38,13 @@ HBITMAP MakeDib(const Bitmap32& bitmap, bool premultiplied) {
 void DrawAlphaBitmap(HDC dc, int x, int y, int width, int height, const Bitmap32& bitmap, BYTE opacity) {
     if (bitmap.Empty() || width <= 0 || height <= 0)
         return;
-    UniqueGdiObject dib(MakeDib(bitmap, true));
+    OwnedBitmap dib(MakeDib(bitmap, true));
     if (!dib)
         return;
-    HDC mem = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(mem, dib.Get());
+    MemoryDc mem(dc);
+    SelectGuard select(mem.Get(), dib.Get());
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
-    ::AlphaBlend(dc, x, y, width, height, mem, 0, 0, bitmap.Width(), bitmap.Height(), blend);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
+    ::AlphaBlend(dc, x, y, width, height, mem.Get(), 0, 0, bitmap.Width(), bitmap.Height(), blend);
 }
 
 Bitmap32 ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {

@@ -6,6 +6,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/popup_menu.h"
 #include "platform/forms/win_control.h"
+#include "platform/graphics/gdi_guards.h"
 #include "platform/graphics/image_list.h"
 #include "platform/rich_controls/paint_util.h"
 
@@ -37,27 +38,27 @@ void GlowButton::Paint(Canvas& canvas) {
     const GlowAppearance& a = Appearance;
     const bool pressed = down_ && hot_ && Enabled();
     const bool lit = hot_ && Enabled();
-    const int saved = ::SaveDC(dc);
-    if (Rounded) {
-        // Regions are in device coordinates: move it to where the button's (0, 0) lies.
-        POINT origin = {};
-        ::GetViewportOrgEx(dc, &origin);
-        HRGN round = ::CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 5, 5);
-        ::OffsetRgn(round, origin.x, origin.y);
-        ::ExtSelectClipRgn(dc, round, RGN_AND);
-        ::DeleteObject(round);
+    {
+        SavedDc saved(dc);  // the rounded clip holds for the background only
+        if (Rounded) {
+            // Regions are in device coordinates: move it to where the button's (0, 0) lies.
+            POINT origin = {};
+            ::GetViewportOrgEx(dc, &origin);
+            OwnedGdi<HRGN> round(::CreateRoundRectRgn(0, 0, Width() + 1, Height() + 1, 5, 5));
+            ::OffsetRgn(round.Get(), origin.x, origin.y);
+            ::ExtSelectClipRgn(dc, round.Get(), RGN_AND);
+        }
+        if (pressed) {
+            FillHalf(dc, upper, a.ColorDown, a.ColorDownTo);
+            FillHalf(dc, lower, a.ColorMirrorDown, a.ColorMirrorDownTo);
+        } else if (lit) {
+            FillHalf(dc, upper, a.ColorHot, a.ColorHotTo);
+            FillHalf(dc, lower, a.ColorMirrorHot, a.ColorMirrorHotTo);
+        } else {
+            FillHalf(dc, upper, a.Color, a.ColorTo);
+            FillHalf(dc, lower, a.ColorMirror, a.ColorMirrorTo);
+        }
     }
-    if (pressed) {
-        FillHalf(dc, upper, a.ColorDown, a.ColorDownTo);
-        FillHalf(dc, lower, a.ColorMirrorDown, a.ColorMirrorDownTo);
-    } else if (lit) {
-        FillHalf(dc, upper, a.ColorHot, a.ColorHotTo);
-        FillHalf(dc, lower, a.ColorMirrorHot, a.ColorMirrorHotTo);
-    } else {
-        FillHalf(dc, upper, a.Color, a.ColorTo);
-        FillHalf(dc, lower, a.ColorMirror, a.ColorMirrorTo);
-    }
-    ::RestoreDC(dc, saved);
     if (pressed || lit)
         canvas.FrameRect(all, pressed ? a.BorderColorDown : a.BorderColorHot);
 

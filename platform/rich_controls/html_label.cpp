@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/forms/canvas.h"
+#include "platform/graphics/gdi_guards.h"
 #include "platform/graphics/image_list.h"
 
 HtmlLabel::HtmlLabel(Component* owner, std::wstring_view name) : GraphicControl(owner, name) {
@@ -37,7 +38,7 @@ Font HtmlLabel::FontFor(const HtmlStyle& style) const {
 }
 
 HtmlLayout HtmlLabel::Layout(HDC dc) const {
-    const int saved = ::SaveDC(dc);
+    SavedDc saved(dc);
     auto measure = [&](std::wstring_view text, const HtmlStyle& style) {
         ::SelectObject(dc, SharedFont(FontFor(style)));
         SIZE size = {};
@@ -48,15 +49,12 @@ HtmlLayout HtmlLabel::Layout(HDC dc) const {
     };
     const HtmlExtent image =
         Images ? HtmlExtent{Images->Width(), Images->Height(), Images->Height()} : HtmlExtent{};
-    HtmlLayout layout = LayoutHtml(document_, Width(), WordWrap, measure, image);
-    ::RestoreDC(dc, saved);
-    return layout;
+    return LayoutHtml(document_, Width(), WordWrap, measure, image);
 }
 
 Size HtmlLabel::TextExtent() {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    const HtmlLayout layout = Layout(dc);
-    ::DeleteDC(dc);
+    MemoryDc dc;
+    const HtmlLayout layout = Layout(dc.Get());
     return {layout.width, layout.height};
 }
 

@@ -6,11 +6,11 @@
 #include "platform/forms/canvas.h"
 #include "platform/rich_controls/paint_util.h"
 
-ProgressBar::ProgressBar(Component* owner, std::wstring_view name) : GraphicControl(owner, name) {
+AdvProgressBar::AdvProgressBar(Component* owner, std::wstring_view name) : GraphicControl(owner, name) {
     SetDefaultSize(200, 18);
 }
 
-void ProgressBar::SetPosition(std::int64_t position) {
+void AdvProgressBar::SetPosition(std::int64_t position) {
     position = std::clamp(position, Min, std::max(Min, Max));
     if (position == position_)
         return;
@@ -18,7 +18,7 @@ void ProgressBar::SetPosition(std::int64_t position) {
     Invalidate();
 }
 
-int ProgressBar::FilledWidth(int width) const {
+int AdvProgressBar::FilledWidth(int width) const {
     if (Max <= Min || width <= 0)
         return 0;
     const double part =
@@ -26,7 +26,7 @@ int ProgressBar::FilledWidth(int width) const {
     return static_cast<int>(part * width + 0.5);
 }
 
-void ProgressBar::Paint(Canvas& canvas) {
+void AdvProgressBar::Paint(Canvas& canvas) {
     const Rect all{0, 0, Width(), Height()};
     canvas.FillRect(all, BackColor);
     const Rect inner{1, 1, Width() - 2, Height() - 2};

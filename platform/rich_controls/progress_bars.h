@@ -1,6 +1,6 @@
-// platform/rich_controls/progress_bars.h — the progress bar (a gradient that fills from the left,
-// optionally with its percentage) and the capacity bar (coloured parts of a whole, such as a
-// drive's used and free space, with a legend line below).
+// platform/rich_controls/progress_bars.h — the painted progress bar `AdvProgressBar` (a gradient that
+// fills from the left, optionally with its percentage; the native one is `ProgressBar`) and the capacity
+// bar (coloured parts of a whole, such as a drive's used and free space, with a legend line below).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 
 #include "platform/forms/control.h"
 
-class ProgressBar : public GraphicControl {
+class AdvProgressBar : public GraphicControl {
 public:
-    ProgressBar(Component* owner, std::wstring_view name);
+    AdvProgressBar(Component* owner, std::wstring_view name);
     std::int64_t Min = 0;
     std::int64_t Max = 100;
     void SetPosition(std::int64_t position);

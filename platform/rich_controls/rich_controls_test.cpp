@@ -161,7 +161,7 @@ TEST_CASE("panels, bars, tab set and page control") {
     panel.SetBounds(0, 0, 500, 60);
     panel.Fill.Color = RGB(255, 0, 0);
     panel.Fill.ColorTo = RGB(0, 0, 255);
-    ProgressBar progress(&f.form, L"ProgressBar_DC");
+    AdvProgressBar progress(&f.form, L"ProgressBar_DC");
     progress.SetParent(&f.form);
     progress.SetBounds(10, 100, 202, 18);
     progress.Max = 4;
@@ -276,7 +276,7 @@ TEST_CASE("showcase of the rich controls") {
     smooth.SetFont(big);
     smooth.Shadow = true;
     smooth.SetCaption(L"Glättende Überschrift");
-    ProgressBar progress(&f.form, L"ProgressBar_Run");
+    AdvProgressBar progress(&f.form, L"ProgressBar_Run");
     progress.SetParent(&f.form);
     progress.SetBounds(10, 190, 300, 18);
     progress.ShowPercentage = true;

@@ -9,6 +9,7 @@
 #include "core/win_handles.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/alpha_draw.h"
+#include "platform/graphics/gdi_guards.h"
 #include "platform/graphics/image_list.h"
 
 namespace {
@@ -23,11 +24,10 @@ constexpr COLORREF kHeaderPressed = RGB(218, 218, 218);
 constexpr COLORREF kGlyph = RGB(96, 96, 96);
 
 void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF color) {
-    UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, color));
-    HGDIOBJ old = ::SelectObject(dc, pen.Get());
+    OwnedPen pen(::CreatePen(PS_SOLID, 1, color));
+    SelectGuard select(dc, pen.Get());
     ::MoveToEx(dc, x1, y1, nullptr);
     ::LineTo(dc, x2, y2);
-    ::SelectObject(dc, old);
 }
 
 void DrawCheckBox(Canvas& canvas, const Rect& box, CheckState state, bool disabled) {
@@ -68,13 +68,11 @@ void DrawSortGlyph(HDC dc, int right, int middle, SortDirection direction) {
     const int dy = direction == SortDirection::Ascending ? -1 : 1;
     POINT points[3] = {
         {right - 9, middle - 2 * dy}, {right - 1, middle - 2 * dy}, {right - 5, middle + 2 * dy}};
-    UniqueGdiObject brush(::CreateSolidBrush(kGlyph));
-    UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, kGlyph));
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush.Get());
-    HGDIOBJ oldPen = ::SelectObject(dc, pen.Get());
+    OwnedBrush brush(::CreateSolidBrush(kGlyph));
+    OwnedPen pen(::CreatePen(PS_SOLID, 1, kGlyph));
+    SelectGuard selectBrush(dc, brush.Get());
+    SelectGuard selectPen(dc, pen.Get());
     ::Polygon(dc, points, 3);
-    ::SelectObject(dc, oldPen);
-    ::SelectObject(dc, oldBrush);
 }
 
 UINT AlignmentFormat(TextAlignment alignment) {

@@ -19,6 +19,7 @@ constexpr int kDividerGrip = 4;  // pixels either side of a header divider that 
 
 TreeListView::TreeListView(Component* owner, std::wstring_view name) : WinControl(owner, name) {
     SetColor(RGB(255, 255, 255));
+    SetTabStop(true);
 }
 
 TreeListView::~TreeListView() {
@@ -565,7 +566,7 @@ bool TreeListView::KeyDown(UINT key) {
 
 WindowSpec TreeListView::CreateSpec() {
     WindowSpec spec = WinControl::CreateSpec();
-    spec.style |= WS_VSCROLL | WS_HSCROLL | WS_TABSTOP;
+    spec.style |= WS_VSCROLL | WS_HSCROLL;
     spec.exStyle |= WS_EX_CLIENTEDGE;
     return spec;
 }
@@ -609,4 +610,20 @@ LRESULT TreeListView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
     }
     return WinControl::HandleMessage(msg, wp, lp);
+}
+
+void TreeListView::DoKeyPress(wchar_t& ch) {
+    WinControl::DoKeyPress(ch);
+    const ULONGLONG now = ::GetTickCount64();
+    if (!model_ || !typeAhead_.Accepts(ch, now))
+        return;
+    EnsureRows();
+    const std::size_t focused = rows_.IndexOf(model_->FocusedNode());
+    const int current = focused == TreeRows::npos ? -1 : static_cast<int>(focused);
+    int row = typeAhead_.Type(ch, now, current, static_cast<int>(rows_.Count()), [this](int i) {
+        return OnGetText ? OnGetText(*rows_[static_cast<std::size_t>(i)].node, 0) : std::wstring();
+    });
+    ch = 0;
+    if (row >= 0 && row != current)
+        MoveFocusTo(static_cast<std::size_t>(row), false);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/label.h"
+#include "platform/forms/type_ahead.h"
 #include "platform/forms/win_control.h"
 #include "platform/graphics/bitmap32.h"
 #include "platform/tree_list/tree_model.h"
@@ -133,6 +134,9 @@ public:
     std::size_t ShownRowCount();
 
     std::wstring_view Kind() const override { return L"TVirtualDrawTree"; }
+    // Typing focuses and selects the next shown row whose column-0 text (OnGetText) starts with the
+    // typed letters (type_ahead.h).
+    void DoKeyPress(wchar_t& ch) override;
 
 protected:
     WindowSpec CreateSpec() override;
@@ -187,4 +191,5 @@ private:
     int resizing_ = -1;               // column whose divider is dragged
     int resizeGrab_ = 0;              // x offset of the mouse from the divider
     std::size_t lastPaintedRows_ = 0;
+    TypeAhead typeAhead_;
 };
