@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "maintenance/drive_cleaner_page.h"
+
 namespace {
 
 struct PageTableEntry {
@@ -12,7 +14,9 @@ struct PageTableEntry {
 };
 
 // One line per page, in the registry's order.
-constexpr std::array<PageTableEntry, 0> kPageTable = {};
+constexpr std::array kPageTable = {
+    PageTableEntry{L"TForm_DC", &PageFactoryOf<TForm_DC>},
+};
 
 }  // namespace
 
