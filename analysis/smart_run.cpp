@@ -11,10 +11,18 @@ HealthSettings ReadHealthSettings(HKEY root, const std::wstring& key) {
                                RegReadString(root, key, std::wstring(kHealthToleranceValue)));
 }
 
-void RunDriveHealth(SmartDriveTree& tree, bool isWin8OrLater, const HealthSettings& settings) {
-    Win32DriveTransport transport;
-    ComWmiSource wmi;
+void RunDriveHealth(DriveTransport& transport,
+                    WmiSource& wmi,
+                    SmartDriveTree& tree,
+                    bool isWin8OrLater,
+                    const HealthSettings& settings) {
     SmartEngine engine(transport, wmi, isWin8OrLater);
     engine.log = [](std::wstring_view text) { DebugLog(text); };
     engine.Run(tree, settings);
+}
+
+void RunDriveHealth(SmartDriveTree& tree, bool isWin8OrLater, const HealthSettings& settings) {
+    Win32DriveTransport transport;
+    ComWmiSource wmi;
+    RunDriveHealth(transport, wmi, tree, isWin8OrLater, settings);
 }

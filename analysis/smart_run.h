@@ -13,3 +13,9 @@ HealthSettings ReadHealthSettings(HKEY root, const std::wstring& key);
 
 // Detects the drives, reads and evaluates them; COM must be initialised on the calling thread.
 void RunDriveHealth(SmartDriveTree& tree, bool isWin8OrLater, const HealthSettings& settings);
+// The same run over the given devices and WMI source, diagnostics to the debugger.
+void RunDriveHealth(DriveTransport& transport,
+                    WmiSource& wmi,
+                    SmartDriveTree& tree,
+                    bool isWin8OrLater,
+                    const HealthSettings& settings);

@@ -13,6 +13,7 @@
 #include "analysis/usb_devices_win.h"
 #include "core/debug_log.h"
 #include "core/files.h"
+#include "core/proc_binding.h"
 #include "core/registry.h"
 #include "platform/system_objects/wmi.h"
 
@@ -44,12 +45,6 @@ std::wstring LocaleNumber(double value) {
     return plain;
 }
 
-template <class Fn>
-Fn Bind(const wchar_t* module, const char* name) {
-    const HMODULE handle = ::GetModuleHandleW(module);
-    return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(handle, name))) : nullptr;
-}
-
 using QuerySystemInformation = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
 
 }  // namespace
@@ -68,7 +63,7 @@ std::uint64_t UptimeMilliseconds() {
     // GetTickCount64 exists from Vista on; before it the kernel's boot time answers, as the
     // 32-bit tick count wraps after 49.7 days.
     using TickCount64 = ULONGLONG(WINAPI*)();
-    const auto tickCount64 = Bind<TickCount64>(L"kernel32.dll", "GetTickCount64");
+    const auto tickCount64 = BindProc<TickCount64>(L"kernel32.dll", "GetTickCount64");
     if (tickCount64)
         return tickCount64();
     struct TimeOfDay {
@@ -76,7 +71,7 @@ std::uint64_t UptimeMilliseconds() {
         ULONG timeZoneId, reserved;
         ULONGLONG bootTimeBias, sleepTimeBias;
     } info{};
-    const auto query = Bind<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
+    const auto query = BindProc<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
     constexpr ULONG kSystemTimeOfDayInformation = 3;
     if (query && query(kSystemTimeOfDayInformation, &info, sizeof(info), nullptr) >= 0 &&
         info.currentTime.QuadPart > info.bootTime.QuadPart)
@@ -254,7 +249,7 @@ void TSystemInformation::Update_CPU() {
 }
 
 bool TSystemInformation::Search_Installed_Drivers(std::vector<std::wstring>& Liste) {
-    const auto query = Bind<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
+    const auto query = BindProc<QuerySystemInformation>(L"ntdll.dll", "NtQuerySystemInformation");
     if (!query)
         return true;
     // RTL_PROCESS_MODULE_INFORMATION: 284 bytes in the 32-bit program, the path at byte 28.

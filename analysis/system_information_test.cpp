@@ -4,6 +4,9 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+
+#include "core/files.h"
 #include "core/registry.h"
 #include "platform/system_objects/wmi.h"
 
@@ -85,16 +88,57 @@ TEST_CASE("display, network and disks") {
     info.Update_Network();
     CHECK_FALSE(info.Network_HostName.empty());
 
-    std::vector<IdeDisk> disks;
-    info.Update_IDE(disks);
-    for (const IdeDisk& d : disks) {
-        CHECK(d.disk.IsDisk == 1);
-        for (const TTreeData_IDE& drive : d.drives)
-            CHECK(drive.DriveLetter.size() == 1);
-    }
     const std::wstring serial = TSystemInformation::VolumeSerialText(L"C:\\");
     CHECK(serial.size() == 11);
     CHECK(serial.substr(4, 3) == L" - ");
+}
+
+// A recorded disk table, so that every value of the tree is known: one disk holding this machine's
+// drive C: and a letter that names no drive.
+TEST_CASE("disks: drive letters with the sizes of this machine's volumes") {
+    wchar_t unused = 0;
+    for (wchar_t letter = L'D'; letter <= L'Z' && !unused; ++letter)
+        unused = (GetLogicalDrives() & (1u << (letter - L'A'))) ? 0 : letter;
+    REQUIRE(unused != 0);
+    auto partition = [](int disk, int index, wchar_t letter) {
+        return std::vector<std::wstring>{
+            L"\\\\PC\\root\\cimv2:Win32_DiskPartition.DeviceID=\"Disk #" + std::to_wstring(disk) +
+                L", Partition #" + std::to_wstring(index) + L"\"",
+            L"\\\\PC\\root\\cimv2:Win32_LogicalDisk.DeviceID=\"" + std::wstring(1, letter) + L":\""};
+    };
+    RecordedWmiSource wmi;
+    wmi.RecordClass(kWmiCimv2, L"Win32_DiskDrive",
+                    WmiTable::FromRows({L"Caption", L"Index", L"DeviceID", L"Model", L"Size"},
+                                       {{L"WDC WD20EZRX-00D8PB0", L"0", L"\\\\.\\PHYSICALDRIVE0",
+                                         L"WDC WD20EZRX", L"2000398934016"}}));
+    wmi.RecordClass(
+        kWmiCimv2, L"Win32_LogicalDiskToPartition",
+        WmiTable::FromRows({L"Antecedent", L"Dependent"},
+                           {partition(0, 0, L'C'), partition(0, 1, unused), partition(1, 0, L'E')}));
+    TSystemInformation info(&wmi);
+    std::vector<IdeDisk> disks(3);  // an earlier update's tree
+    info.Update_IDE(disks);
+
+    REQUIRE(disks.size() == 1);
+    const TTreeData_IDE& disk = disks[0].disk;
+    CHECK(disk.IsDisk == 1);
+    CHECK(disk.DiskIndex == 0);
+    CHECK(disk.Caption == L"WDC WD20EZRX-00D8PB0");
+    CHECK(disk.Manufacturer == L"Western Digital");
+    CHECK(disk.Size == 2000398934016);
+    REQUIRE(disks[0].drives.size() == 2);
+    const TTreeData_IDE& c = disks[0].drives[0];
+    std::int64_t freeBytes = -1, totalBytes = -1;
+    REQUIRE(GetDriveSpace(L'C', freeBytes, totalBytes));
+    CHECK(totalBytes > 0);
+    CHECK(c.IsDisk == 0);
+    CHECK(c.DriveLetter == L"C");
+    CHECK(c.Caption == L"C:");
+    CHECK(c.Size == totalBytes);
+    CHECK(c.Text == L"C (" + std::to_wstring((totalBytes + 512 * 1024) / (1024 * 1024)) + L" MB)");
+    const TTreeData_IDE& missing = disks[0].drives[1];
+    CHECK(missing.DriveLetter == std::wstring(1, unused));
+    CHECK(missing.Size == -1);  // no volume behind the letter
 }
 
 TEST_CASE("USB devices through an enumerator") {
@@ -130,8 +174,10 @@ TEST_CASE("USB devices through an enumerator") {
     CHECK(tree[1].details == std::vector<std::wstring>{L"Manufacturer: Unknown/not defined by vendor",
                                                        L"Class: Storage", L"Power consumption: 200 mA",
                                                        L"USB version: 2.0", L"Serialnumber: AA11"});
-    // The real enumerator runs too (Wine lists no hubs: nothing, and no failure).
-    CHECK(info.Update_USB(tree) >= 0);
+    // The real enumerator replaces the listed tree and counts what it lists (Wine lists no hubs).
+    const int listed = info.Update_USB(tree);
+    CHECK(listed == static_cast<int>(tree.size()));
+    CHECK(std::none_of(tree.begin(), tree.end(), [](const UsbBranch& b) { return b.product == L"Mouse"; }));
 }
 
 TEST_CASE("loaded drivers") {

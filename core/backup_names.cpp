@@ -14,25 +14,21 @@ std::wstring BackupFileNameAt(std::wstring_view folder, std::wstring_view module
 }
 
 std::wstring BackupSiblingName(std::wstring_view regFile, std::wstring_view extension) {
-    std::wstring name(regFile);
-    for (size_t i = 0; i + 4 <= name.size(); ++i) {
-        const std::wstring_view part = std::wstring_view(name).substr(i, 4);
-        if (part[0] == L'.' && (part[1] | 0x20) == L'r' && (part[2] | 0x20) == L'e' &&
-            (part[3] | 0x20) == L'g') {
-            name.replace(i, 4, L"." + std::wstring(extension));
-            break;
-        }
-    }
+    constexpr std::wstring_view kReg = L".reg";
+    // Only the file's own extension: a ".reg" inside a folder name ("My.Registry", "x.reg\")
+    // belongs to the folder.
+    const bool ownExtension = regFile.size() >= kReg.size() &&
+                              EqualsNoCaseAscii(regFile.substr(regFile.size() - kReg.size()), kReg);
+    std::wstring name(ownExtension ? regFile.substr(0, regFile.size() - kReg.size()) : regFile);
+    name += L'.';
+    name += extension;
     return name;
 }
 
 bool IsValidSavedFileKey(std::wstring_view key) {
     if (key.empty() || key.find_first_of(L".\\/:=[]\r\n") != std::wstring_view::npos)
         return false;
-    std::wstring upper(key);
-    for (wchar_t& c : upper)
-        c = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
-    return upper != L"FILECOUNT";
+    return !EqualsNoCaseAscii(key, L"FILECOUNT");
 }
 
 std::wstring BackupUserNameFrom(std::wstring_view userName) {

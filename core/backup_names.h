@@ -14,8 +14,9 @@ struct BackupTime {
                                             std::wstring_view module,
                                             const BackupTime& time);
 
-// The .reg name with its first ".reg" (any case) replaced by "." + extension; unchanged when it
-// holds no ".reg".
+// The .reg name with its own extension ".reg" (any case) replaced by "." + extension; a ".reg"
+// elsewhere in the path (a folder "My.Registry" or "x.reg\") stays. A name without that extension
+// gets "." + extension appended, so a sibling never overwrites the file it belongs to.
 [[nodiscard]] std::wstring BackupSiblingName(std::wstring_view regFile, std::wstring_view extension);
 
 // True when `key` can name a saved file: not empty, not "FileCount", and free of characters that

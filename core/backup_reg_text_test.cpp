@@ -128,9 +128,28 @@ TEST_CASE("a .reg file is checked before it is imported") {
 TEST_CASE("backup file names, descriptor names and user names") {
     CHECK(BackupFileNameAt(L"C:\\P\\Backups", L"TW", {2016, 3, 5, 14, 7, 9, 123}) ==
           L"C:\\P\\Backups\\TW_2016_03_05_14_07_09_123.reg");
-    CHECK(BackupSiblingName(L"C:\\B\\TW_2016_03_05_14_07_09_123.reg", L"ini") ==
-          L"C:\\B\\TW_2016_03_05_14_07_09_123.ini");
-    CHECK(BackupSiblingName(L"C:\\B\\x.REG", L"hosts") == L"C:\\B\\x.hosts");
+    struct Sibling {
+        std::wstring_view regFile;
+        std::wstring_view extension;
+        std::wstring_view sibling;
+    };
+    const Sibling siblings[] = {
+        {L"C:\\B\\TW_2016_03_05_14_07_09_123.reg", L"ini", L"C:\\B\\TW_2016_03_05_14_07_09_123.ini"},
+        {L"C:\\B\\x.REG", L"hosts", L"C:\\B\\x.hosts"},
+        // A ".reg" in a folder name belongs to the folder.
+        {L"C:\\My.Registry\\Backups\\TW_1.reg", L"ini", L"C:\\My.Registry\\Backups\\TW_1.ini"},
+        {L"C:\\x.reg\\TW_1.reg", L"hosts", L"C:\\x.reg\\TW_1.hosts"},
+        {L"C:\\x.reg.d\\a.reg.reg", L"ini", L"C:\\x.reg.d\\a.reg.ini"},
+        // Without an own ".reg" the extension is appended: the sibling never is the file itself.
+        {L"C:\\x.reg\\", L"ini", L"C:\\x.reg\\.ini"},
+        {L"C:\\My.Registry\\TW_1.txt", L"ini", L"C:\\My.Registry\\TW_1.txt.ini"},
+        {L"C:\\B\\x.regx", L"ini", L"C:\\B\\x.regx.ini"},
+        {L"", L"ini", L".ini"},
+    };
+    for (const Sibling& c : siblings) {
+        CAPTURE(c.regFile.size());
+        CHECK(BackupSiblingName(c.regFile, c.extension) == c.sibling);
+    }
     struct Case {
         std::wstring_view key;
         bool ok;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/number_text.h"
+#include "core/strings.h"
 
 namespace {
 struct NamedColor {
@@ -66,24 +67,9 @@ constexpr NamedColor kNamedColors[] = {
     {L"clMenuBar", 0xFF00001E},
 };
 
-bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'A' && x <= L'Z')
-            x = static_cast<wchar_t>(x - L'A' + L'a');
-        if (y >= L'A' && y <= L'Z')
-            y = static_cast<wchar_t>(y - L'A' + L'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::optional<std::uint32_t> Convert(std::wstring_view text) {
     for (const NamedColor& named : kNamedColors) {
-        if (EqualsNoCase(text, named.name))
+        if (EqualsNoCaseAscii(text, named.name))
             return named.value;
     }
     if (auto number = ParseInt32(text))

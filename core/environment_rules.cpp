@@ -1,6 +1,7 @@
 #include "core/environment_rules.h"
 
 #include "core/number_text.h"
+#include "core/strings.h"
 
 WindowsVersionFacts ClassifyWindowsVersion(unsigned major, unsigned minor, std::wstring_view productName) {
     WindowsVersionFacts facts;
@@ -17,10 +18,7 @@ WindowsVersionFacts ClassifyWindowsVersion(unsigned major, unsigned minor, std::
     else if (major == 6 && minor >= 3)
         facts.name = L"Windows 10";
     if (major == 6 && minor >= 2) {
-        std::wstring upper;
-        for (wchar_t c : productName)
-            upper.push_back(c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
-        if (upper.find(L"WINDOWS 10") != std::wstring::npos) {
+        if (UpperAscii(productName).find(L"WINDOWS 10") != std::wstring::npos) {
             facts.name = L"Windows 10";
             facts.isWin8OrLater = true;
             facts.isWin10 = true;

@@ -3,7 +3,7 @@
 // points are never descended (a link loop or a link out of the tree would be walked otherwise).
 // Files of a folder come before the files of its subfolders. The stoppable walks ask their hooks
 // before they begin and after every entry whether to go on, and end at the first no; without hooks
-// they take DefaultOperationHooks (the message pump and gStopRequested).
+// they take DefaultOperationHooks (the message pump and the Stop flag).
 #pragma once
 
 #include <windows.h>

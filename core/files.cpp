@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "core/shell_path_list.h"
+#include "core/trim.h"
 #include "core/win_handles.h"
 
 namespace {
-std::wstring Trimmed(const wchar_t* text, size_t length) {
-    size_t begin = 0;
-    while (begin < length && text[begin] <= L' ')
-        ++begin;
-    while (length > begin && text[length - 1] <= L' ')
-        --length;
-    return std::wstring(text + begin, length - begin);
-}
-
 std::wstring Hex4(unsigned value) {
     static const wchar_t kDigits[] = L"0123456789ABCDEF";
     std::wstring text(4, L'0');
@@ -64,7 +56,7 @@ bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std:
         size_t chars = 0;
         while (chars < length && value[chars] != L'\0')
             ++chars;
-        text = Trimmed(value, chars);
+        text = Trim(std::wstring_view(value, chars));
         return !text.empty();
     } catch (...) {
         text.clear();

@@ -43,8 +43,9 @@ private:
         HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
         return edit && GetWindowTextW(edit, text, MAX_PATH) > 0 && lstrcmpiW(text, selected_.c_str()) == 0;
     }
-    // Presses once the selection shows (or after 20 s anyway, so that a test fails rather than
-    // hangs), and again every 2 s while the dialog stays.
+    // Presses once the selection shows, and again every 2 s while the dialog stays. A browser
+    // that never shows the selection (within 2 minutes: Wine's is slow under load) is cancelled,
+    // so that the test fails rather than hangs.
     void Run(int button) {
         int waited = 0;
         int sincePress = -1;
@@ -52,11 +53,11 @@ private:
             HWND dialog = nullptr;
             EnumWindows(Find, reinterpret_cast<LPARAM>(&dialog));
             const bool shows = dialog && ShowsSelection(dialog);
-            const bool ready = dialog && (shows || waited >= 200);
-            if (ready && (sincePress < 0 || sincePress >= 20)) {
+            const bool givenUp = sincePress < 0 ? waited >= 1200 : !sawSelection_;
+            if (dialog && (shows || givenUp) && (sincePress < 0 || sincePress >= 20)) {
                 if (sincePress < 0)
                     sawSelection_ = shows;
-                PostMessageW(dialog, WM_COMMAND, button, 0);
+                PostMessageW(dialog, WM_COMMAND, sawSelection_ ? button : IDCANCEL, 0);
                 sincePress = 0;
             } else if (sincePress >= 0) {
                 ++sincePress;
@@ -86,11 +87,8 @@ TEST_CASE("the folder browsers: cancel gives nothing, OK the selected initial fo
     {
         DialogPresser ok(IDOK, temp.Path().substr(temp.Path().find_last_of(L'\\') + 1));
         const std::wstring chosen = BrowseForExistingFolder(L"Choose", temp.Path(), nullptr);
-        // Wine's browser, under a heavy load, sometimes never gets to show the selection.
-        if (ok.SawSelection())
-            CHECK(lstrcmpiW(chosen.c_str(), temp.Path().c_str()) == 0);
-        else
-            WARN_MESSAGE(false, "the browser did not show the initial folder within 20 s");
+        CHECK(ok.SawSelection());  // the initial folder was selected when the browser opened
+        CHECK(lstrcmpiW(chosen.c_str(), temp.Path().c_str()) == 0);
     }
     OleUninitialize();
 }

@@ -70,10 +70,9 @@ TEST_CASE("a folder whose removal fails gets its attributes back") {
         UniqueFileHandle held(CreateFileW(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         REQUIRE(held);
-        if (!RemoveFolderIfEmpty(folder))
-            CHECK(GetFileAttributesW(folder.c_str()) == before);
-        else
-            MESSAGE("this file system removes folders that are held open");
+        CHECK_FALSE(RemoveFolderIfEmpty(folder));
+        CHECK(Exists(folder));
+        CHECK(GetFileAttributesW(folder.c_str()) == before);  // cleared for the attempt, then put back
     }
     SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

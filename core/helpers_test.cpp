@@ -31,10 +31,27 @@ TEST_CASE("the Firefox profile is the first subfolder of the profiles folder") {
 
 TEST_CASE("the hibernation file lies on the system drive") {
     InitEnvironmentGlobals();
+    REQUIRE_FALSE(gSystemFolder.empty());
     CHECK(HiberfilPath() == std::wstring(1, gSystemFolder[0]) + L":\\hiberfil.sys");
-    CHECK(GetHiberfilSize() == (HiberfilExists() ? GetHiberfilSize() : 0));
-    if (!HiberfilExists())
-        CHECK(GetHiberfilSize() == 0);
+
+    struct SystemFolderBack {
+        std::wstring saved = gSystemFolder;
+        ~SystemFolderBack() { gSystemFolder = saved; }
+    } restore;
+    // A system folder on a drive letter that names no drive: no file, size 0.
+    wchar_t letter = 0;
+    for (wchar_t l = L'Y'; l >= L'D' && !letter; --l)
+        letter = (GetLogicalDrives() & (1u << (l - L'A'))) ? 0 : l;
+    REQUIRE(letter != 0);
+    gSystemFolder = std::wstring(1, letter) + L":\\WINDOWS\\system32";
+    CHECK(HiberfilPath() == std::wstring(1, letter) + L":\\hiberfil.sys");
+    CHECK_FALSE(HiberfilExists());
+    CHECK(GetHiberfilSize() == 0);
+    // Before the environment is known there is no path at all.
+    gSystemFolder.clear();
+    CHECK(HiberfilPath().empty());
+    CHECK_FALSE(HiberfilExists());
+    CHECK(GetHiberfilSize() == 0);
 }
 
 // Wine (8.0) answers NetUserEnum and NetUserGetInfo for the current user; its level-3 record

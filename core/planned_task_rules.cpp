@@ -8,25 +8,16 @@ namespace {
 constexpr std::uint32_t kStartPending = 2;
 constexpr std::uint32_t kContinuePending = 5;
 
-wchar_t UpperAscii(wchar_t c) {
-    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
 std::wstring_view Unquoted(std::wstring_view text) {
     if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"')
         return text.substr(1, text.size() - 2);
     return text;
 }
-
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return UpperAscii(x) == UpperAscii(y);
-           });
-}
 }  // namespace
 
 bool IsOwnPlannedTask(const ScheduledTaskEntry& task, std::wstring_view executable) {
-    return task.firstActionIsExec && !executable.empty() && EqualNoCase(Unquoted(task.command), executable);
+    return task.firstActionIsExec && !executable.empty() &&
+           EqualsNoCaseAscii(Unquoted(task.command), executable);
 }
 
 std::wstring WeeklyStartBoundary(int year, int month, int day) {

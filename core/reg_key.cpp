@@ -1,6 +1,8 @@
 #include "core/reg_key.h"
 
+#include "core/proc_binding.h"
 #include "core/reg_value_text.h"
+#include "core/wow64.h"
 
 static_assert(kRegNone == REG_NONE && kRegSz == REG_SZ && kRegExpandSz == REG_EXPAND_SZ &&
               kRegBinary == REG_BINARY && kRegDword == REG_DWORD && kRegMultiSz == REG_MULTI_SZ &&
@@ -10,15 +12,6 @@ bool gRegUse64BitView = false;
 
 namespace {
 using RegDeleteKeyExFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
-using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
-
-template <class Fn>
-Fn BindProc(const wchar_t* module, const char* name) noexcept {
-    HMODULE handle = GetModuleHandleW(module);
-    if (!handle)
-        return nullptr;
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
 
 REGSAM ViewFlag() noexcept {
     return gRegUse64BitView ? KEY_WOW64_64KEY : 0;
@@ -34,11 +27,7 @@ REGSAM RegAccessFull() noexcept {
 }
 
 void InitRegistryLayer() noexcept {
-    gRegUse64BitView = false;
-    if (auto isWow64 = BindProc<IsWow64ProcessFn>(L"kernel32.dll", "IsWow64Process")) {
-        BOOL wow = FALSE;
-        gRegUse64BitView = isWow64(GetCurrentProcess(), &wow) && wow;
-    }
+    gRegUse64BitView = IsWow64();
 }
 
 std::expected<RegKey, LSTATUS> OpenKey(HKEY root, const std::wstring& path, REGSAM access) {

@@ -4,6 +4,7 @@
 
 #include "core/guarded.h"
 #include "core/reg_value_text.h"
+#include "core/strings.h"
 
 std::array<std::uint8_t, kRegBinaryBufferSize> gRegBinaryBuffer{};
 std::wstring gConsoleUserSid;
@@ -18,10 +19,6 @@ std::expected<RegValueData, LSTATUS> ReadValue(HKEY root, const std::wstring& ke
 
 std::span<const std::uint8_t> Bytes(const RegValueData& value) {
     return {value.bytes.data(), value.bytes.size()};
-}
-
-wchar_t LowerAscii(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
 DWORD ReadBinaryInto(HKEY root,
@@ -173,14 +170,7 @@ bool RegStringEquals(HKEY root, const std::wstring& key, const std::wstring& nam
         auto value = ReadValue(root, key, name);
         if (!value)
             return false;
-        const std::wstring stored = RegDataToText(value->type, Bytes(*value));
-        if (stored.size() != text.size())
-            return false;
-        for (size_t i = 0; i < stored.size(); ++i) {
-            if (LowerAscii(stored[i]) != LowerAscii(text[i]))
-                return false;
-        }
-        return true;
+        return EqualsNoCaseAscii(RegDataToText(value->type, Bytes(*value)), text);
     });
 }
 

@@ -14,6 +14,23 @@ std::wstring UpperAscii(std::wstring_view text) {
     return upper;
 }
 
+std::wstring LowerAscii(std::wstring_view text) {
+    std::wstring lower(text);
+    for (wchar_t& c : lower) {
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return lower;
+}
+
+bool EqualsNoCaseAscii(std::wstring_view a, std::wstring_view b) noexcept {
+    auto fold = [](wchar_t c) {
+        return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](wchar_t x, wchar_t y) { return fold(x) == fold(y); });
+}
+
 std::wstring UpperCase(std::wstring_view text) {
     std::wstring upper(text);
     for (wchar_t& c : upper)

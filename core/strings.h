@@ -1,5 +1,5 @@
-// core/strings.h — small text routines the modules share: the part after a delimiter, the parent
-// of a path, padding and digit grouping. Pure; ExpandEnvVars lives in core/strings_win.h.
+// core/strings.h — small text routines the modules share: case, the part after a delimiter, the
+// parent of a path, padding and digit grouping. Pure; ExpandEnvVars lives in core/strings_win.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,10 @@ extern std::wstring gThousandsSeparator;
 
 // Upper case of a-z only, as switches and masks compare (no locale involved).
 [[nodiscard]] std::wstring UpperAscii(std::wstring_view text);
+// Lower case of A-Z only.
+[[nodiscard]] std::wstring LowerAscii(std::wstring_view text);
+// Equal when only the case of a-z/A-Z differs; every other character compares as it is.
+[[nodiscard]] bool EqualsNoCaseAscii(std::wstring_view a, std::wstring_view b) noexcept;
 // Upper case of every letter the C runtime knows (umlauts included).
 [[nodiscard]] std::wstring UpperCase(std::wstring_view text);
 

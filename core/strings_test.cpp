@@ -2,6 +2,47 @@
 
 #include <doctest/doctest.h>
 
+TEST_CASE("ASCII case: only a-z and A-Z change") {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* upper;
+        const wchar_t* lower;
+    };
+    const Case cases[] = {
+        {L"", L"", L""},
+        {L"Explorer.EXE", L"EXPLORER.EXE", L"explorer.exe"},
+        {L"@[`{az AZ09", L"@[`{AZ AZ09", L"@[`{az az09"},  // the neighbours of the letter ranges
+        {L"Größe Ärger", L"GRößE ÄRGER", L"größe Ärger"},  // umlauts and sharp s stay as they are
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.text).size());
+        CHECK(UpperAscii(c.text) == c.upper);
+        CHECK(LowerAscii(c.text) == c.lower);
+        CHECK(EqualsNoCaseAscii(c.text, c.upper));
+        CHECK(EqualsNoCaseAscii(c.lower, c.text));
+    }
+    struct Pair {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool equal;
+    };
+    const Pair pairs[] = {
+        {L"FILECOUNT", L"FileCount", true},
+        {L"", L"", true},
+        {L"a", L"", false},
+        {L"abc", L"abcd", false},
+        {L"@", L"`", false},
+        {L"[", L"{", false},
+        {L"ä", L"Ä", false},
+        {L"x\\REG", L"X\\reg", true},
+    };
+    for (const Pair& p : pairs) {
+        CAPTURE(std::wstring(p.a).size());
+        CHECK(EqualsNoCaseAscii(p.a, p.b) == p.equal);
+        CHECK(EqualsNoCaseAscii(p.b, p.a) == p.equal);
+    }
+}
+
 TEST_CASE("the part after the last delimiter") {
     struct Case {
         const wchar_t* text;

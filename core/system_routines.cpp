@@ -5,22 +5,9 @@
 
 #include <vector>
 
+#include "core/proc_binding.h"
+#include "core/strings.h"
 #include "core/win_handles.h"
-
-namespace {
-template <class Fn>
-Fn ProcFrom(HMODULE module, const char* name) noexcept {
-    return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
-
-std::wstring LowerAscii(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return text;
-}
-}  // namespace
 
 std::expected<void, DWORD> SetProcessPrivilegeStatus(const std::wstring& privilege, bool enable) {
     UniqueHandle token;
@@ -75,14 +62,13 @@ std::wstring GetConsoleUserSid() {
         UniqueModule wtsapi(LoadLibraryW(L"wtsapi32.dll"));
         using EnumerateFn = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, PWTS_PROCESS_INFOW*, DWORD*);
         using FreeFn = void(WINAPI*)(PVOID);
-        auto enumerate = ProcFrom<EnumerateFn>(wtsapi.Get(), "WTSEnumerateProcessesW");
-        auto freeMemory = ProcFrom<FreeFn>(wtsapi.Get(), "WTSFreeMemory");
+        auto enumerate = BindProc<EnumerateFn>(wtsapi.Get(), "WTSEnumerateProcessesW");
+        auto freeMemory = BindProc<FreeFn>(wtsapi.Get(), "WTSFreeMemory");
         using SessionFn = DWORD(WINAPI*)();
-        auto consoleSession =
-            ProcFrom<SessionFn>(GetModuleHandleW(L"kernel32.dll"), "WTSGetActiveConsoleSessionId");
+        auto consoleSession = BindProc<SessionFn>(L"kernel32.dll", "WTSGetActiveConsoleSessionId");
         UniqueModule advapi(LoadLibraryW(L"advapi32.dll"));
         using ConvertFn = BOOL(WINAPI*)(PSID, LPWSTR*);
-        auto convert = ProcFrom<ConvertFn>(advapi.Get(), "ConvertSidToStringSidW");
+        auto convert = BindProc<ConvertFn>(advapi.Get(), "ConvertSidToStringSidW");
         if (!enumerate || !freeMemory || !consoleSession || !convert)
             return {};
         const DWORD session = consoleSession();
@@ -94,7 +80,7 @@ std::wstring GetConsoleUserSid() {
         for (DWORD i = 0; i < count && sid.empty(); ++i) {
             const WTS_PROCESS_INFOW& p = processes[i];
             if (p.ProcessId == 0 || p.SessionId != session || !p.pProcessName || !p.pUserSid ||
-                LowerAscii(p.pProcessName) != L"explorer.exe")
+                !EqualsNoCaseAscii(p.pProcessName, L"explorer.exe"))
                 continue;
             LPWSTR text = nullptr;
             if (convert(p.pUserSid, &text) && text) {

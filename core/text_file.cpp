@@ -1,5 +1,8 @@
 #include "core/text_file.h"
 
+#include "core/strings.h"
+#include "core/trim.h"
+
 namespace {
 constexpr wchar_t kReplacement = 0xFFFD;
 
@@ -58,10 +61,6 @@ std::wstring DecodeUtf16(std::span<const std::uint8_t> bytes, bool bigEndian) {
     }
     return out;
 }
-
-bool IsBlank(wchar_t c) {
-    return c <= L' ';  // trimming drops control characters and spaces
-}
 }  // namespace
 
 TextEncodingMark DetectTextEncoding(std::span<const std::uint8_t> bytes) noexcept {
@@ -109,32 +108,14 @@ std::vector<std::wstring> SplitLines(std::wstring_view text) {
 int AppendSectionLines(const std::vector<std::wstring>& lines,
                        std::wstring_view section,
                        std::vector<std::wstring>& out) {
-    std::wstring header = L"[";
-    for (wchar_t c : section)
-        header.push_back(c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
-    header.push_back(L']');
-    auto upperEquals = [&](const std::wstring& line) {
-        if (line.size() != header.size())
-            return false;
-        for (size_t i = 0; i < line.size(); ++i) {
-            wchar_t c = line[i];
-            if (c >= L'a' && c <= L'z')
-                c = static_cast<wchar_t>(c - L'a' + L'A');
-            if (c != header[i])
-                return false;
-        }
-        return true;
-    };
+    const std::wstring header = L"[" + std::wstring(section) + L"]";
     size_t at = 0;
-    while (at < lines.size() && !upperEquals(lines[at]))
+    while (at < lines.size() && !EqualsNoCaseAscii(lines[at], header))
         ++at;
     int appended = 0;
     for (++at; at < lines.size(); ++at) {
         const std::wstring& line = lines[at];
-        bool blank = true;
-        for (wchar_t c : line)
-            blank = blank && IsBlank(c);
-        if (blank || line[0] == L'[')
+        if (Trim(line).empty() || line[0] == L'[')  // a blank line or the next section ends it
             break;
         out.push_back(line);
         ++appended;

@@ -1,23 +1,21 @@
 #include "core/wow64.h"
 
+#include "core/proc_binding.h"
+
 namespace {
-template <class Fn>
-Fn Kernel32Proc(const char* name) noexcept {
-    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-    return kernel32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(kernel32, name))) : nullptr;
-}
+constexpr wchar_t kKernel32[] = L"kernel32.dll";
 }  // namespace
 
-bool IsWow64() {
+bool IsWow64() noexcept {
     using Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
-    auto isWow64Process = Kernel32Proc<Fn>("IsWow64Process");
+    auto isWow64Process = BindProc<Fn>(kKernel32, "IsWow64Process");
     BOOL wow = FALSE;
     return isWow64Process && isWow64Process(GetCurrentProcess(), &wow) && wow;
 }
 
-bool DisableWow64Redirection(PVOID& previous) {
+bool DisableWow64Redirection(PVOID& previous) noexcept {
     using Fn = BOOL(WINAPI*)(PVOID*);
-    auto disable = Kernel32Proc<Fn>("Wow64DisableWow64FsRedirection");
+    auto disable = BindProc<Fn>(kKernel32, "Wow64DisableWow64FsRedirection");
     PVOID state = nullptr;
     if (!disable || !disable(&state))
         return false;
@@ -25,19 +23,19 @@ bool DisableWow64Redirection(PVOID& previous) {
     return true;
 }
 
-bool RevertWow64Redirection(PVOID previous) {
+bool RevertWow64Redirection(PVOID previous) noexcept {
     using Fn = BOOL(WINAPI*)(PVOID);
-    auto revert = Kernel32Proc<Fn>("Wow64RevertWow64FsRedirection");
+    auto revert = BindProc<Fn>(kKernel32, "Wow64RevertWow64FsRedirection");
     return revert && revert(previous);
 }
 
-bool EnableWow64Redirection() {
+bool EnableWow64Redirection() noexcept {
     using Fn = BOOLEAN(WINAPI*)(BOOLEAN);
-    auto enable = Kernel32Proc<Fn>("Wow64EnableWow64FsRedirection");
+    auto enable = BindProc<Fn>(kKernel32, "Wow64EnableWow64FsRedirection");
     return enable && enable(TRUE);
 }
 
-bool DisableWow64RedirectionNoRevert() {
+bool DisableWow64RedirectionNoRevert() noexcept {
     PVOID discarded = nullptr;
     return DisableWow64Redirection(discarded);
 }

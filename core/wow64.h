@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-bool IsWow64();
+bool IsWow64() noexcept;
 // Switches redirection off; `previous` receives the state RevertWow64Redirection needs.
-bool DisableWow64Redirection(PVOID& previous);
-bool RevertWow64Redirection(PVOID previous);
-bool EnableWow64Redirection();
-bool DisableWow64RedirectionNoRevert();
+bool DisableWow64Redirection(PVOID& previous) noexcept;
+bool RevertWow64Redirection(PVOID previous) noexcept;
+bool EnableWow64Redirection() noexcept;
+bool DisableWow64RedirectionNoRevert() noexcept;
 
 // Redirection off for one scope (a system tool or a path in the System folder), restored on
 // every path out; restores only what it switched off.

@@ -1,6 +1,8 @@
 // interface_kit/skin_selector.cpp — layout and handlers of the skin selector.
 #include "interface_kit/skin_selector.h"
 
+#include "interface_kit/form_translation.h"
+
 #include <cwctype>
 
 #include "core/environment.h"
@@ -76,8 +78,7 @@ TForm_SkinSelector::~TForm_SkinSelector() {
 void TForm_SkinSelector::FormCreate(bool exportOnly) {
     if (exportOnly)
         return;
-    // The form's texts are translated by the translation engine's TranslateForm when the page
-    // that shows the dialog calls it (Tag 1 marks the translated components).
+    TranslateComponent(*this);
     ShowLogo(Image_Logo, gProgramFolder + L"\\skins\\default");
     FillSkinList(ListBox_Skins);
 }

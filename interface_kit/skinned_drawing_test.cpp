@@ -15,6 +15,7 @@
 #include "interface_kit/vesk_unicode_st_button.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
+#include "platform/forms/snapshot.h"
 #include "platform/forms/test_pump.h"
 #include "platform/rich_controls/glow_button.h"
 #include "platform/rich_controls/html_label.h"
@@ -184,7 +185,7 @@ TEST_CASE("fitting the tree list's columns to its width") {
 }
 
 // With CX_SHOW_MS set, a skinned tool bar, info bar and navigation column stay on screen that long.
-TEST_CASE("showcase: a module page skinned with the default skin") {
+TEST_CASE("a module page skinned with the default skin shows the skin's pictures and colours") {
     DefaultSkin skin;
     Form form(nullptr, L"Form_Showcase");
     form.SetClientSize(640, 300);
@@ -229,5 +230,26 @@ TEST_CASE("showcase: a module page skinned with the default skin") {
     form.Show();
     if (const char* ms = std::getenv("CX_SHOW_MS"))
         PumpFor(static_cast<DWORD>(std::atoi(ms)));
+
+    // Between its controls the bar shows the skin's bar picture, row by row (a gradient).
+    const Bitmap32 barPixels = RenderToBitmap(bar);
+    REQUIRE(barPixels.Height() == 70);
+    REQUIRE(bar.Background().Height() == 70);
+    int differing = 0;
+    for (int y = 0; y < 70; ++y)
+        differing += barPixels.At(190, y) == (bar.Background().At(0, y) | 0xFF000000u) ? 0 : 1;
+    CHECK(differing == 0);
+    CHECK(barPixels.At(190, 0) != barPixels.At(190, 69));
+    // The info panel runs from the skin's top colour to its bottom colour.
+    auto opaque = [](COLORREF c) { return MakeArgb(255, GetRValue(c), GetGValue(c), GetBValue(c)); };
+    const Bitmap32 infoPixels = RenderToBitmap(info);
+    CHECK(infoPixels.At(2, 0) == opaque(info.Fill.Color));
+    CHECK(infoPixels.At(2, infoPixels.Height() - 1) == opaque(info.Fill.ColorTo));
+    // The navigation column shows each button's baked picture.
+    const Bitmap32 page = RenderToBitmap(form);
+    for (int i = 0; i < 3; ++i) {
+        CAPTURE(i);
+        CHECK(page.Crop(4, 80 + i * 44, 181, 40) == navi[static_cast<size_t>(i)]->Picture_Normal());
+    }
     form.Destroy();
 }

@@ -214,12 +214,23 @@ TEST_CASE("the shipped English file has every message, with the same placeholder
           L"The operation was completed without errors.\r\n%1 file(s) were destroyed irrevocably.");
 }
 
-TEST_CASE("the shipped German file holds exactly the built-in texts") {
+TEST_CASE("the shipped German file holds the built-in texts, and every form text is also in English") {
     FreshTables fresh;
     const std::wstring folder = TestDistFolder() + L"\\Translation";
-    TLang german;
+    TLang german, english;
     REQUIRE(german.Load_Translation(folder + L"\\de-de.nlang3", folder + L"\\index.txt"));
-    CHECK(german.Translation.Count() == MessageTable().size());
+    REQUIRE(english.Load_Translation(folder + L"\\en-us.nlang3", folder + L"\\index.txt"));
+    std::size_t messages = 0;
+    for (std::size_t i = 0; i < german.Translation.Count(); ++i) {
+        const LangLine& line = german.Translation.Line(i);
+        CAPTURE(std::string(line.name.begin(), line.name.end()));
+        if (line.name.starts_with(L"MESSAGES."))
+            ++messages;
+        // Each text of a form has its English line and its index line.
+        CHECK(english.Translation.IndexOfName(line.name) >= 0);
+        CHECK(german.Index.IndexOfName(line.name) >= 0);
+    }
+    CHECK(messages == MessageTable().size());
     for (const MessageEntry& entry : MessageTable()) {
         CAPTURE(std::string(entry.key.begin(), entry.key.end()));
         CHECK(german.Get_StringW(kMessagesSection, entry.key) == entry.builtIn);

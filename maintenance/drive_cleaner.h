@@ -2,7 +2,7 @@
 // files of the checked categories and, on request, of whole drives by file masks into its findings
 // tree, and deletes or recycles the checked findings. It knows no windows: it fills a TreeModel and
 // asks the operation's hooks after each step whether to go on (the routines without hooks take the
-// core's DefaultOperationHooks: message pump and gStopRequested).
+// core's DefaultOperationHooks: message pump and the Stop flag).
 //
 // Safety rules the engine keeps whatever the category file says: searching never changes a file;
 // walks never descend a junction, directory link or mount point, and a finding is only deleted while

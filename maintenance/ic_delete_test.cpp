@@ -304,3 +304,25 @@ TEST_CASE("the generic pass: Stop after step 2 deletes two files and counts them
         left += IcFileExistsForTest(d + L"\\Cache\\" + name) ? 1 : 0;
     CHECK(left == 3);
 }
+
+TEST_CASE("a search stopped after step N keeps a consistent list") {
+    TestProfile profile;
+    const std::wstring d = profile.ChromeProfile();
+    for (int i = 0; i < 20; ++i)
+        REQUIRE(WriteTestFile(d + L"\\Cache\\f" + std::to_wstring(i), "12345"));
+    IcFindings findings;
+    auto engine = profile.Engine(findings);
+    CountingHooks all;
+    REQUIRE(engine->Search_Cache(bt_Chrome, all) == 20);
+    for (int stopAt : {1, 5, all.Asked() - 3}) {
+        CAPTURE(stopAt);
+        findings.Clear();
+        engine->NewSearch();
+        CountingHooks hooks(stopAt);
+        const std::int32_t added = engine->Search_Cache(bt_Chrome, hooks);
+        CHECK(hooks.Asked() == stopAt);
+        CHECK(added == static_cast<std::int32_t>(findings.TotalCount()));
+        CHECK(added < 20);
+        CHECK(gICFoundBytes == 5 * static_cast<std::int64_t>(added));
+    }
+}

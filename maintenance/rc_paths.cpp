@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/command_line_path.h"
+#include "core/files.h"
 #include "core/strings_win.h"
 #include "core/win_handles.h"
 #include "core/wow64.h"
@@ -43,11 +44,6 @@ std::wstring LongFormOfShortPath(const std::wstring& path) {
     return result;
 }
 
-bool FileExistsHere(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool FileFoundNative(const std::wstring& path) {
     Wow64RedirectionOff off;
     WIN32_FIND_DATAW data;
@@ -79,7 +75,7 @@ bool TRegistryCleaner::FileIsPresent(const std::wstring& path) const {
     // Wildcards would make a directory search match other files.
     if (path.find_first_of(L"*?") != std::wstring::npos)
         return true;
-    if (FileExistsHere(path))
+    if (FileExists(path))
         return true;
     return system_.use64BitView && FileFoundNative(path);
 }

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/forms/application.h"
 #include "platform/forms/panel.h"
@@ -159,4 +162,41 @@ TEST_CASE("shutdown joins the switcher thread") {
     CHECK(w.host->Switcher().Running());
     w.host->Shutdown();
     CHECK_FALSE(w.host->Switcher().Running());
+}
+
+TEST_CASE("a page whose creation throws leaves the host on the previous page, with the reason") {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Form>()> factory;
+        std::wstring reason;  // part of the text handed to the main window
+    };
+    const Case cases[] = {
+        {"constructor throws", []() -> std::unique_ptr<Form> { throw std::runtime_error("no data file"); },
+         L"no data file"},
+        {"out of memory", []() -> std::unique_ptr<Form> { throw std::bad_alloc(); }, L""},
+        {"factory makes nothing", []() -> std::unique_ptr<Form> { return nullptr; }, L"page not made"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        RegisterPageFactory(L"TForm_AS", [&](ShellServices*) { return c.factory(); });
+        HostWindow w;
+        ModuleHost& host = *w.host;
+        std::vector<std::wstring> failures;
+        host.Hooks.pageFailed = [&](const PageInfo& page, const std::wstring& why) {
+            CHECK(page.className == L"TForm_AS");
+            failures.push_back(why);
+        };
+        REQUIRE(host.ChangeModule_Real(L"TForm_CM", true));
+        Form* before = host.CurrentModuleForm();
+        CHECK_FALSE(host.ChangeModule_Real(L"TForm_AS", false));
+        CHECK(host.CurrentModuleForm() == before);
+        REQUIRE(host.CurrentPage());
+        CHECK(host.CurrentPage()->className == L"TForm_CM");
+        CHECK(before->Visible());
+        REQUIRE(failures.size() == 1);
+        CHECK_FALSE(failures[0].empty());
+        CHECK(failures[0].find(c.reason) != std::wstring::npos);
+        CHECK(host.Idle());
+        RegisterPageFactory(L"TForm_AS", nullptr);
+    }
 }

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "core/environment.h"
+#include "interface_kit/skin.h"
+#include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
 #include "platform/forms/test_pump.h"
 #include "platform/rich_controls/glow_button.h"
@@ -16,6 +18,7 @@
 #include "shell/fake_shell_services.h"
 #include "shell/module_page.h"
 #include "shell/page_flags.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -182,4 +185,29 @@ TEST_CASE("without a shell, boxes go to the log and settings are the built-in on
     OperationOutcome outcome =
         page->RunLongOperation([](const OperationHooks&) { throw OperationFailure(L"no shell"); });
     CHECK(outcome == OperationOutcome::Failed);
+}
+
+TEST_CASE("a page opens with a skin that lacks every picture and an icon stripe that is missing") {
+    TempFolder emptySkin;
+    const Skin saved = gSkin;
+    gSkin = Skin::Load(emptySkin.Path(), emptySkin.Path());
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    CHECK(gStripeSkinner->LoadFromStripeFile(emptySkin.File(L"stripe.png")) == -1);
+    struct IconPage : SamplePage {
+        using SamplePage::SamplePage;
+        void ApplyStripeIcons(const TStripeSkinner& stripe) override {
+            icon = stripe.GetOnePngImage(32, 5, false, 1.0f);
+        }
+        Bitmap32 icon;
+    };
+    FakeShellServices shell;
+    auto page = MakePage<IconPage>(&shell);
+    page->Show();
+    page->Repaint();
+    CHECK(page->Handle() != nullptr);
+    CHECK(page->icon.Width() == 32);  // a blank cell, not a failure
+    page->Hide();
+    page.reset();
+    gStripeSkinner.reset();
+    gSkin = saved;
 }

@@ -90,9 +90,10 @@ public:
 
     std::wstring HelpKeyword;
     int HelpContext = 0;
+
     // The hint shown after the mouse rested on the control for the application's hint pause (one hint
-    // window for the whole application); nothing shows for an empty text or with ShowHint off.
-    // Translated with the control under "<name>.Hint".
+    // window for the whole application); nothing shows for an empty text or with ShowHint off. Translated
+    // with the control under "<name>.Hint".
     std::wstring Hint;
     bool ShowHint = true;
 

@@ -93,7 +93,8 @@ std::vector<Form*> PreviewingForms(WinControl& target) {
     std::vector<Form*> forms;
     for (Control* c = &target; c; c = c->Parent())
         if (auto* f = dynamic_cast<Form*>(c); f && f->KeyPreview && f != &target)
-            forms.insert(forms.begin(), f);
+            forms.push_back(f);
+    std::reverse(forms.begin(), forms.end());
     return forms;
 }
 

@@ -566,11 +566,10 @@ void WinControl::Restack(Control* child, bool toFront) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end())
         return;
-    children_.erase(it);
     if (toFront)
-        children_.push_back(child);
+        std::rotate(it, it + 1, children_.end());
     else
-        children_.insert(children_.begin(), child);
+        std::rotate(children_.begin(), it, it + 1);
     if (HWND h = child->Handle())
         ::SetWindowPos(h, toFront ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -591,9 +590,14 @@ void WinControl::SetTabOrder(int order) {
     if (!Parent())
         return;
     auto& list = Parent()->tabList_;
-    std::erase(list, this);
-    order = std::clamp(order, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + order, this);
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end())
+        return;
+    auto to = list.begin() + std::clamp(order, 0, static_cast<int>(list.size()) - 1);
+    if (to < it)
+        std::rotate(to, it, it + 1);
+    else
+        std::rotate(it, it + 1, to + 1);
 }
 
 void WinControl::SetTabStop(bool stop) {

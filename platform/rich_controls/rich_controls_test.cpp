@@ -1,11 +1,14 @@
 #include <windows.h>
 
 #include <objbase.h>
+#include <shobjidl.h>
 
 #include <doctest/doctest.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
@@ -223,16 +226,121 @@ TEST_CASE("panels, bars, tab set and page control") {
     CHECK(pages.ActivePageIndex() == 1);
 }
 
-TEST_CASE("taskbar progress works or quietly does nothing") {
+namespace {
+// A taskbar list registered for this thread under the system's class id, so that TaskbarProgress
+// gets it: records the calls that reach it and counts its references. (COM interfaces have no
+// virtual destructor; nothing deletes this object through them.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class RecordingTaskbarList final : public ITaskbarList3, public IClassFactory {
+public:
+    struct Call {
+        HWND window;
+        TBPFLAG state;  // for SetProgressState
+        ULONGLONG completed, total;
+        bool operator==(const Call&) const = default;
+    };
+    HRESULT initResult = S_OK;
+    std::vector<Call> calls;
+    LONG references = 0;
+
+    RecordingTaskbarList() {
+        REQUIRE(SUCCEEDED(::CoRegisterClassObject(CLSID_TaskbarList, static_cast<IClassFactory*>(this),
+                                                  CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_)));
+    }
+    ~RecordingTaskbarList() { ::CoRevokeClassObject(cookie_); }
+    RecordingTaskbarList(const RecordingTaskbarList&) = delete;
+    RecordingTaskbarList& operator=(const RecordingTaskbarList&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IClassFactory)
+            *out = static_cast<IClassFactory*>(this);
+        else if (iid == IID_ITaskbarList || iid == IID_ITaskbarList2 || iid == IID_ITaskbarList3)
+            *out = static_cast<ITaskbarList3*>(this);
+        else
+            return *out = nullptr, E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references); }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+        return outer ? CLASS_E_NOAGGREGATION : QueryInterface(iid, out);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE HrInit() override { return initResult; }
+    HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) override {
+        calls.push_back({window, TBPF_NOPROGRESS, completed, total});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetProgressState(HWND window, TBPFLAG state) override {
+        calls.push_back({window, state, 0, 0});
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AddTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ActivateTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MarkFullscreenWindow(HWND, WINBOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterTab(HWND, HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnregisterTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetTabOrder(HWND, HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetTabActive(HWND, HWND, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND, UINT, LPTHUMBBUTTON) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND, UINT, LPTHUMBBUTTON) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND, HIMAGELIST) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND, HICON, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND, RECT*) override { return E_NOTIMPL; }
+
+private:
+    DWORD cookie_ = 0;
+};
+#pragma GCC diagnostic pop
+}  // namespace
+
+TEST_CASE("taskbar progress reaches the taskbar list, or quietly does nothing") {
     ::CoInitialize(nullptr);
     {
         WhiteForm f;
-        TaskbarProgress progress(f.form.Handle());
-        progress.SetState(TaskbarState::Normal);
-        progress.SetProgress(50, 100);
-        progress.SetState(TaskbarState::None);
-        TaskbarProgress detached(nullptr);
-        detached.SetProgress(1, 2);
+        const HWND window = f.form.Handle();
+        RecordingTaskbarList list;
+        const LONG registered = list.references;  // COM holds the class object while registered
+        {
+            TaskbarProgress progress(window);
+            REQUIRE(progress.Available());
+            progress.SetProgress(50, 100);
+            const std::pair<TaskbarState, TBPFLAG> states[] = {
+                {TaskbarState::Normal, TBPF_NORMAL},   {TaskbarState::Paused, TBPF_PAUSED},
+                {TaskbarState::Error, TBPF_ERROR},     {TaskbarState::Indeterminate, TBPF_INDETERMINATE},
+                {TaskbarState::None, TBPF_NOPROGRESS},
+            };
+            for (const auto& state : states)
+                progress.SetState(state.first);
+            REQUIRE(list.calls.size() == 6);
+            CHECK(list.calls[0] == RecordingTaskbarList::Call{window, TBPF_NOPROGRESS, 50, 100});
+            for (size_t i = 0; i < 5; ++i)
+                CHECK(list.calls[i + 1] == RecordingTaskbarList::Call{window, states[i].second, 0, 0});
+
+            list.calls.clear();
+            TaskbarProgress detached(nullptr);  // no window: nothing to show it on
+            CHECK(detached.Available());
+            detached.SetProgress(1, 2);
+            detached.SetState(TaskbarState::Error);
+            CHECK(list.calls.empty());
+        }
+        CHECK(list.references == registered);  // every progress released the list
+
+        list.initResult = E_FAIL;  // a taskbar list that cannot start (no taskbar)
+        {
+            TaskbarProgress progress(window);
+            CHECK_FALSE(progress.Available());
+            progress.SetProgress(1, 2);
+            progress.SetState(TaskbarState::Normal);
+        }
+        CHECK(list.calls.empty());
+        CHECK(list.references == registered);
     }
     ::CoUninitialize();
 }

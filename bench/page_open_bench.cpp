@@ -1,0 +1,144 @@
+// Page opening benchmark: every hosted page of the page table (the stand-in where a page is not built
+// yet) is made as the module switch makes it — created, translated, skinned — and shown until painted;
+// the slowest is compared with bare Win32 creating as many native child windows, with texts, in one
+// top-level window and painting them, in the same run. Tearing down is outside the timed part.
+#include <windows.h>
+
+#include <ole2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "core/environment.h"
+#include "core/reg_key.h"
+#include "interface_kit/form_translation.h"
+#include "interface_kit/skin_catalogue.h"
+#include "interface_kit/stripe_skinner.h"
+#include "interface_kit/translation.h"
+#include "platform/forms/application.h"
+#include "shell/page_factory.h"
+#include "shell/page_registry.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+
+BOOL CALLBACK CountOne(HWND, LPARAM counter) {
+    ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+int CountWindows(HWND top) {
+    int count = 1;
+    EnumChildWindows(top, CountOne, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+void Settle(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+}
+
+// One opening of a page as the host makes it; seconds, and the number of windows it made.
+double OpenOnce(const PageInfo& page, int& windows) {
+    const double start = NowSeconds();
+    std::unique_ptr<Form> form = CreatePageForm(page, nullptr);
+    form->SetClientSize(830, 581);
+    form->Show();
+    Settle(form->Handle());
+    const double seconds = NowSeconds() - start;
+    windows = CountWindows(form->Handle());
+    form->Hide();
+    form.reset();
+    App().ProcessMessages();
+    return seconds;
+}
+
+LRESULT CALLBACK BareProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Bare Win32: one top-level window and `windows - 1` labelled buttons, shown and painted.
+double BareOnce(int windows) {
+    static const bool registered = [] {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = BareProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"PageOpenBare";
+        return RegisterClassW(&wc) != 0;
+    }();
+    (void)registered;
+    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                             L"Tahoma");
+    const double start = NowSeconds();
+    HWND top = CreateWindowExW(0, L"PageOpenBare", L"Bare", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 846,
+                               620, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int i = 1; i < windows; ++i) {
+        const std::wstring text = L"Text " + std::to_wstring(i);
+        HWND child = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                     8 + (i % 8) * 100, 8 + (i / 8) * 24, 95, 21, top,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + i)),
+                                     GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    ShowWindow(top, SW_SHOW);
+    Settle(top);
+    const double seconds = NowSeconds() - start;
+    DestroyWindow(top);
+    DeleteObject(font);
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    InitRegistryLayer();
+    InitEnvironmentGlobals();
+    // The program's runtime folders (language files, skins) lie in dist beside the benchmarks' folder.
+    gProgramFolder += L"\\..\\dist";
+    OleInitialize(nullptr);
+    App();
+    RegisterModulePages();
+    gLanguageName = L"en-us";
+    LoadLanguage(TranslationFolder(), gLanguageName);
+    LoadSkinChoice(gSkinFolder);
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    gStripeSkinner->LoadFromStripeFile(gSkinFolder + L"\\stripe.png");
+
+    // The slowest page by its median opening time.
+    std::wstring slowest;
+    double slowestSeconds = -1;
+    int slowestWindows = 1;
+    for (const PageInfo& page : AllPageClasses()) {
+        if (page.kind == PageKind::Dialog)
+            continue;
+        std::vector<double> times;
+        int windows = 1;
+        for (int run = 0; run < kRuns; ++run)
+            times.push_back(OpenOnce(page, windows));
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        if (median > slowestSeconds) {
+            slowestSeconds = median;
+            slowest = std::wstring(page.className);
+            slowestWindows = windows;
+        }
+    }
+    std::vector<double> bare;
+    for (int run = 0; run < kRuns; ++run)
+        bare.push_back(BareOnce(slowestWindows));
+    std::sort(bare.begin(), bare.end());
+    char details[160];
+    std::snprintf(details, sizeof details, "page=%ls windows=%d ours_ms=%.1f bare_ms=%.1f", slowest.c_str(),
+                  slowestWindows, slowestSeconds * 1000, bare[bare.size() / 2] * 1000);
+    PrintBench("page_open", slowestSeconds, bare[bare.size() / 2], details);
+    gStripeSkinner.reset();
+    OleUninitialize();
+    return 0;
+}

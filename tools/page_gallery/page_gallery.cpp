@@ -1,0 +1,229 @@
+// tools/page_gallery/page_gallery.cpp — shows every form of the program in turn, as a user would see
+// it, and saves a picture of each: hosted pages inside the main window (through the module switch),
+// dialogs on their own. Run by tools/page-gallery, which turns the pictures into PNG files and an
+// index page.
+//
+//   page_gallery.exe OUTFOLDER [--lang de-de|en-us] [--only CLASS]
+#include <windows.h>
+
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/environment.h"
+#include "core/files.h"
+#include "core/reg_key.h"
+#include "core/strings_win.h"
+#include "interface_kit/form_translation.h"
+#include "interface_kit/messages.h"
+#include "interface_kit/skin_catalogue.h"
+#include "interface_kit/skin_selector.h"
+#include "interface_kit/translation.h"
+#include "platform/forms/application.h"
+#include "shell/main_window.h"
+#include "shell/module_page.h"
+#include "shell/page_factory.h"
+#include "shell/page_registry.h"
+#include "shell/password_dialog.h"
+#include "tools/page_gallery/gallery_scenes.h"
+
+namespace {
+
+std::map<std::wstring, GalleryScene, std::less<>>& Scenes() {
+    static std::map<std::wstring, GalleryScene, std::less<>> scenes;
+    return scenes;
+}
+
+void PumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        App().ProcessMessages();
+        Sleep(10);
+    }
+}
+
+// Writes the screen area of a window as a 24-bit BMP (the display of Xvfb is what the user sees).
+bool SaveWindowPicture(HWND window, const std::wstring& path) {
+    RECT r;
+    if (!window || !GetWindowRect(window, &r))
+        return false;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as BMP files store it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool saved = false;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+        GdiFlush();
+        SelectObject(memory, old);
+        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+        const DWORD size = stride * static_cast<DWORD>(height);
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+        file.bfSize = file.bfOffBits + size;
+        std::ofstream out(std::filesystem::path(path), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
+        out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(size));
+        saved = out.good();
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return saved;
+}
+
+std::unique_ptr<Form> MakeDialog(std::wstring_view className, ShellServices& shell) {
+    if (className == L"TForm_CX_Password")
+        return CreateForm<TForm_CX_Password>();
+    if (className == L"TForm_SkinSelector")
+        return CreateForm<TForm_SkinSelector>(L"");
+    if (const PageInfo* page = FindPageClass(className))
+        return CreatePageForm(*page, &shell);
+    return nullptr;
+}
+
+int NaviIndexOf(std::wstring_view className) {
+    static constexpr std::wstring_view kNavi[] = {L"TForm_MainNavi_Start", L"TForm_MainNavi_Module",
+                                                  L"TForm_MainNavi_Favorites", L"TForm_MainNavi_Backups",
+                                                  L"TForm_MainNavi_Stats"};
+    for (int i = 0; i < 5; ++i)
+        if (kNavi[i] == className)
+            return i + 1;
+    return 0;
+}
+
+void RunScene(std::wstring_view className, Form& form, ShellServices& shell, const std::wstring& work) {
+    const GalleryScene* scene = FindGalleryScene(className);
+    if (!scene || !scene->prepare)
+        return;
+    try {
+        scene->prepare(form, shell, work);
+    } catch (...) {
+        DebugLog(L"gallery: the scene of " + std::wstring(className) + L" failed: " +
+                 DescribeException(std::current_exception()));
+    }
+}
+
+}  // namespace
+
+bool RegisterGalleryScene(std::wstring_view className, GalleryScene scene) {
+    Scenes()[std::wstring(className)] = std::move(scene);
+    return true;
+}
+
+const GalleryScene* FindGalleryScene(std::wstring_view className) {
+    auto found = Scenes().find(className);
+    return found == Scenes().end() ? nullptr : &found->second;
+}
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argc < 2) {
+        std::fputs("usage: page_gallery OUTFOLDER [--lang de-de|en-us] [--only CLASS]\n", stderr);
+        return 2;
+    }
+    const std::wstring out = argv[1];
+    std::wstring language = L"en-us", only;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::wstring(argv[i]) == L"--lang")
+            language = argv[i + 1];
+        else if (std::wstring(argv[i]) == L"--only")
+            only = argv[i + 1];
+    }
+    LocalFree(argv);
+
+    InitRegistryLayer();
+    InitEnvironmentGlobals();
+    OleInitialize(nullptr);
+    gProcessPendingMessages = [] { App().ProcessMessages(); };
+    RegisterModulePages();
+    gLanguageName = language;
+    gLanguageLCID = language == L"de-de" ? 7 : 9;
+    LoadLanguage(TranslationFolder(), gLanguageName);
+    LoadSkinChoice(gSkinFolder);
+    CreateDirectoryW(out.c_str(), nullptr);
+    const std::wstring work = out + L"\\work";
+    CreateDirectoryW(work.c_str(), nullptr);
+
+    auto mainWindow = CreateForm<TForm_CX7>();
+    mainWindow->Perform_EveryThingAfterOnCreate();
+    mainWindow->Show();
+    mainWindow->ShowMainmenu_Real();
+    PumpFor(300);
+
+    std::ofstream list(std::filesystem::path(out + L"\\forms.txt"), std::ios::binary);
+    for (std::wstring_view name : TranslationExportForms()) {
+        if (!only.empty() && name != only)
+            continue;
+        const std::wstring picture = out + L"\\" + std::wstring(name) + L".bmp";
+        const PageInfo* page = FindPageClass(name);
+        bool saved = false;
+        if (name == L"TForm_CX7") {
+            mainWindow->ShowMainmenu_Real();
+            PumpFor(300);
+            saved = SaveWindowPicture(mainWindow->Handle(), picture);
+        } else if (page && page->kind != PageKind::Dialog) {
+            if (int navi = NaviIndexOf(name))
+                mainWindow->NaviClick(navi);
+            else
+                mainWindow->ChangeModule_Real(name, page->resizeable);
+            PumpFor(300);
+            if (Form* shown = mainWindow->Host().CurrentModuleForm()) {
+                RunScene(name, *shown, *mainWindow, work);
+                PumpFor(300);
+            }
+            saved = SaveWindowPicture(mainWindow->Handle(), picture);
+        } else {
+            std::unique_ptr<Form> dialog;
+            try {
+                dialog = MakeDialog(name, *mainWindow);
+            } catch (...) {
+                DebugLog(L"gallery: " + std::wstring(name) + L" could not be made");
+            }
+            if (dialog) {
+                dialog->Position = FormPosition::ScreenCenter;
+                dialog->Show();
+                SetWindowPos(dialog->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                PumpFor(300);
+                RunScene(name, *dialog, *mainWindow, work);
+                PumpFor(200);
+                saved = SaveWindowPicture(dialog->Handle(), picture);
+                dialog->Hide();
+                dialog.reset();
+            }
+        }
+        const std::wstring caption = page && !page->moduleKey.empty()
+                                         ? mainWindow->GetModuleName(page->moduleKey)
+                                         : std::wstring(name);
+        list << WideToUtf8(std::wstring(name) + L"\t" + (saved ? L"1" : L"0") + L"\t" + caption + L"\n");
+        list.flush();
+    }
+    list.close();
+    mainWindow->Host().Shutdown();
+    mainWindow.reset();
+    App().Shutdown();
+    OleUninitialize();
+    return 0;
+}
