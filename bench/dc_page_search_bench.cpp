@@ -14,7 +14,33 @@
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "shell/fake_shell_services.h"
 #include "tests/support/fixtures.h"
+
+namespace {
+// The options as the engine benchmark runs: the in-use test off (the goal's condition).
+class InUseTestOff : public LiveSettings {
+public:
+    bool Checked(std::wstring_view name, bool builtIn) const override {
+        if (name == L"RadioButton_DC_CheckInUse_Never")
+            return true;
+        if (name == L"RadioButton_DC_CheckInUse_Always_CX12")
+            return false;
+        return builtIn;
+    }
+    bool Enabled(std::wstring_view) const override { return true; }
+    int SpinValue(std::wstring_view, int builtIn) const override { return builtIn; }
+    std::wstring EditText(std::wstring_view, std::wstring_view builtIn) const override {
+        return std::wstring(builtIn);
+    }
+    void SetChecked(std::wstring_view, bool) override {}
+};
+class BenchShell : public FakeShellServices {
+public:
+    LiveSettings& Settings() override { return options; }
+    InUseTestOff options;
+};
+}  // namespace
 
 int main() {
     InitRegistryLayer();
@@ -33,7 +59,8 @@ int main() {
         std::printf("dc_page_search benchmark: could not write the category file\n");
         return 1;
     }
-    auto page = MakePage<TForm_DC>(nullptr);
+    BenchShell shell;
+    auto page = MakePage<TForm_DC>(&shell);
     page->AutoStartSearch = false;
     page->DataFolder = data.Path();
     page->SetBounds(0, 0, 800, 480);
@@ -66,6 +93,6 @@ int main() {
         }
     }
     PrintBench("dc_page_search", MedianOf(times[1]), MedianOf(times[0]),
-               "(page search, tree filled and summary shown, 100000 files, 10000 found)");
+               "(page search, in-use test off, tree filled and summary shown, 100000 files, 10000 found)");
     return 0;
 }
