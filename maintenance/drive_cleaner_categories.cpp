@@ -1,30 +1,91 @@
 #include "maintenance/drive_cleaner_categories.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/debug_log.h"
-#include "core/ini_file.h"
 #include "core/registry.h"
+#include "core/strings.h"
 #include "core/trim.h"
+#include "maintenance/drive_cleaner_text.h"
 
 namespace {
-bool FlagIsOne(const std::wstring& file, const std::wstring& section, const std::wstring& key) {
-    return IniReadInteger(file, section, key) == 1;
-}
+// The category file read once: a file of thousands of categories must not be read again for every
+// key. Sections keep their file order (repeated names too, as the system's section list gives them);
+// a key is looked up in the first section of its name, and its first line, ignoring case.
+class CategoryFile {
+public:
+    explicit CategoryFile(const std::wstring& file) {
+        std::vector<std::wstring> lines;
+        ReadListFile(file, lines);
+        std::map<std::wstring, std::wstring>* current = nullptr;
+        for (const std::wstring& raw : lines) {
+            const std::wstring line = Trim(raw);
+            if (line.empty() || line[0] == L';')
+                continue;
+            if (line.front() == L'[') {
+                const std::size_t close = line.find(L']');
+                const std::wstring name =
+                    line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
+                sections_.push_back(name);
+                auto [it, added] = values_.try_emplace(UpperCase(name));
+                current = added ? &it->second : nullptr;
+                continue;
+            }
+            const std::size_t equals = line.find(L'=');
+            if (!current || equals == std::wstring::npos)
+                continue;
+            std::wstring value = Trim(line.substr(equals + 1));
+            if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+                value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            current->try_emplace(UpperCase(Trim(line.substr(0, equals))), std::move(value));
+        }
+    }
+    const std::vector<std::wstring>& Sections() const { return sections_; }
+    std::wstring Text(const std::wstring& section, const std::wstring& key) const {
+        const auto s = values_.find(UpperCase(section));
+        if (s == values_.end())
+            return {};
+        const auto v = s->second.find(UpperCase(key));
+        return v == s->second.end() ? std::wstring() : v->second;
+    }
+    // -1 when missing or not a number (as IniReadInteger).
+    int Integer(const std::wstring& section, const std::wstring& key) const {
+        const std::wstring text = Text(section, key);
+        if (text.empty())
+            return -1;
+        try {
+            std::size_t used = 0;
+            const int value = std::stoi(text, &used);
+            return used == 0 ? -1 : value;
+        } catch (...) {
+            return -1;
+        }
+    }
+    bool FlagIsOne(const std::wstring& section, const std::wstring& key) const {
+        return Integer(section, key) == 1;
+    }
 
-void ReadEntries(const std::wstring& file, const std::wstring& section, TTreeData_DC_Type& record) {
+private:
+    std::vector<std::wstring> sections_;
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> values_;
+};
+
+void ReadEntries(const CategoryFile& file, const std::wstring& section, TTreeData_DC_Type& record) {
     for (int n = 1;; ++n) {
         const std::wstring number = std::to_wstring(n);
-        std::wstring dir = IniReadString(file, section, L"Dir" + number);
-        std::wstring filter = IniReadString(file, section, L"Filter" + number);
+        std::wstring dir = file.Text(section, L"Dir" + number);
+        std::wstring filter = file.Text(section, L"Filter" + number);
         if (dir.empty() || filter.empty())
             return;
         record.Dirs.push_back(std::move(dir));
         record.Filters.push_back(std::move(filter));
-        record.Rekursiv.push_back(FlagIsOne(file, section, L"Recurse" + number));
-        record.RemoveEmptySubDirs.push_back(FlagIsOne(file, section, L"RemoveEmptySubDirs" + number));
+        record.Rekursiv.push_back(file.FlagIsOne(section, L"Recurse" + number));
+        record.RemoveEmptySubDirs.push_back(file.FlagIsOne(section, L"RemoveEmptySubDirs" + number));
         record.DontAddTo_ManualScan_IgnoreThisFolders.push_back(
-            FlagIsOne(file, section, L"DontAddTo_ManualScan_IgnoreThisFolders" + number));
+            file.FlagIsOne(section, L"DontAddTo_ManualScan_IgnoreThisFolders" + number));
     }
 }
 }  // namespace
@@ -37,24 +98,25 @@ int Load_Ini_into_Tree(DCTypeTree& tree,
         tree.Clear();
         if (GetFileAttributesW(iniFile.c_str()) == INVALID_FILE_ATTRIBUTES)
             return 0;
-        if (IniReadInteger(iniFile, L"ThisINI", L"MinVersion") < 10) {
+        const CategoryFile file(iniFile);
+        if (file.Integer(L"ThisINI", L"MinVersion") < 10) {
             DebugLog(L"Wrong DC.INI: " + iniFile);
             return kDcIniDamaged;
         }
         TreeUpdateBracket bracket(tree);
         int count = 0;
-        for (const std::wstring& section : IniReadSections(iniFile)) {
-            const int id = IniReadInteger(iniFile, section, L"ID");
+        for (const std::wstring& section : file.Sections()) {
+            const int id = file.Integer(section, L"ID");
             if (Trim(section).empty() || id <= 0)
                 continue;
             TTreeData_DC_Type record;
             record.Display = section;
             record.ID = id;
-            record.UseTranslation = FlagIsOne(iniFile, section, L"Translate");
+            record.UseTranslation = file.FlagIsOne(section, L"Translate");
             record.Group_Index_ComboBox = static_cast<int>(tree.TotalCount()) + 1;
-            record.Hardcoded = FlagIsOne(iniFile, section, L"Hardcoded");
+            record.Hardcoded = file.FlagIsOne(section, L"Hardcoded");
             if (!record.Hardcoded)
-                ReadEntries(iniFile, section, record);
+                ReadEntries(file, section, record);
             DCTypeTree::Node* node = tree.AddChild(nullptr, std::move(record));
             tree.SetCheckType(node, CheckType::CheckBox);
             const std::wstring valueName = std::to_wstring(id);

@@ -129,7 +129,9 @@ OperationOutcome ModulePage::RunLongOperation(
     if (shell_)
         shell_->EnableDisable_Modulwechsel(false);
     SetActionsEnabled(false);
-    if (shell_ && !taskbar_)
+    if (!WantsTaskbarProgress())
+        taskbar_.reset();
+    else if (shell_ && !taskbar_)
         taskbar_ = std::make_unique<Taskbar>(shell_->MainWindowHandle());
     if (taskbar_)
         taskbar_->progress.SetState(::TaskbarState::Indeterminate);

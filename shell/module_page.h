@@ -95,6 +95,9 @@ protected:
     // Progress and status of the running operation. Default: the taskbar button; status ignored.
     virtual void ShowOperationProgress(std::int64_t position, std::int64_t maximum);
     virtual void ShowOperationStatus(std::wstring_view text);
+    // Whether the running operation shows its progress in the taskbar button (the cleaner pages do
+    // not while another module drives them). Asked when the operation starts.
+    virtual bool WantsTaskbarProgress() const { return true; }
     // After the operation unwound (also after a failure): refresh views. Default: repaint the page.
     virtual void AfterOperation(OperationOutcome outcome);
     // The options dialog was closed with OK while this page was shown.

@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "maintenance/drive_cleaner_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
 
@@ -18,6 +19,7 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 
 // One line per page, in the registry's order.
 const PageTableEntry kPageTable[] = {
+    {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };

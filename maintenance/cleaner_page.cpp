@@ -1,0 +1,407 @@
+// maintenance/cleaner_page.cpp — the cleaner pages' shared frame and driving protocol.
+#include "maintenance/cleaner_page.h"
+
+#include <algorithm>
+
+#include "core/environment.h"
+#include "core/product.h"
+#include "core/registry.h"
+#include "core/strings.h"
+#include "interface_kit/messages.h"
+#include "interface_kit/skin.h"
+#include "interface_kit/stripe_skinner.h"
+#include "platform/forms/application.h"
+#include "shell/page_flags.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+std::wstring Named(std::wstring_view pattern, std::wstring_view key) {
+    std::wstring name(pattern);
+    if (std::size_t at = name.find(L'%'); at != std::wstring::npos)
+        name.replace(at, 1, key);
+    return name;
+}
+
+constexpr int kToolBarHeight = 60;
+constexpr int kInfoBarHeight = 56;
+constexpr int kNaviWidth = 200;
+constexpr int kNaviButtonHeight = 24;
+
+// Stripe cells of the tool bar (Search, Delete, Stop, Select all, Select none, Report, Options, back).
+constexpr int kToolBarIcons[] = {75, 23, 15, 14, 7, 20, 21, 12};
+
+}  // namespace
+
+CleanerPage::CleanerPage(ShellServices* shell, std::wstring_view formName, std::wstring_view key)
+    : ModulePage(shell, formName),
+      AdvToolBar_Main(this, L"AdvToolBar_Main"),
+      AdvToolBarButton_Search(this, Named(L"AdvToolBarButton_%_Search", key)),
+      AdvToolBarButton_Delete(this, Named(L"AdvToolBarButton_%_Delete", key)),
+      AdvToolBarButton_Stop(this, Named(L"AdvToolBarButton_%_Stop", key)),
+      AdvToolBarButton_SelectAll(this, Named(L"AdvToolBarButton_%_SelectAll", key)),
+      AdvToolBarButton_SelectNone(this, Named(L"AdvToolBarButton_%_SelectNone", key)),
+      AdvGlowButton_Report(this, L"AdvGlowButton_Report"),
+      AdvGlowButton_Options(this, L"AdvGlowButton_Options"),
+      AdvGlowButton_Mainmenu(this, L"AdvGlowButton_Mainmenu"),
+      AdvSmoothPanel_InfoBar(this, L"AdvSmoothPanel_InfoBar"),
+      Image_InfoBar(this, L"Image_InfoBar"),
+      HTMLabel_Status(this, L"HTMLabel_Status"),
+      ProgressBar(this, Named(L"ProgressBar_%", key)),
+      AdvSmoothPanel_Navi(this, L"AdvSmoothPanel_Navi"),
+      Image_NaviBackground(this, L"Image_NaviBackground"),
+      Shape_NaviHighlight(this, L"Shape_NaviHighlight"),
+      Image_NaviArrow(this, L"Image_NaviArrow"),
+      VeskUnicodeSTButton_NaviReport(this, L"VeskUnicodeSTButton_NaviReport"),
+      VirtualDrawTree(this, Named(L"VirtualDrawTree_%", key)),
+      Panel_Zusammenfassung(this, L"Panel_Zusammenfassung"),
+      DorranMouseImage3State_Delete(this, L"DorranMouseImage3State_Delete"),
+      Image_Zusammenfassung_Progress(this, L"Image_Zusammenfassung_Progress"),
+      VeskThreadTimer_AutoStartSearch(this, L"VeskThreadTimer_AutoStartSearch"),
+      key_(key) {
+    SetClientSize(800, 480);
+    ControlBar = &AdvToolBar_Main;
+    InfoBar = &AdvSmoothPanel_InfoBar;
+    PageHelpKeyword = std::wstring(key);
+    KeepEnabledDuringOperation = {&AdvToolBarButton_Stop};
+
+    // Tool bar: the actions, then options and back on the right.
+    AdvToolBar_Main.SetAlign(Align::Top);
+    AdvToolBar_Main.SetHeight(kToolBarHeight);
+    struct Tool {
+        GlowButton& button;
+        const wchar_t* caption;
+        bool enabled;
+    };
+    const Tool tools[] = {
+        {AdvToolBarButton_Search, L"Suchen", true},
+        {AdvToolBarButton_Delete, L"Löschen", false},
+        {AdvToolBarButton_Stop, L"Stopp", false},
+        {AdvToolBarButton_SelectAll, L"Alle", false},
+        {AdvToolBarButton_SelectNone, L"Keine", false},
+        {AdvGlowButton_Report, L"Bericht", false},
+        {AdvGlowButton_Options, MESSAGE_OPTIONS.c_str(), true},
+        {AdvGlowButton_Mainmenu, L"Zurück", true},
+    };
+    int left = 4;
+    int index = 0;
+    for (const Tool& tool : tools) {
+        tool.button.SetParent(&AdvToolBar_Main);
+        tool.button.Tag = 1;
+        tool.button.SetCaption(tool.caption);
+        tool.button.Layout = GlowLayout::ImageTop;
+        tool.button.Images = &ImageList_Toolbar;
+        tool.button.ImageIndex = index++;
+        tool.button.SetEnabled(tool.enabled);
+        const bool right = &tool.button == &AdvGlowButton_Options || &tool.button == &AdvGlowButton_Mainmenu;
+        tool.button.SetBounds(left, 4, right ? 120 : 84, kToolBarHeight - 8);
+        left += right ? 124 : 88;
+    }
+    AdvGlowButton_Options.Tag = 0;  // captions from the message table
+    AdvGlowButton_Mainmenu.Tag = 0;
+    AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
+    AdvGlowButton_Options.SetAnchors({false, true, true, false});
+    AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
+    AdvGlowButton_Mainmenu.SetBounds(800 - 124, 4, 120, kToolBarHeight - 8);
+    AdvGlowButton_Options.SetBounds(800 - 248, 4, 120, kToolBarHeight - 8);
+
+    AdvToolBarButton_Search.OnClick = [this](Control&) { SearchClick(); };
+    AdvToolBarButton_Delete.OnClick = [this](Control&) { DeleteClick(); };
+    AdvToolBarButton_Stop.OnClick = [](Control&) { StopClick(); };
+    DorranMouseImage3State_Delete.OnClick = [this](Control&) { DeleteClick(); };
+    AdvGlowButton_Mainmenu.OnClick = [this](Control&) {
+        if (Shell())
+            Shell()->ShowMainmenu();
+    };
+    AdvGlowButton_Options.OnClick = [this](Control&) {
+        if (Shell())
+            Shell()->OpenOptions();
+    };
+
+    // Information bar: icon, status text, progress.
+    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
+    AdvSmoothPanel_InfoBar.SetHeight(kInfoBarHeight);
+    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_InfoBar.SetBounds(4, 4, 48, 48);
+    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
+    HTMLabel_Status.SetBounds(60, 4, 800 - 60 - 330, kInfoBarHeight - 8);
+    HTMLabel_Status.SetAnchors({true, true, true, true});
+    HTMLabel_Status.VAlignCenter = true;
+    ProgressBar.SetParent(&AdvSmoothPanel_InfoBar);
+    ProgressBar.SetBounds(800 - 320, kInfoBarHeight - 20, 160, 12);
+    ProgressBar.SetAnchors({false, false, true, true});
+    ProgressBar.SetVisible(false);
+
+    // Navigation bar on the left; the page adds its group buttons, the summary comes first.
+    AdvSmoothPanel_Navi.SetAlign(Align::Left);
+    AdvSmoothPanel_Navi.SetWidth(kNaviWidth);
+    Image_NaviBackground.SetParent(&AdvSmoothPanel_Navi);
+    Image_NaviBackground.SetAlign(Align::Client);
+    Image_NaviBackground.Stretch = true;
+    Shape_NaviHighlight.SetParent(&AdvSmoothPanel_Navi);
+    Shape_NaviHighlight.AutoSize = false;
+    Shape_NaviHighlight.Transparent = false;
+    Shape_NaviHighlight.SetVisible(false);
+    Image_NaviArrow.SetParent(&AdvSmoothPanel_Navi);
+    Image_NaviArrow.SetVisible(false);
+    VeskUnicodeSTButton_NaviReport.Tag = 1;
+    VeskUnicodeSTButton_NaviReport.SetCaption(L"Zusammenfassung");
+    AddNaviButton(VeskUnicodeSTButton_NaviReport, 30);
+    naviTop_ += 8;
+
+    // Findings tree and summary share the rest.
+    VirtualDrawTree.SetAlign(Align::Client);
+    VirtualDrawTree.SelectionMode = TreeSelectionMode::Multi;
+    VirtualDrawTree.SetVisible(false);
+    Panel_Zusammenfassung.SetAlign(Align::Client);
+    Panel_Zusammenfassung.SetColor(RGB(255, 255, 255));
+    DorranMouseImage3State_Delete.SetParent(&Panel_Zusammenfassung);
+    DorranMouseImage3State_Delete.SetVisible(false);
+    Image_Zusammenfassung_Progress.SetParent(&Panel_Zusammenfassung);
+    Image_Zusammenfassung_Progress.SetBounds(4, 4, 32, 32);
+    Image_Zusammenfassung_Progress.SetVisible(false);
+
+    zusammenfassung_ = std::make_unique<TCleanerZusammenfassung>(AdvSmoothPanel_Navi, Panel_Zusammenfassung,
+                                                                 DorranMouseImage3State_Delete,
+                                                                 Image_Zusammenfassung_Progress);
+    zusammenfassung_->str_Objects = MESSAGE_IC_ZUSAMMENFASSUNG_OBJECTS;
+    zusammenfassung_->str_DeleteButtonCaption = MESSAGE_OCO_DELETENOW_BUTTONTEXT;
+    zusammenfassung_->str_NothingFound = MESSAGE_IC_ZUSAMMENFASSUNG_HEADER4;
+    zusammenfassung_->str_Status_Searching = MESSAGE_IC_ZUSAMMENFASSUNG_HEADER2;
+    zusammenfassung_->str_Status_Deleting = MESSAGE_IC_ZUSAMMENFASSUNG_HEADER3;
+    zusammenfassung_->Init();
+
+    VeskThreadTimer_AutoStartSearch.Interval = 150;
+    VeskThreadTimer_AutoStartSearch.Enabled = false;
+    VeskThreadTimer_AutoStartSearch.OnTimer = [this](TVeskThreadTimer&) { AutoStartTimer(); };
+    OnShow = [this, previous = OnShow](Form& form) {
+        if (previous)
+            previous(form);
+        FormShow();
+    };
+    OnResize = [this](Form&) {
+        if (SummaryShown() && !Searching() && !Deleting())
+            Update_Zusammenfassung();
+    };
+}
+
+CleanerPage::~CleanerPage() {
+    VeskThreadTimer_AutoStartSearch.Enabled = false;
+    zusammenfassung_.reset();  // the animation thread ends before the controls go
+    VirtualDrawTree.SetModel(nullptr);
+}
+
+void CleanerPage::AddNaviButton(TVeskUnicodeSTButton& button, int glyph) {
+    button.SetParent(&AdvSmoothPanel_Navi);
+    button.AutoWidth = false;
+    button.SetBounds(12, naviTop_, kNaviWidth - 40, kNaviButtonHeight);
+    button.SetCursor(IDC_HAND);
+    button.HelpContext = glyph;  // the glyph's stripe cell, applied with the stripe
+    button.OnClick = [this, &button](Control&) { Navigate(button); };
+    naviTop_ += kNaviButtonHeight;
+    if (&button != &VeskUnicodeSTButton_NaviReport)
+        NaviButtons.push_back(&button);
+}
+
+void CleanerPage::ApplyStripeIcons(const TStripeSkinner& stripe) {
+    ImageList_Toolbar.Clear();
+    for (int cell : kToolBarIcons)
+        stripe.AddOneToImageList(ImageList_Toolbar, cell, false, 1.0f);
+    Bitmap32 picture;
+    if (stripe.CopyToPicture(48, picture, 85, false, 1.0f))
+        Image_InfoBar.SetPicture(picture);
+    if (stripe.CopyToPicture(16, picture, 192, false, 1.0f)) {
+        Image_NaviArrow.SetPicture(picture);
+        Image_NaviArrow.SetBounds(0, 0, 16, 16);
+    }
+    auto glyph = [&](TVeskUnicodeSTButton& button) {
+        Bitmap32 cell;
+        if (stripe.CopyToPicture(16, cell, button.HelpContext, false, 1.0f))
+            button.SetGlyph(cell);
+    };
+    glyph(VeskUnicodeSTButton_NaviReport);
+    for (TVeskUnicodeSTButton* button : NaviButtons)
+        glyph(*button);
+    const SkinValues& skin = gSkin.Values();
+    Shape_NaviHighlight.SetColor(skin.Color(L"Navi_resizeable", L"Selector_ColorFrom") & 0xFFFFFF);
+    if (gSkin.HasPicture(L"Navi_Top_tiled.bmp"))
+        Image_NaviBackground.SetPicture(gSkin.Picture(L"Navi_Top_tiled.bmp"));
+}
+
+void CleanerPage::Navigate(TVeskUnicodeSTButton& sender) {
+    const SkinValues& skin = gSkin.Values();
+    const COLORREF normal = skin.Color(L"Navi_resizeable", L"FontColor_Normal") & 0xFFFFFF;
+    const COLORREF down = skin.Color(L"Navi_resizeable", L"FontColor_Down") & 0xFFFFFF;
+    auto style = [&](TVeskUnicodeSTButton& button) {
+        const bool current = &button == &sender;
+        Font font = button.GetFont();
+        font.underline = false;
+        font.bold = current;
+        font.color = current ? down : normal;
+        button.SetFont(font);
+        Font hot = font;
+        hot.underline = !current;
+        button.SetFontHOT(hot);
+        button.SetEnabled(!current);  // the current choice cannot be clicked again
+    };
+    style(VeskUnicodeSTButton_NaviReport);
+    for (TVeskUnicodeSTButton* button : NaviButtons)
+        style(*button);
+    Shape_NaviHighlight.SetBounds(4, sender.Top() - 2, kNaviWidth - 8, sender.Height() + 4);
+    Shape_NaviHighlight.SetVisible(true);
+    Image_NaviArrow.SetBounds(kNaviWidth - 16 - 6, sender.Top() + 4, 16, 16);
+    Image_NaviArrow.SetVisible(true);
+    const bool summary = &sender == &VeskUnicodeSTButton_NaviReport;
+    Panel_Zusammenfassung.SetVisible(summary);
+    VirtualDrawTree.SetVisible(!summary);
+    SelectGroupOf(sender);
+    Refresh_Status();
+    if (summary)
+        Update_Zusammenfassung();
+}
+
+void CleanerPage::LayOutNaviButtons() {
+    AdvSmoothPanel_Navi.Invalidate();
+}
+
+void CleanerPage::SetStatus(const std::wstring& html) {
+    HTMLabel_Status.SetHTMLText(html);
+    HTMLabel_Status.Invalidate();
+}
+
+void CleanerPage::FinishSummary(int bottom) {
+    if (zusammenfassung_->FinishLayout(bottom))
+        Update_Zusammenfassung();
+}
+
+void CleanerPage::SetActionsEnabled(bool enabled) {
+    ModulePage::SetActionsEnabled(enabled);
+    for (TVeskUnicodeSTButton* button : NaviButtons)
+        button->SetEnabled(enabled);
+    if (enabled) {
+        // The current navigation choice stays disabled.
+        if (!VeskUnicodeSTButton_NaviReport.Enabled() || SummaryShown())
+            VeskUnicodeSTButton_NaviReport.SetEnabled(!SummaryShown());
+    }
+}
+
+void CleanerPage::ShowOperationProgress(std::int64_t position, std::int64_t maximum) {
+    ProgressBar.Max = maximum;
+    ProgressBar.SetPosition(position);
+    if (WantsTaskbarProgress())
+        ModulePage::ShowOperationProgress(position, maximum);
+}
+
+void CleanerPage::ShowOperationStatus(std::wstring_view text) {
+    SetStatus(std::wstring(text));
+}
+
+void CleanerPage::SearchClick() {
+    if (!AdvToolBarButton_Search.Enabled() || OperationRunning())
+        return;
+    SEARCH_COMPLETE = false;
+    searching_ = true;
+    BeforeSearch();
+    ProgressBar.Min = 0;
+    ProgressBar.SetPosition(0);
+    ProgressBar.SetVisible(true);
+    Update_Zusammenfassung();  // the searching line
+    RunLongOperation([this](const OperationHooks& hooks) { RunSearch(hooks); });
+    searching_ = false;
+    if (gAppClosing.load() != 0)
+        return;  // no end steps while the program closes
+    ProgressBar.SetVisible(false);
+    AfterSearch();
+    Refresh_Status();
+    Update_Filter_ComboBoxen();
+    Update_Zusammenfassung();
+    SEARCH_COMPLETE = true;
+}
+
+void CleanerPage::DeleteClick() {
+    if (OperationRunning() || !BeforeDelete())
+        return;
+    deleting_ = true;
+    ProgressBar.Min = 0;
+    ProgressBar.SetPosition(0);
+    ProgressBar.SetVisible(true);
+    Update_Zusammenfassung();  // the deleting line
+    RunLongOperation([this](const OperationHooks& hooks) { RunDelete(hooks); });
+    deleting_ = false;
+    if (gAppClosing.load() != 0)
+        return;
+    ProgressBar.SetVisible(false);
+    AfterDelete();
+    Refresh_Status();
+    Update_Filter_ComboBoxen();
+    Update_Zusammenfassung();
+}
+
+void CleanerPage::FormShow() {
+    if (AutoStartSearch)
+        VeskThreadTimer_AutoStartSearch.Enabled = true;
+}
+
+void CleanerPage::AutoStartTimer() {
+    VeskThreadTimer_AutoStartSearch.Enabled = false;
+    if (!AutoStartSearch)
+        return;
+    AutoStartSearch = false;
+    if (!OCO_MODE)
+        SearchClick();
+}
+
+void CleanerPage::CloseWindowNow() {
+    if (Modal())
+        SetModalResult(kModalOk);
+}
+
+void CleanerPage::ShowAsDialog() {
+    // What the dialog changes, put back afterwards.
+    const std::wstring caption = AdvGlowButton_Mainmenu.Caption();
+    const int imageIndex = AdvGlowButton_Mainmenu.ImageIndex;
+    const std::function<void(Control&)> handler = AdvGlowButton_Mainmenu.OnClick;
+    const FormPosition position = Position;
+    const BorderStyle border = Border;
+    WinControl* parent = Parent();
+    const Rect bounds = Bounds();
+
+    AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU);
+    AdvGlowButton_Mainmenu.ImageIndex = 8;
+    AdvGlowButton_Mainmenu.OnClick = [this](Control&) { CloseWindowNow(); };
+    if (parent) {
+        DestroyHandle();
+        SetParent(nullptr);
+    }
+    Position = FormPosition::OwnerCenter;
+    Border = BorderStyle::Sizeable;
+    ShowModal();
+    Hide();
+
+    AdvGlowButton_Mainmenu.SetCaption(caption);
+    AdvGlowButton_Mainmenu.ImageIndex = imageIndex;
+    AdvGlowButton_Mainmenu.OnClick = handler;
+    Position = position;
+    Border = border;
+    if (parent) {
+        DestroyHandle();
+        SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+        SetParent(parent);
+        Show();
+    }
+}
+
+bool WaitForSearchComplete(const CleanerPage& page) {
+    while (gStopRequested.load() == 0 && gAppClosing.load() == 0 && !page.SEARCH_COMPLETE) {
+        Sleep(50);
+        App().ProcessMessages();
+    }
+    return page.SEARCH_COMPLETE;
+}
+
+bool Vorschlag_IsHidden(const std::wstring& suggestionId) {
+    const std::wstring key = std::wstring(kProductKey) + L"\\Options\\hide_Vorschlag";
+    const std::wstring name = UpperCase(suggestionId);
+    return RegValueExists(HKEY_LOCAL_MACHINE, key, name) &&
+           RegReadInteger(HKEY_LOCAL_MACHINE, key, name) == 1;
+}

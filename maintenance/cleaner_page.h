@@ -1,0 +1,150 @@
+// maintenance/cleaner_page.h — what the three cleaner pages (drive cleaner, internet cleaner, registry
+// optimizer) share: the tool bar, navigation bar, findings tree, summary panel and information bar, and
+// the protocol by which the overview scan and the one-click optimizer drive them without the user.
+//
+// A driver makes the page (MakePage, or the shell's KeptPage), sets AutoStartSearch to false and the
+// mode flags, calls SearchClick() and WaitForSearchComplete(), reads the counts, and may call
+// DeleteClick(). SearchClick returns when the search is over: SEARCH_COMPLETE is then true, also after
+// Stop and after a failure (the error is shown, switching unlocked). Only a closing program leaves it
+// false, and drivers test gAppClosing after every click.
+//
+// A page supplies its engine's part through the overridables: RunSearch and RunDelete (inside
+// RunLongOperation), Refresh_Status, Update_Filter_ComboBoxen, Update_Zusammenfassung and the group
+// operations.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "interface_kit/dorran_mouse_image_3state.h"
+#include "interface_kit/vesk_thread_timer.h"
+#include "interface_kit/vesk_unicode_st_button.h"
+#include "maintenance/summary_panel.h"
+#include "platform/forms/label.h"
+#include "platform/forms/scroll_box.h"
+#include "platform/graphics/image_list.h"
+#include "platform/rich_controls/glow_button.h"
+#include "platform/rich_controls/html_label.h"
+#include "platform/rich_controls/panels.h"
+#include "platform/rich_controls/progress_bars.h"
+#include "platform/tree_list/tree_list_view.h"
+#include "shell/module_page.h"
+
+class CleanerPage : public ModulePage {
+public:
+    // `key` is the module key in the controls' names ("DC": AdvToolBarButton_DC_Search ...).
+    CleanerPage(ShellServices* shell, std::wstring_view formName, std::wstring_view key);
+    ~CleanerPage() override;
+
+    // --- the protocol fields
+    bool SEARCH_COMPLETE = false;
+    bool AutoStartSearch = true;
+    bool OCO_MODE = false;
+    bool OCO_DELETE_DONE = false;
+    bool SYSTEMANALYSE_MODE = false;
+    bool READING_SETTINGS_NOW = false;
+
+    // --- what drivers fire and read
+    void SearchClick();  // nothing while the Search button is disabled
+    void DeleteClick();
+    static void StopClick() { RequestStop(); }
+    // The modal display over the main window (Show_DC_as_Dialog and its twins); the back button and
+    // the form's position and border are restored afterwards.
+    void ShowAsDialog();
+    void CloseWindowNow();
+    [[nodiscard]] virtual std::size_t FindingCount() const = 0;
+    // Findings of one group (the page's group key: filter index, category or browser), and unchecking
+    // them (a hidden suggestion).
+    [[nodiscard]] virtual int CountGroup(int group) const = 0;
+    virtual void UncheckGroup(int group) = 0;
+    virtual void Refresh_Status() = 0;
+    virtual void Update_Filter_ComboBoxen() {}
+    virtual void Update_Zusammenfassung() = 0;
+    // The navigation button of the summary (the page opens on it) and the group buttons.
+    void Navigate(TVeskUnicodeSTButton& sender);
+
+    // The page's controls that drivers and tests touch.
+    AdvPanel AdvToolBar_Main;
+    ToolBarButton AdvToolBarButton_Search;
+    ToolBarButton AdvToolBarButton_Delete;
+    ToolBarButton AdvToolBarButton_Stop;
+    ToolBarButton AdvToolBarButton_SelectAll;
+    ToolBarButton AdvToolBarButton_SelectNone;
+    GlowButton AdvGlowButton_Report;
+    GlowButton AdvGlowButton_Options;
+    GlowButton AdvGlowButton_Mainmenu;
+    SmoothPanel AdvSmoothPanel_InfoBar;
+    Image Image_InfoBar;
+    HtmlLabel HTMLabel_Status;
+    AdvProgressBar ProgressBar;
+    SmoothPanel AdvSmoothPanel_Navi;
+    Image Image_NaviBackground;
+    Label Shape_NaviHighlight;
+    Image Image_NaviArrow;
+    TVeskUnicodeSTButton VeskUnicodeSTButton_NaviReport;
+    TreeListView VirtualDrawTree;
+    ScrollBox Panel_Zusammenfassung;
+    TDorranMouseImage3State DorranMouseImage3State_Delete;
+    Image Image_Zusammenfassung_Progress;
+    TVeskThreadTimer VeskThreadTimer_AutoStartSearch;
+
+    TCleanerZusammenfassung& Zusammenfassung() { return *zusammenfassung_; }
+    const std::wstring& ModuleKey() const { return key_; }
+
+protected:
+    // The page's search and deletion, inside RunLongOperation (switching locked, Stop armed). They may
+    // throw: the error is shown and the page ends the operation as after Stop.
+    virtual void RunSearch(const OperationHooks& hooks) = 0;
+    virtual void RunDelete(const OperationHooks& hooks) = 0;
+    // Before the search (findings cleared) and after it, also after a stop or failure; not called
+    // when the program is closing.
+    virtual void BeforeSearch() {}
+    virtual void AfterSearch() {}
+    // Delete: false when there is nothing to delete (the page told the user).
+    virtual bool BeforeDelete() = 0;
+    virtual void AfterDelete() {}
+    // The group buttons in navigation order; the page adds them (the summary button comes last).
+    std::vector<TVeskUnicodeSTButton*> NaviButtons;
+    // The filter item a navigation button shows (0 = all).
+    virtual void SelectGroupOf(TVeskUnicodeSTButton& button) = 0;
+    // Makes a navigation button at the next place of the bar with its 16-pixel glyph.
+    void AddNaviButton(TVeskUnicodeSTButton& button, int glyph);
+    void LayOutNaviButtons();
+    // Status text of the information bar.
+    void SetStatus(const std::wstring& html);
+    bool Searching() const { return searching_; }
+    bool Deleting() const { return deleting_; }
+    // The summary is shown instead of the tree.
+    bool SummaryShown() const { return Panel_Zusammenfassung.Visible(); }
+    // Lays the summary out once more when the scroll bar appeared.
+    void FinishSummary(int bottom);
+
+    void SetActionsEnabled(bool enabled) override;
+    void ShowOperationProgress(std::int64_t position, std::int64_t maximum) override;
+    void ShowOperationStatus(std::wstring_view text) override;
+    bool WantsTaskbarProgress() const override { return !OCO_MODE && !SYSTEMANALYSE_MODE && !deleting_; }
+    void ApplyStripeIcons(const TStripeSkinner& stripe) override;
+
+    ImageList ImageList_Toolbar{32, 32};
+    ImageList ImageList_Navi{16, 16};
+
+private:
+    void FormShow();
+    void AutoStartTimer();
+
+    std::wstring key_;
+    std::unique_ptr<TCleanerZusammenfassung> zusammenfassung_;
+    bool searching_ = false;
+    bool deleting_ = false;
+    int naviTop_ = 8;
+};
+
+// The driver's wait of the overview scan: serves the message queue in 50 ms steps until the page's
+// SEARCH_COMPLETE is set or Stop was pressed (or the program is closing); true when the search is
+// complete.
+bool WaitForSearchComplete(const CleanerPage& page);
+
+// The shell's test whether the user hid a suggestion ("DC_3"): the value named by the upper-cased id
+// under the options key's subkey hide_Vorschlag is 1.
+[[nodiscard]] bool Vorschlag_IsHidden(const std::wstring& suggestionId);

@@ -1,0 +1,27 @@
+// maintenance/file_type_icons.h — the shell's small icon of a file type ("." + extension), asked by
+// attributes only (the file is never touched), added to an image list once per type.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/graphics/bitmap32.h"
+
+class ImageList;
+
+// The icon as straight-alpha pixels (icons without an alpha channel get it from their mask).
+[[nodiscard]] Bitmap32 BitmapFromIcon(HICON icon, int size);
+
+class FileTypeIcons {
+public:
+    explicit FileTypeIcons(ImageList& list) : list_(list) {}
+    // The list index of the type's icon (upper-cased extension without the point); -1 when the shell
+    // has none.
+    int IndexOf(const std::wstring& upperExtension);
+
+private:
+    ImageList& list_;
+    std::unordered_map<std::wstring, int> known_;
+};
