@@ -57,11 +57,22 @@ void MakeOpaque(Bitmap32& picture) {
     }
 }
 
-// Module names until the module catalogue provides GetModuleName: the message table's module texts.
-std::wstring ModuleName(std::wstring_view key) {
-    if (std::wstring* text = FindMessage(L"MESSAGE_MODULE_" + std::wstring(key)))
-        return *text;
-    return std::wstring(key);
+constexpr int kFoldedInfoBarHeight = 12;
+
+std::wstring Upper(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// Depth-first through the owned components: the first whose upper-cased name is `upperName`.
+Component* FindByUpperName(const Component& root, const std::wstring& upperName) {
+    for (Component* child : root.Components()) {
+        if (Upper(child->Name()) == upperName)
+            return child;
+        if (Component* found = FindByUpperName(*child, upperName))
+            return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -375,7 +386,8 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
 }
 
 void TForm_CX7::PrepareForPage(const PageInfo& page, bool resizeable) {
-    HandleNeeded();  // pages requested during the start-up are embedded in the still hidden window
+    HandleNeeded();
+    Close_SchnellzugriffPanel();  // pages requested during the start-up are embedded in the still hidden window
     if (page.className == L"TForm_TW")
         ShowPleaseWait();
     HWND h = Handle();
@@ -433,14 +445,79 @@ void TForm_CX7::PageEmbedded(const PageInfo& page, Form&) {
         RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
         DrawWindowFrame();
     }
-    VeskLabelGDIP_CurrentModule.SetCaption(
-        CurrentPageCaption(&page, ModuleName, MESSAGE_MODULENAME_MAINMENU, MESSAGE_MODULE_BACKUPS));
+    VeskLabelGDIP_CurrentModule.SetCaption(CurrentPageCaption(
+        &page, [this](std::wstring_view key) { return GetModuleName(key); }, MESSAGE_MODULENAME_MAINMENU,
+        MESSAGE_MODULE_BACKUPS));
+}
+
+WinControl* TForm_CX7::FindInfoBar() const {
+    Form* page = host_.CurrentModuleForm();
+    if (!page)
+        return nullptr;
+    static const std::wstring kName = L"ADVSMOOTHPANEL_INFOBAR";
+    WinControl* found = dynamic_cast<WinControl*>(FindByUpperName(*page, kName));
+    // A direct child control of that name wins.
+    for (Control* child : page->Controls())
+        if (Upper(child->Name()) == kName)
+            if (auto* direct = dynamic_cast<WinControl*>(child))
+                found = direct;
+    return found;
 }
 
 void TForm_CX7::Update_MaximizeButtons_and_Sizegrip() {
     TDorranMouseImage3State& button = DorranMouseImage3State_Maximize;
     if (host_.CurrentModuleForm_resizeable) {
         const bool zoomed = Handle() && IsZoomed(Handle());
+        if (WinControl* bar = FindInfoBar()) {
+            Image* grip = nullptr;
+            Image* fold = nullptr;
+            for (Control* child : bar->Controls()) {
+                const std::wstring name = Upper(child->Name());
+                if (name == L"IMAGE_SIZEGRIP")
+                    grip = dynamic_cast<Image*>(child);
+                else if (name == L"IMAGE_INFOBARKLAPP")
+                    fold = dynamic_cast<Image*>(child);
+            }
+            const Size barSize = bar->ClientSize();
+            if (!grip) {
+                grip = &bar->Adopt(std::make_unique<Image>(bar, L"Image_Sizegrip"));
+                grip->SetParent(bar);
+                grip->AutoSize = true;
+                grip->SetPicture(SkinPicture(L"grip.png"));
+                grip->SetLeft(barSize.width - grip->Width() - 1);
+                grip->SetTop(barSize.height - grip->Height() - 1);
+                grip->SetCursor(IDC_SIZENWSE);
+                grip->SetAnchors(Anchors{false, false, true, true});
+                grip->BringToFront();
+            }
+            grip->OnMouseDown = [this](Control&, const MouseEvent& e) {
+                if (e.button == MouseButton::Left)
+                    SizeGripMouseDown();
+            };
+            grip->SetVisible(!zoomed);
+            if (!fold) {
+                fold = &bar->Adopt(std::make_unique<Image>(bar, L"Image_Infobarklapp"));
+                fold->SetParent(bar);
+                fold->AutoSize = true;
+                fold->SetPicture(SkinPicture(barSize.height > kFoldedInfoBarHeight ? L"infobar_klapp_close.png"
+                                                                                   : L"infobar_klapp_open.png"));
+                fold->SetLeft((barSize.width - grip->Width()) / 2);
+                fold->SetTop(barSize.height - fold->Height());
+                fold->SetCursor(IDC_HAND);
+                fold->BringToFront();
+            }
+            if (barSize.height > kFoldedInfoBarHeight) {
+                fold->SetPicture(SkinPicture(L"infobar_klapp_close.png"));
+                fold->SetTop(0);
+                fold->SetAnchors(Anchors{false, false, true, true});
+            } else {
+                fold->SetPicture(SkinPicture(L"infobar_klapp_open.png"));
+                fold->SetTop(barSize.height - fold->Height());
+                fold->SetAnchors(Anchors{false, true, true, false});
+            }
+            fold->OnClick = [this](Control&) { ToggleInfoBar(); };
+            fold->SetVisible(true);
+        }
         const wchar_t* normal = zoomed ? L"but_unmax_normal.png" : L"but_maximize.png";
         SetButtonPictures(button, normal, zoomed ? L"but_unmax_hover.png" : L"but_maximize_hover.png",
                           normal);
@@ -451,6 +528,38 @@ void TForm_CX7::Update_MaximizeButtons_and_Sizegrip() {
         button.SetEnabled(false);
     }
     App().ProcessMessages();
+}
+
+void TForm_CX7::SizeGripMouseDown() {
+    ReleaseCapture();
+    SendMessageW(Handle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, 0);
+}
+
+void TForm_CX7::ToggleInfoBar() {
+    WinControl* bar = FindInfoBar();
+    if (!bar)
+        return;
+    const Size size = bar->ClientSize();
+    const int extra = bar->Height() - size.height;
+    if (size.height > kFoldedInfoBarHeight) {
+        FLast_Infobar_Height = size.height;
+        bar->SetHeight(kFoldedInfoBarHeight + extra);
+    } else if (FLast_Infobar_Height > kFoldedInfoBarHeight) {
+        bar->SetHeight(FLast_Infobar_Height + extra);
+    }
+    Update_MaximizeButtons_and_Sizegrip();
+}
+
+void TForm_CX7::FormResize() {
+    Close_SchnellzugriffPanel();
+    if (!host_.CurrentModuleForm_resizeable)
+        return;
+    WinControl* bar = FindInfoBar();
+    if (!bar)
+        return;
+    for (Control* child : bar->Controls())
+        if (Upper(child->Name()) == L"IMAGE_INFOBARKLAPP")
+            child->SetLeft((bar->ClientSize().width - child->Width()) / 2);
 }
 
 void TForm_CX7::DrawWindowFrame() {
