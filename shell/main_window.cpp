@@ -55,8 +55,8 @@ TForm_CX7::TForm_CX7() : Form(nullptr, L"Form_CX7") {
         RECT rect;
         if (!GetCursorPos(&cursor) || !GetWindowRect(window, &rect))
             return false;
-        FlyoutWatchState state{rect.left,       rect.top,           watchLeft_,      watchTop_,
-                               watchWidth_,     watchHeight_,       watchImageLeft_, watchImageWidth_};
+        FlyoutWatchState state{rect.left,   rect.top,     watchLeft_,      watchTop_,
+                               watchWidth_, watchHeight_, watchImageLeft_, watchImageWidth_};
         return CursorLeftFlyout(state, cursor.x, cursor.y);
     };
     host_.Switcher().watchAction = [this] { Close_SchnellzugriffPanel(); };

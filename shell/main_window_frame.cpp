@@ -387,7 +387,8 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
 
 void TForm_CX7::PrepareForPage(const PageInfo& page, bool resizeable) {
     HandleNeeded();
-    Close_SchnellzugriffPanel();  // pages requested during the start-up are embedded in the still hidden window
+    Close_SchnellzugriffPanel();  // pages requested during the start-up are embedded in the still hidden
+                                  // window
     if (page.className == L"TForm_TW")
         ShowPleaseWait();
     HWND h = Handle();
@@ -499,8 +500,9 @@ void TForm_CX7::Update_MaximizeButtons_and_Sizegrip() {
                 fold = &bar->Adopt(std::make_unique<Image>(bar, L"Image_Infobarklapp"));
                 fold->SetParent(bar);
                 fold->AutoSize = true;
-                fold->SetPicture(SkinPicture(barSize.height > kFoldedInfoBarHeight ? L"infobar_klapp_close.png"
-                                                                                   : L"infobar_klapp_open.png"));
+                fold->SetPicture(SkinPicture(barSize.height > kFoldedInfoBarHeight
+                                                 ? L"infobar_klapp_close.png"
+                                                 : L"infobar_klapp_open.png"));
                 fold->SetLeft((barSize.width - grip->Width()) / 2);
                 fold->SetTop(barSize.height - fold->Height());
                 fold->SetCursor(IDC_HAND);

@@ -112,8 +112,8 @@ const FlyoutGroup kGroups[] = {
 };
 // Hidden by design: reached through the module page.
 bool HiddenByDesign(std::wstring_view key) {
-    for (std::wstring_view hidden : {L"CM", L"HDDBENCHMARK", L"UNDELETE", L"DD", L"REGDEFRAG", L"LNKs", L"DF",
-                                     L"RP", L"RIGHTS"})
+    for (std::wstring_view hidden :
+         {L"CM", L"HDDBENCHMARK", L"UNDELETE", L"DD", L"REGDEFRAG", L"LNKs", L"DF", L"RP", L"RIGHTS"})
         if (key == hidden)
             return true;
     return false;
@@ -182,7 +182,8 @@ void TForm_CX7::AskFirstStartOneClick() {
         if (method1 && method2) {
             Settings().SetChecked(L"RadioButton_OCO_Methode1", method1->Checked());
             Settings().SetChecked(L"RadioButton_OCO_Methode2", method2->Checked());
-            RegWriteString(HKEY_LOCAL_MACHINE, kOptionsKey, L"RadioButton_OCO_Methode1-RadioButton_OCO_Methode2",
+            RegWriteString(HKEY_LOCAL_MACHINE, kOptionsKey,
+                           L"RadioButton_OCO_Methode1-RadioButton_OCO_Methode2",
                            method2->Checked() ? L"RadioButton_OCO_Methode2" : L"RadioButton_OCO_Methode1");
         }
     }
@@ -213,7 +214,8 @@ void TForm_CX7::BuildFlyout() {
     for (std::size_t g = 0; g < std::size(kGroups); ++g) {
         const FlyoutGroup& group = kGroups[g];
         const int top = g == 0 ? kFlyoutHeader1Top : g == 1 ? kFlyoutHeader2Top : kFlyoutHeader3Top;
-        auto header = std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_" + std::wstring(group.header));
+        auto header = std::make_unique<TVeskUnicodeSTButton>(
+            this, L"VeskUnicodeSTButton_" + std::wstring(group.header));
         header->SetParent(&Panel_Schnellzugriff);
         header->SetBounds(8, top, kFlyoutButtonWidth, kFlyoutHeaderHeight);
         header->AutoWidth = false;
@@ -224,7 +226,8 @@ void TForm_CX7::BuildFlyout() {
         flyoutButtons_.push_back(std::move(header));
         int y = top + 20;
         for (const wchar_t* key : group.buttons) {
-            auto button = std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_" + std::wstring(key));
+            auto button =
+                std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_" + std::wstring(key));
             button->SetParent(&Panel_Schnellzugriff);
             button->SetBounds(8, y, kFlyoutButtonWidth, kFlyoutButtonHeight);
             button->AutoWidth = false;
@@ -260,7 +263,8 @@ void TForm_CX7::BuildFlyout() {
     }
     // The hidden ones are still made: the module catalogue fires their handlers.
     for (const wchar_t* key : {L"HDDBENCHMARK", L"UNDELETE", L"RP"}) {
-        auto button = std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_" + std::wstring(key));
+        auto button =
+            std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_" + std::wstring(key));
         button->SetParent(&Panel_Schnellzugriff);
         button->SetVisible(false);
         const std::wstring k = key;
@@ -270,7 +274,8 @@ void TForm_CX7::BuildFlyout() {
 
     Image_Schnellzugriff.OnClick = [this](Control&) { VeskLabelGDIP_CurrentModuleClick(); };
     VeskLabelGDIP_CurrentModule.OnClick = [this](Control&) { VeskLabelGDIP_CurrentModuleClick(); };
-    for (Control* c : {static_cast<Control*>(&Image_Schnellzugriff), static_cast<Control*>(&VeskLabelGDIP_CurrentModule)}) {
+    for (Control* c : {static_cast<Control*>(&Image_Schnellzugriff),
+                       static_cast<Control*>(&VeskLabelGDIP_CurrentModule)}) {
         c->OnMouseEnter = [this](Control&) { QuickAccessHover(true); };
         c->OnMouseLeave = [this](Control&) { QuickAccessHover(false); };
     }
@@ -278,8 +283,9 @@ void TForm_CX7::BuildFlyout() {
 
 // Captions, colours, pictures and icons of the flyout (set-up, after the skin is known).
 void TForm_CX7::SkinFlyout() {
-    const wchar_t* headerTexts[] = {L"MESSAGE_MAINMENU_NAVI3", L"MESSAGE_MAINMENU_NAVI4", L"MESSAGE_MAINMENU_NAVI5",
-                                    L"MESSAGE_MAINMENU_NAVI6", L"MESSAGE_MAINMENU_NAVI7", L"MESSAGE_ALLGEMEIN"};
+    const wchar_t* headerTexts[] = {L"MESSAGE_MAINMENU_NAVI3", L"MESSAGE_MAINMENU_NAVI4",
+                                    L"MESSAGE_MAINMENU_NAVI5", L"MESSAGE_MAINMENU_NAVI6",
+                                    L"MESSAGE_MAINMENU_NAVI7", L"MESSAGE_ALLGEMEIN"};
     for (int i = 0; i < 6; ++i) {
         if (TVeskUnicodeSTButton* header = FlyoutButton(L"Header" + std::to_wstring(i + 1))) {
             const std::wstring* text = FindMessage(headerTexts[i]);
@@ -358,8 +364,9 @@ void TForm_CX7::VeskLabelGDIP_CurrentModuleClick() {
     }
     Image_Schnellzugriff.SetPicture(LoadPictureOrBlank(SkinFile(L"schnellzugriff_open_normal.png")));
     const Size client = ClientSize();
-    const FlyoutLayout layout = ComputeFlyoutLayout(client.width, client.height, AdvPanel_Navi.Top(),
-                                                    Image_Schnellzugriff.Top(), Image_Schnellzugriff.Height());
+    const FlyoutLayout layout =
+        ComputeFlyoutLayout(client.width, client.height, AdvPanel_Navi.Top(), Image_Schnellzugriff.Top(),
+                            Image_Schnellzugriff.Height());
     Font font = VeskLabelGDIP_CurrentModule.GetFont();
     font.color = SkinColor(L"QuickAccess", L"QuickAccess_OpenFontColor");
     VeskLabelGDIP_CurrentModule.SetFont(font);
@@ -437,7 +444,8 @@ void TForm_CX7::Close_SchnellzugriffPanel() {
     font.color = SkinColor(L"QuickAccess", L"QuickAccess_FontColor");
     VeskLabelGDIP_CurrentModule.SetFont(font);
     VeskLabelGDIP_CurrentModule.SetShadowColor(SkinColor(L"QuickAccess", L"QuickAccess_FontShadowColor"));
-    if (HWND panel = Panel_Schnellzugriff.Handle(); panel && Settings().Checked(L"CheckBox_Animation_QuickAccess", false))
+    if (HWND panel = Panel_Schnellzugriff.Handle();
+        panel && Settings().Checked(L"CheckBox_Animation_QuickAccess", false))
         AnimateWindow(panel, 200, AW_HIDE | AW_HOR_POSITIVE);
     Panel_Schnellzugriff.SetVisible(false);
 }
@@ -446,8 +454,9 @@ void TForm_CX7::QuickAccessHover(bool inside) {
     if (!Image_Schnellzugriff.Enabled())
         return;
     const bool open = FlyoutVisible();
-    const wchar_t* picture = inside ? (open ? L"schnellzugriff_open_hover.png" : L"schnellzugriff_closed_hover.png")
-                                    : (open ? L"schnellzugriff_open_normal.png" : L"schnellzugriff_closed_normal.png");
+    const wchar_t* picture =
+        inside ? (open ? L"schnellzugriff_open_hover.png" : L"schnellzugriff_closed_hover.png")
+               : (open ? L"schnellzugriff_open_normal.png" : L"schnellzugriff_closed_normal.png");
     Image_Schnellzugriff.SetPicture(LoadPictureOrBlank(SkinFile(picture)));
 }
 
@@ -474,7 +483,8 @@ void TForm_CX7::BuildMenus() {
         item(L"MenuItem_Taskplaner", L"Aufgabenplaner", 6, [this] { TaskPlannerCommand(); }),
     };
     AdvPopupMenu_Help.Images = &PngImageList_16;
-    MenuItem beta = item(L"MenuItem_help_BetaReport", L"Feedback", 7, [this] { pinet_ProblemReportSend(Handle()); });
+    MenuItem beta =
+        item(L"MenuItem_help_BetaReport", L"Feedback", 7, [this] { pinet_ProblemReportSend(Handle()); });
     beta.enabled = false;  // hidden by design: kept out of the menu below
     AdvPopupMenu_Help.Items = {
         item(L"MenuItem_help_Help", L"Hilfe", 4, [this] { HelpCommand(); }),

@@ -74,9 +74,9 @@ const std::array kButtons = {
 };
 
 constexpr std::array kHeaderMenuCells = {26, 23, 24, 57, 2, 3, 55, 37, 76};
-constexpr std::array kModuleCells = {75,  84,  85,  86,  87,  88,  89,  90,  92,  91,  100, 96, 93,
-                                     99,  98,  97,  102, 101, 103, 104, 94,  105, 95,  106, 29, 23,
-                                     2,   40,  196, 197, 203, 204, 205, 206, 52,  218, 219};
+constexpr std::array kModuleCells = {75, 84, 85,  86,  87,  88,  89,  90,  92,  91,  100, 96, 93,
+                                     99, 98, 97,  102, 101, 103, 104, 94,  105, 95,  106, 29, 23,
+                                     2,  40, 196, 197, 203, 204, 205, 206, 52,  218, 219};
 
 }  // namespace
 
@@ -104,7 +104,11 @@ std::span<const int> ModuleIconCells() {
     return kModuleCells;
 }
 
-FlyoutLayout ComputeFlyoutLayout(int clientWidth, int clientHeight, int naviTop, int imageTop, int imageHeight) {
+FlyoutLayout ComputeFlyoutLayout(int clientWidth,
+                                 int clientHeight,
+                                 int naviTop,
+                                 int imageTop,
+                                 int imageHeight) {
     FlyoutLayout layout;
     layout.top = naviTop + imageTop + imageHeight;
     layout.height = std::max(0, clientHeight - layout.top - 2);

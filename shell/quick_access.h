@@ -14,7 +14,7 @@ struct ModuleButtonRule {
     std::wstring_view moduleKey;  // the module key of the page: "DS"; empty for HOME and Backups
     std::wstring_view className;  // the page it requests; empty for HOME (the start page)
     bool resizeable = false;
-    bool freshCleaner = false;       // marks the overview stale and frees the cached cleaner pages
+    bool freshCleaner = false;        // marks the overview stale and frees the cached cleaner pages
     bool firstStartQuestion = false;  // the one-click optimizer's first-start question
     bool redirectionOn = false;       // file-system redirection back on first (64-bit systems)
     bool restoreBackButton = false;   // the kept page's main-menu button gets its own handler back

@@ -266,8 +266,8 @@ TEST_CASE("the flyout's background: averaged with low alpha, two coloured edge c
     std::vector<std::uint32_t> pixels(w * h, 0xFF000000u);
     pixels[1 * w + 3] = 0xFF909090u;  // one grey pixel in the middle row
     BlurScreenShot(pixels, w, h, 1, 0x000000FFu, 0x00FF0000u);
-    CHECK(pixels[0] == 0xFFFF0000u);      // colour 1 red, alpha 255
-    CHECK(pixels[1] == 0xFF0000FFu);      // colour 2 blue
+    CHECK(pixels[0] == 0xFFFF0000u);          // colour 1 red, alpha 255
+    CHECK(pixels[1] == 0xFF0000FFu);          // colour 2 blue
     CHECK(pixels[1 * w + 3] == 0x20101010u);  // 0x90 over 9 pixels
     CHECK(pixels[0 * w + 4] == 0x20242424u);  // corner: 0x90 over 4 pixels
     CHECK(pixels[0 * w + 2] == 0x20181818u);  // 0x90 over 6 pixels
