@@ -3,6 +3,8 @@
 // window's layout around a page switch.
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/ini_file.h"
@@ -193,7 +195,14 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
     Image_Header_Mitte.SetPicture(std::move(tile));
     Image_Header_Rechts.SetPicture(std::move(right));
 
+    const int offsetXPre = IniReadInteger(SkinIniFile(), L"QuickAccess", L"TextOffsetX");
     Image_Schnellzugriff.SetPicture(SkinPicture(L"schnellzugriff_closed_normal.png"));
+    // The image is as wide as the skin's picture and ends at the bar's right edge, so nothing of the
+    // picture is cut off whatever the window's width.
+    const int quickWidth =
+        Image_Schnellzugriff.Picture().Empty() ? 184 : Image_Schnellzugriff.Picture().Width();
+    Image_Schnellzugriff.SetBounds(AdvPanel_Navi.Width() - quickWidth, 0, quickWidth, kNaviHeight);
+    VeskLabelGDIP_CurrentModule.SetWidth(std::max(40, quickWidth - std::max(offsetXPre, 0) - 16));
     int offsetX = IniReadInteger(SkinIniFile(), L"QuickAccess", L"TextOffsetX");
     Font labelFont = VeskLabelGDIP_CurrentModule.GetFont();
     labelFont.color = SkinColor(L"QuickAccess", L"QuickAccess_FontColor");

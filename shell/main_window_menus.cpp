@@ -201,6 +201,7 @@ TVeskUnicodeSTButton* TForm_CX7::FlyoutButton(std::wstring_view key) const {
 }
 
 void TForm_CX7::BuildFlyout() {
+    Panel_Schnellzugriff.SetParent(this);
     Panel_Schnellzugriff.SetBounds(830 - 340 - 2, 68, 340, 460);
     Panel_Schnellzugriff.SetVisible(false);
     for (Image* image : {&ImageBack, &Image_Schnellzugriff_UntenRechts, &Image_QuickStart_Hover})

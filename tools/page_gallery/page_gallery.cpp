@@ -184,6 +184,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             mainWindow->ShowMainmenu_Real();
             PumpFor(300);
             saved = SaveWindowPicture(mainWindow->Handle(), picture);
+            RunScene(name, *mainWindow, *mainWindow, work);  // further pictures of the window's states
+            mainWindow->ShowMainmenu_Real();
+            PumpFor(200);
         } else if (page && page->kind != PageKind::Dialog) {
             if (int navi = NaviIndexOf(name))
                 mainWindow->NaviClick(navi);
@@ -214,8 +217,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 dialog.reset();
             }
         }
-        const std::wstring caption = page && !page->moduleKey.empty() ? mainWindow->GetModuleName(page->moduleKey)
-                                                                      : std::wstring(name);
+        const std::wstring caption = page && !page->moduleKey.empty()
+                                         ? mainWindow->GetModuleName(page->moduleKey)
+                                         : std::wstring(name);
         list << WideToUtf8(std::wstring(name) + L"\t" + (saved ? L"1" : L"0") + L"\t" + caption + L"\n");
         list.flush();
     }
