@@ -469,6 +469,7 @@ void TForm_CX7::BuildMenus() {
         entry.name = name;
         entry.caption = caption;
         entry.imageIndex = image;
+        entry.tag = 1;  // translated
         if (run)
             entry.onClick = [run = std::move(run)](MenuItem&) { run(); };
         return entry;
@@ -552,7 +553,6 @@ void TForm_CX7::INIT_INTERNETMENU() {
                 entry.imageIndex = ImageList_IM.Add(picture);
         }
         const int id = pinet_GetMenuItemsID(1, i);
-        entry.tag = id;
         if (entry.caption != L"-")
             entry.onClick = [this, id](MenuItem&) { InternetMenuItemClick(id); };
         AdvPopupMenu_IM.Items.push_back(std::move(entry));
