@@ -20,6 +20,7 @@
 #include "platform/graphics/gdiplus_text.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/frame_rules.h"
+#include "shell/main_window_skin.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ std::wstring SkinFile(const wchar_t* name) {
 }
 Bitmap32 SkinPicture(const wchar_t* name) {
     return LoadPictureOrBlank(SkinFile(name));
-}
-std::wstring SkinIniFile() {
-    return SkinFile(L"skin.ini");
-}
-COLORREF SkinColor(const wchar_t* section, const wchar_t* key) {
-    return static_cast<COLORREF>(IniReadColor(SkinIniFile(), section, key) & 0x00FFFFFF);
 }
 
 // The three pictures of a window image, from the skin; it shows the normal one.
@@ -195,7 +190,7 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
     Image_Header_Mitte.SetPicture(std::move(tile));
     Image_Header_Rechts.SetPicture(std::move(right));
 
-    const int offsetXPre = IniReadInteger(SkinIniFile(), L"QuickAccess", L"TextOffsetX");
+    const int offsetXPre = SkinInteger(L"QuickAccess", L"TextOffsetX");
     Image_Schnellzugriff.SetPicture(SkinPicture(L"schnellzugriff_closed_normal.png"));
     // The image is as wide as the skin's picture and ends at the bar's right edge, so nothing of the
     // picture is cut off whatever the window's width.
@@ -203,7 +198,7 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
         Image_Schnellzugriff.Picture().Empty() ? 184 : Image_Schnellzugriff.Picture().Width();
     Image_Schnellzugriff.SetBounds(AdvPanel_Navi.Width() - quickWidth, 0, quickWidth, kNaviHeight);
     VeskLabelGDIP_CurrentModule.SetWidth(std::max(40, quickWidth - std::max(offsetXPre, 0) - 16));
-    int offsetX = IniReadInteger(SkinIniFile(), L"QuickAccess", L"TextOffsetX");
+    int offsetX = SkinInteger(L"QuickAccess", L"TextOffsetX");
     Font labelFont = VeskLabelGDIP_CurrentModule.GetFont();
     labelFont.color = SkinColor(L"QuickAccess", L"QuickAccess_FontColor");
     VeskLabelGDIP_CurrentModule.SetFont(labelFont);
@@ -224,7 +219,7 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
 
     const COLORREF fontColor = SkinColor(L"Header_Fonts", L"HelpAndMore_FontColor");
     const COLORREF shadowColor = SkinColor(L"Header_Fonts", L"HelpAndMore_ShadowColor");
-    const bool shadow = IniReadInteger(SkinIniFile(), L"Header_Fonts", L"HelpAndMore_Shadow") == 1;
+    const bool shadow = SkinInteger(L"Header_Fonts", L"HelpAndMore_Shadow") == 1;
     for (TVeskLabelGDIP* label :
          {&VeskLabelGDIP_Header_Options, &VeskLabelGDIP_Header_Internet, &VeskLabelGDIP_Header_Help,
           &VeskLabelGDIP_SoftwareDeals, &VeskLabelGDIP_MoreDownloads, &VeskLabelGDIP_Version}) {
@@ -263,16 +258,13 @@ void TForm_CX7::PaintNavigationButton(TDorranMouseImage3State& image,
                                       int iconIndex,
                                       const Bitmap32& background) {
     image.HelpContext = iconIndex;  // the icon is not drawn; pages read the index
-    const std::wstring ini = SkinIniFile();
-    const std::wstring face = [&] {
-        wchar_t buffer[64] = {};
-        GetPrivateProfileStringW(L"MainNavi_Buttons_Font", L"FontName", L"Tahoma", buffer, 64, ini.c_str());
-        return std::wstring(buffer);
-    }();
-    int fontSize = IniReadInteger(ini, L"MainNavi_Buttons_Font", L"FontSize");
+    std::wstring face = FrameSkin().Text(L"MainNavi_Buttons_Font", L"FontName");
+    if (face.empty())
+        face = L"Tahoma";
+    int fontSize = SkinInteger(L"MainNavi_Buttons_Font", L"FontSize");
     if (fontSize <= 0)
         fontSize = 13;
-    const int offsetY = IniReadInteger(ini, L"MainNavi_Buttons", L"FontOffsetY1");
+    const int offsetY = SkinInteger(L"MainNavi_Buttons", L"FontOffsetY1");
     const int w = image.Width(), h = image.Height();
     struct Look {
         const Bitmap32* overlay;
@@ -299,8 +291,8 @@ void TForm_CX7::PaintNavigationButton(TDorranMouseImage3State& image,
             HBITMAP dib = MakeDib(picture, true);
             HGDIOBJ old = SelectObject(dc, dib);
             GdipFont font(face, static_cast<float>(fontSize), looks[i].bold, false);
-            const Argb shadow = IniReadColor(ini, L"MainNavi_Buttons_Font", looks[i].shadow);
-            const Argb color = IniReadColor(ini, L"MainNavi_Buttons_Font", looks[i].color);
+            const Argb shadow = FrameSkin().Color(L"MainNavi_Buttons_Font", looks[i].shadow);
+            const Argb color = FrameSkin().Color(L"MainNavi_Buttons_Font", looks[i].color);
             font.Draw(dc, caption, 1, static_cast<float>(offsetY + 1), shadow, TextRendering::ClearType,
                       TextAlign::Center, static_cast<float>(w), static_cast<float>(offsetY + 1 + fontSize));
             font.Draw(dc, caption, 0, static_cast<float>(offsetY), color, TextRendering::ClearType,
@@ -378,12 +370,9 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
     Image_Schnellzugriff.SetEnabled(!locked);
     Font font = VeskLabelGDIP_CurrentModule.GetFont();
     if (locked) {
-        const std::wstring ini = SkinIniFile();
-        wchar_t probe[32] = {};
-        GetPrivateProfileStringW(L"QuickAccess", L"QuickAccess_DisabledFontColor", L"", probe, 32,
-                                 ini.c_str());
-        font.color =
-            probe[0] ? SkinColor(L"QuickAccess", L"QuickAccess_DisabledFontColor") : RGB(255, 255, 255);
+        font.color = SkinHas(L"QuickAccess", L"QuickAccess_DisabledFontColor")
+                         ? SkinColor(L"QuickAccess", L"QuickAccess_DisabledFontColor")
+                         : RGB(255, 255, 255);
     } else {
         font.color = SkinColor(L"QuickAccess", L"QuickAccess_FontColor");
     }

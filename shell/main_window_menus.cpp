@@ -22,6 +22,7 @@
 #include "platform/graphics/image_decode.h"
 #include "shell/client_library.h"
 #include "shell/main_window.h"
+#include "shell/main_window_skin.h"
 #include "shell/module_page.h"
 #include "shell/page_factory.h"
 
@@ -33,17 +34,6 @@ constexpr int kFlyoutHeaderHeight = 18;
 
 std::wstring SkinFile(const wchar_t* name) {
     return gSkinFolder + L"\\" + name;
-}
-std::wstring SkinIni() {
-    return SkinFile(L"skin.ini");
-}
-COLORREF SkinColor(const wchar_t* section, const wchar_t* key) {
-    return static_cast<COLORREF>(IniReadColor(SkinIni(), section, key) & 0x00FFFFFF);
-}
-bool SkinHasKey(const wchar_t* section, const wchar_t* key) {
-    wchar_t probe[32] = {};
-    GetPrivateProfileStringW(section, key, L"", probe, 32, SkinIni().c_str());
-    return probe[0] != 0;
 }
 std::wstring NoAmpersands(std::wstring text) {
     text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
@@ -308,7 +298,7 @@ void TForm_CX7::SkinFlyout() {
 
     Panel_Schnellzugriff.GradientFrom = SkinColor(L"QuickAccess", L"Color_Begin");
     Panel_Schnellzugriff.GradientTo = SkinColor(L"QuickAccess", L"Color_End");
-    if (SkinHasKey(L"QuickAccess", L"QuickAccessContent_FontColor")) {
+    if (SkinHas(L"QuickAccess", L"QuickAccessContent_FontColor")) {
         const COLORREF color = SkinColor(L"QuickAccess", L"QuickAccessContent_FontColor");
         const COLORREF shadow = SkinColor(L"QuickAccess", L"QuickAccessContent_ShadowColor");
         for (const auto& button : flyoutButtons_) {

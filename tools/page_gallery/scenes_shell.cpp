@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/environment.h"
 #include "platform/forms/test_pump.h"
+#include "shell/client_library.h"
 #include "shell/main_window.h"
 #include "tools/page_gallery/gallery_scenes.h"
 
@@ -78,7 +80,11 @@ GALLERY_SCENE(L"TForm_CX7", [](Form& form, ShellServices&, const std::wstring& w
     SaveScreenOf(window->Handle(), out + L"flyout.bmp");
     window->Close_SchnellzugriffPanel();
     PumpFor(100);
+    LoadClientLibrary(gProgramFolder);  // the internet menu comes from the client library
+    window->INIT_INTERNETMENU();
     for (int menu = 1; menu <= 3; ++menu) {
+        if (window->MenuOf(menu).Items.empty())
+            continue;
         gMenuOwner = window->Handle();
         gMenuPicture = out + L"menu" + std::to_wstring(menu) + L".bmp";
         SetTimer(nullptr, 0, 400, CaptureOpenMenu);
