@@ -184,6 +184,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             mainWindow->ShowMainmenu_Real();
             PumpFor(300);
             saved = SaveWindowPicture(mainWindow->Handle(), picture);
+            RunScene(name, *mainWindow, *mainWindow, work);  // further pictures of the window's states
+            mainWindow->ShowMainmenu_Real();
+            PumpFor(200);
         } else if (page && page->kind != PageKind::Dialog) {
             if (int navi = NaviIndexOf(name))
                 mainWindow->NaviClick(navi);
