@@ -25,6 +25,6 @@ const GalleryScene* FindGalleryScene(std::wstring_view className);
 #define GALLERY_SCENE_CONCAT2(a, b) a##b
 #define GALLERY_SCENE_CONCAT(a, b) GALLERY_SCENE_CONCAT2(a, b)
 // GALLERY_SCENE(L"TForm_DC", [](Form& page, ShellServices& shell, const std::wstring& folder) {...});
-#define GALLERY_SCENE(className, ...)                                                       \
-    static const bool GALLERY_SCENE_CONCAT(kGalleryScene, __LINE__) = RegisterGalleryScene( \
-        className, GalleryScene{__VA_ARGS__})
+#define GALLERY_SCENE(className, ...)                                 \
+    static const bool GALLERY_SCENE_CONCAT(kGalleryScene, __LINE__) = \
+        RegisterGalleryScene(className, GalleryScene{__VA_ARGS__})

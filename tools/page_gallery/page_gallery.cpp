@@ -214,8 +214,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 dialog.reset();
             }
         }
-        const std::wstring caption = page && !page->moduleKey.empty() ? mainWindow->GetModuleName(page->moduleKey)
-                                                                      : std::wstring(name);
+        const std::wstring caption = page && !page->moduleKey.empty()
+                                         ? mainWindow->GetModuleName(page->moduleKey)
+                                         : std::wstring(name);
         list << WideToUtf8(std::wstring(name) + L"\t" + (saved ? L"1" : L"0") + L"\t" + caption + L"\n");
         list.flush();
     }
