@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "maintenance/defrag_page.h"
+
 namespace {
 
 struct PageTableEntry {
@@ -12,7 +14,9 @@ struct PageTableEntry {
 };
 
 // One line per page, in the registry's order.
-constexpr std::array<PageTableEntry, 0> kPageTable = {};
+constexpr PageTableEntry kPageTable[] = {
+    {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
+};
 
 }  // namespace
 
