@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/win_handles.h"
@@ -403,5 +404,59 @@ TEST_CASE("recycling the checked files") {
         });
         CHECK(stillChecked);
         CHECK(results.GetFirst()->Data.Count == 2);
+    }
+}
+
+// Run by duplicate_oracle_test.sh with a generated tree and jdupes' answer on it.
+TEST_CASE("the groups equal jdupes' on a tree where duplicates share their names") {
+    wchar_t tree[1024] = {}, answer[1024] = {};
+    if (!GetEnvironmentVariableW(L"CX_DUP_ORACLE_TREE", tree, 1024) ||
+        !GetEnvironmentVariableW(L"CX_DUP_ORACLE_ANSWER", answer, 1024)) {
+        MESSAGE("no oracle tree given (duplicate_oracle_test.sh runs this case)");
+        return;
+    }
+    const std::wstring root = tree;
+    // jdupes' answer: one path a line, sets separated by empty lines; Unix paths below "/".
+    const std::string text = ReadTestFile(answer);
+    REQUIRE(!text.empty());
+    std::set<std::set<std::wstring>> expected;
+    std::set<std::wstring> set;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) {
+            if (!set.empty())
+                expected.insert(std::exchange(set, {}));
+            continue;
+        }
+        std::wstring path = L"Z:" + std::wstring(line.begin(), line.end());
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        REQUIRE(path.starts_with(root + L"\\"));
+        set.insert(path.substr(root.size() + 1));
+    }
+    if (!set.empty())
+        expected.insert(set);
+    REQUIRE(expected.size() > 10);
+
+    DFResultTree results;
+    TDuplicateFinder finder(results);
+    const auto totals = finder.Search({root}, Criteria(true, true), {});
+    CHECK(totals.unreadableFiles == 0);
+    const auto found = Groups(results, root);
+    CHECK(found.size() == expected.size());
+    for (const auto& group : expected) {
+        if (!found.contains(group))
+            FAIL_CHECK("jdupes' set not found: " << std::string(group.begin()->begin(), group.begin()->end())
+                                                 << " and " << group.size() - 1 << " more");
+    }
+    for (const auto& group : found) {
+        if (!expected.contains(group))
+            FAIL_CHECK("set jdupes did not find: "
+                       << std::string(group.begin()->begin(), group.begin()->end()) << " and "
+                       << group.size() - 1 << " more");
     }
 }
