@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""make_duplicate_tree.py ROOT FILES SETS: a tree of FILES files in nested folders of about 100, with
+"""make_duplicate_tree.py ROOT FILES SETS [MAXSIZE]: a tree of FILES files in nested folders of about 100, with
 SETS sets of 2 to 4 duplicates. Every duplicate set shares its name; a third of the sets also get a
 decoy of the same name and size with other bytes. All other files have names and contents of their
-own. No empty files (jdupes leaves those out unless told). Same arguments, same tree."""
+own. No empty files (jdupes leaves those out unless told). MAXSIZE caps the sizes of the sets'
+files (2 MiB + 1 otherwise). Same arguments, same tree."""
 import os
 import random
 import sys
@@ -10,6 +11,7 @@ import sys
 
 def main():
     root, count, sets = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    cap = int(sys.argv[4]) if len(sys.argv) > 4 else 2 * 1024 * 1024 + 1
     rng = random.Random(20160101)
     folders = [os.path.join(root, "d%03d" % (i // 10), "e%02d" % (i % 10)) for i in range(max(1, count // 100))]
     for folder in folders:
@@ -31,7 +33,7 @@ def main():
         raise SystemExit("no free folder for " + name)
 
     for s in range(sets):
-        size = rng.choice([9, 100, 4096, 70000, 2 * 1024 * 1024, 2 * 1024 * 1024 + 1])
+        size = min(cap, rng.choice([9, 100, 4096, 70000, 2 * 1024 * 1024, 2 * 1024 * 1024 + 1]))
         data = ("set%05d" % s).encode() + rng.randbytes(size - 8)  # no two sets alike
         name = "dup%05d.bin" % s
         for _ in range(rng.randint(2, 4)):
