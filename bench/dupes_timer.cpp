@@ -11,13 +11,13 @@
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fputs("usage: dupes_timer FOLDER\n", stderr);
+        std::fputs("usage: dupes_timer FOLDER [name-size]\n", stderr);
         return 2;
     }
     InitEnvironmentGlobals();  // as the program starts: the listing's information level follows Windows
     DuplicateSearchSettings settings;
     settings.compareSize = true;
-    settings.compareContent = true;
+    settings.compareContent = argc < 3 || std::wstring(argv[2]) != L"name-size";
     DFResultTree results;
     TDuplicateFinder finder(results);
     const auto start = std::chrono::steady_clock::now();

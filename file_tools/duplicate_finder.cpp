@@ -41,18 +41,13 @@ UniqueFileHandle OpenForReading(const std::wstring& path) {
                                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
-// Reads up to `count` bytes; the bytes read, or -1 on an error.
+// Reads up to `count` bytes in one call (a disk file reads short only at its end); the bytes read,
+// or -1 on an error.
 std::int64_t ReadBlock(HANDLE file, char* buffer, std::size_t count) {
-    std::size_t total = 0;
-    while (total < count) {
-        DWORD got = 0;
-        if (!ReadFile(file, buffer + total, static_cast<DWORD>(count - total), &got, nullptr))
-            return -1;
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return static_cast<std::int64_t>(total);
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(count), &got, nullptr))
+        return -1;
+    return static_cast<std::int64_t>(got);
 }
 
 bool ShellRecycle(const std::wstring& path) {
@@ -259,25 +254,27 @@ ContentComparison TDuplicateFinder::FilesHaveSameContent(const std::wstring& fir
     const UniqueFileHandle file2 = OpenForReading(second);
     if (!file2)
         return ContentComparison::SecondUnreadable;
-    for (std::uint64_t left = size; left > 0;) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(left, kCompareBlock));
+    // The last step asks for one byte more than the size says is left: a file that grew since it was
+    // listed then reads long and is not the same (no extra read for it).
+    for (std::uint64_t left = size;;) {
+        const bool last = left < kCompareBlock;
+        const std::size_t step = last ? static_cast<std::size_t>(left) + 1 : kCompareBlock;
         const std::int64_t got1 = ReadBlock(file1.Get(), block1_.get(), step);
         if (got1 < 0)
             return ContentComparison::FirstUnreadable;
         const std::int64_t got2 = ReadBlock(file2.Get(), block2_.get(), step);
         if (got2 < 0)
             return ContentComparison::SecondUnreadable;
-        if (got1 != got2 || got1 == 0 ||
+        const std::uint64_t expected = last ? left : kCompareBlock;
+        if (got1 != got2 || static_cast<std::uint64_t>(got1) != expected ||
             std::memcmp(block1_.get(), block2_.get(), static_cast<std::size_t>(got1)))
             return ContentComparison::Different;
-        left -= static_cast<std::uint64_t>(got1);
-        if (left > 0 && !hooks.Continue())
+        if (last)
+            break;
+        left -= kCompareBlock;
+        if (!hooks.Continue())
             return ContentComparison::Stopped;
     }
-    // Both ended where the size said: a file that grew since is not the same.
-    char extra1 = 0, extra2 = 0;
-    if (ReadBlock(file1.Get(), &extra1, 1) != ReadBlock(file2.Get(), &extra2, 1) || extra1 != extra2)
-        return ContentComparison::Different;
     return ContentComparison::Same;
 }
 

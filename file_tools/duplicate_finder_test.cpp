@@ -186,8 +186,8 @@ TEST_CASE("duplicate rules on trees") {
 }
 
 TEST_CASE("a junction inside the tree is not followed") {
+    TempFolder outside;  // outlives the tree that links to it
     TempFolder root;
-    TempFolder outside;
     MakeTree(root, {{L"a\\j.txt", "same"}});
     REQUIRE(WriteTestFile(outside.File(L"j.txt"), "same"));
     if (!MakeJunction(root.File(L"link"), outside.Path())) {
@@ -198,6 +198,7 @@ TEST_CASE("a junction inside the tree is not followed") {
     TDuplicateFinder finder(results);
     finder.Search({root.Path()}, Criteria(true, true), {});
     CHECK(results.Empty());
+    RemoveDirectoryW(root.File(L"link").c_str());  // the link itself, never what it points at
 }
 
 TEST_CASE("roots given twice and with or without a final backslash are walked once") {

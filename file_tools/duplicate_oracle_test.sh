@@ -1,5 +1,5 @@
 #!/bin/bash
-# duplicate_oracle_test.sh <file_tools_test.exe>: makes a tree in which every set of duplicates
+# duplicate_oracle_test.sh <file_tools_finders_test.exe>: makes a tree in which every set of duplicates
 # shares its name (with decoys of the same name and size but other bytes), lets jdupes find the
 # duplicate sets, and runs the finder's oracle case against jdupes' answer.
 set -uo pipefail
