@@ -1,0 +1,381 @@
+// file_tools/duplicate_finder.cpp — TDuplicateFinder: the walk, the grouping and the result rows.
+#include "file_tools/duplicate_finder.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/environment.h"
+#include "core/recycle_bin.h"
+#include "core/strings.h"
+#include "core/win_handles.h"
+
+namespace {
+
+// The form of a path the system takes at any length: "\\?\" before long local and UNC paths.
+std::wstring SystemPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\"))
+        return path;
+    if (path.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
+std::uint64_t FileTimeValue(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+struct FindCloser {
+    HANDLE handle;
+    ~FindCloser() {
+        if (handle != INVALID_HANDLE_VALUE)
+            FindClose(handle);
+    }
+};
+
+UniqueFileHandle OpenForReading(const std::wstring& path) {
+    return UniqueFileHandle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// Reads up to `count` bytes in one call (a disk file reads short only at its end); the bytes read,
+// or -1 on an error.
+std::int64_t ReadBlock(HANDLE file, char* buffer, std::size_t count) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, static_cast<DWORD>(count), &got, nullptr))
+        return -1;
+    return static_cast<std::int64_t>(got);
+}
+
+bool ShellRecycle(const std::wstring& path) {
+    try {
+        const auto outcome = RecycleWithShell(
+            {path}, FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_WANTNUKEWARNING, nullptr);
+        return outcome && outcome->shellResult == 0 && !outcome->aborted;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+// One search's working state: the files taking part, the groups in order of finding, and the map
+// from the compared keys to the groups under each key (several only when contents differ).
+struct TDuplicateFinder::Walk {
+    struct File {
+        std::uint32_t folder;  // index into folders
+        std::wstring name;
+        std::uint64_t size;
+        std::uint64_t lastWrite;
+    };
+    struct Group {
+        std::vector<File> files;
+        std::uint64_t bytes = 0;
+    };
+
+    TDuplicateFinder& finder;
+    const DuplicateSearchSettings& settings;
+    const OperationHooks& hooks;
+    DuplicateSearchTotals totals;
+    std::vector<std::wstring> folders;
+    std::vector<Group> groups;
+    std::unordered_map<DuplicateKey, std::vector<std::uint32_t>, DuplicateKeyHash> byKey;
+    bool stop = false;
+
+    std::wstring PathOf(const File& file) const { return folders[file.folder] + file.name; }
+
+    bool Continue() {
+        if (!stop && !hooks.Continue())
+            stop = true;
+        return !stop;
+    }
+
+    void AddFile(std::uint32_t folder, const WIN32_FIND_DATAW& found) {
+        const std::uint64_t size =
+            (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        const std::wstring_view name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            SkipDuplicateCandidate(settings, found.dwFileAttributes, UpperCase(name), size) !=
+                DuplicateSkip::None) {
+            ++totals.skipped;
+            return;
+        }
+        ++totals.files;
+        File file{folder, std::wstring(name), size, FileTimeValue(found.ftLastWriteTime)};
+        std::vector<std::uint32_t>& candidates = byKey[MakeDuplicateKey(settings, name, size)];
+        const bool compareContent = settings.compareContent && settings.compareSize;
+        for (std::uint32_t index : candidates) {
+            Group& group = groups[index];
+            if (compareContent) {
+                const ContentComparison same =
+                    finder.FilesHaveSameContent(PathOf(group.files.front()), PathOf(file), size, hooks);
+                if (same == ContentComparison::SecondUnreadable) {
+                    ++totals.unreadableFiles;
+                    --totals.files;
+                    return;
+                }
+                if (same == ContentComparison::Stopped) {
+                    stop = true;
+                    --totals.files;
+                    return;
+                }
+                if (same != ContentComparison::Same)
+                    continue;  // a head that vanished since counts as different
+            }
+            group.files.push_back(std::move(file));
+            group.bytes += size;
+            finder.duplicatesFound_ += group.files.size() == 2 ? 2 : 1;
+            return;
+        }
+        candidates.push_back(static_cast<std::uint32_t>(groups.size()));
+        groups.push_back({{std::move(file)}, size});
+    }
+
+    // Depth first, the files of a folder before its subfolders, subfolders in listing order.
+    void ScanFolder(const std::wstring& root) {
+        std::vector<std::wstring> pending{root};
+        while (!pending.empty() && Continue()) {
+            std::wstring folder = std::move(pending.back());
+            pending.pop_back();
+            if (!FolderNotExcepted(folder, settings.folderExceptions))
+                continue;
+            hooks.Status(folder);
+            WIN32_FIND_DATAW found;
+            FindCloser find{FindFirstFileExW(
+                SystemPath(folder + L"*").c_str(), gIsWin7OrLater ? FindExInfoBasic : FindExInfoStandard,
+                &found, FindExSearchNameMatch, nullptr, gIsWin7OrLater ? FIND_FIRST_EX_LARGE_FETCH : 0)};
+            if (find.handle == INVALID_HANDLE_VALUE) {
+                if (GetLastError() != ERROR_FILE_NOT_FOUND)
+                    ++totals.unreadableFolders;
+                continue;
+            }
+            ++totals.folders;
+            const auto folderIndex = static_cast<std::uint32_t>(folders.size());
+            folders.push_back(folder);
+            std::vector<std::wstring> subfolders;
+            do {
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    if (found.cFileName[0] != L'.' &&
+                        !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                        subfolders.push_back(folder + found.cFileName + L"\\");
+                } else {
+                    AddFile(folderIndex, found);
+                }
+            } while (Continue() && FindNextFileW(find.handle, &found));
+            pending.insert(pending.end(), subfolders.rbegin(), subfolders.rend());
+        }
+    }
+};
+
+TDuplicateFinder::TDuplicateFinder(DFResultTree& results) : Recycle(ShellRecycle), results_(results) {}
+
+TDuplicateFinder::~TDuplicateFinder() = default;
+
+DuplicateSearchTotals TDuplicateFinder::Search(const std::vector<std::wstring>& roots,
+                                               const DuplicateSearchSettings& settings,
+                                               const OperationHooks& hooks) {
+    duplicatesFound_ = 0;
+    results_.Clear();
+    Walk walk{*this, settings, hooks, {}, {}, {}, {}, false};
+
+    std::vector<std::wstring> sorted;
+    for (std::wstring root : roots) {
+        if (root.empty())
+            continue;
+        if (root.back() != L'\\')
+            root += L'\\';
+        sorted.push_back(std::move(root));
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::wstring& a, const std::wstring& b) { return UpperCase(a) < UpperCase(b); });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const std::wstring& a, const std::wstring& b) {
+                                 return UpperCase(a) == UpperCase(b);
+                             }),
+                 sorted.end());
+    for (const std::wstring& root : sorted) {
+        if (walk.stop)
+            break;
+        walk.ScanFolder(root);
+    }
+
+    // The groups of two or more, in the order their first files were found.
+    TreeUpdateBracket bracket(results_);
+    std::uint32_t groupIndex = 0;
+    for (const Walk::Group& group : walk.groups) {
+        if (group.files.size() < 2)
+            continue;
+        const Walk::File& first = group.files.front();
+        TTreeData_DF head;
+        head.IsGroupHead = true;
+        head.Count = static_cast<std::uint32_t>(group.files.size());
+        head.GroupBytes = group.bytes;
+        head.Size = first.size;
+        head.Folder = walk.folders[first.folder];
+        head.Name = first.name;
+        head.LastWriteTime = first.lastWrite;
+        head.GroupIndex = groupIndex;
+        DFResultTree::Node* headNode = results_.AddChild(nullptr, std::move(head));
+        for (const Walk::File& file : group.files) {
+            TTreeData_DF row;
+            row.GroupHead = headNode;
+            row.Size = file.size;
+            row.Folder = walk.folders[file.folder];
+            row.Name = file.name;
+            row.LastWriteTime = file.lastWrite;
+            row.GroupIndex = groupIndex;
+            results_.SetCheckType(results_.AddChild(nullptr, std::move(row)), CheckType::CheckBox);
+        }
+        ++groupIndex;
+        walk.totals.duplicates += group.files.size();
+    }
+    walk.totals.groups = groupIndex;
+    walk.totals.stopped = walk.stop;
+    duplicatesFound_ = static_cast<std::uint32_t>(walk.totals.duplicates);
+    return walk.totals;
+}
+
+ContentComparison TDuplicateFinder::FilesHaveSameContent(const std::wstring& first,
+                                                         const std::wstring& second,
+                                                         std::uint64_t size,
+                                                         const OperationHooks& hooks) {
+    if (!block1_)
+        block1_.reset(new (std::nothrow) char[kCompareBlock]);
+    if (!block2_)
+        block2_.reset(new (std::nothrow) char[kCompareBlock]);
+    if (!block1_ || !block2_)
+        return ContentComparison::Different;  // no memory to compare: never call them equal
+    const UniqueFileHandle file1 = OpenForReading(first);
+    if (!file1)
+        return ContentComparison::FirstUnreadable;
+    const UniqueFileHandle file2 = OpenForReading(second);
+    if (!file2)
+        return ContentComparison::SecondUnreadable;
+    // The last step asks for one byte more than the size says is left: a file that grew since it was
+    // listed then reads long and is not the same (no extra read for it).
+    for (std::uint64_t left = size;;) {
+        const bool last = left < kCompareBlock;
+        const std::size_t step = last ? static_cast<std::size_t>(left) + 1 : kCompareBlock;
+        const std::int64_t got1 = ReadBlock(file1.Get(), block1_.get(), step);
+        if (got1 < 0)
+            return ContentComparison::FirstUnreadable;
+        const std::int64_t got2 = ReadBlock(file2.Get(), block2_.get(), step);
+        if (got2 < 0)
+            return ContentComparison::SecondUnreadable;
+        const std::uint64_t expected = last ? left : kCompareBlock;
+        if (got1 != got2 || static_cast<std::uint64_t>(got1) != expected ||
+            std::memcmp(block1_.get(), block2_.get(), static_cast<std::size_t>(got1)))
+            return ContentComparison::Different;
+        if (last)
+            break;
+        left -= kCompareBlock;
+        if (!hooks.Continue())
+            return ContentComparison::Stopped;
+    }
+    return ContentComparison::Same;
+}
+
+bool TDuplicateFinder::GroupFullyChecked(const TreeNodeBase* row) const {
+    if (!row)
+        return false;
+    const TreeNodeBase* head =
+        DFResultTree::Cast(row)->Data.IsGroupHead ? row : DFResultTree::Cast(row)->Data.GroupHead;
+    bool any = false;
+    for (const TreeNodeBase* node = head ? head->NextSibling() : nullptr;
+         node && DFResultTree::Cast(node)->Data.GroupHead == head; node = node->NextSibling()) {
+        if (!node->IsChecked())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+DuplicateRecycleTotals TDuplicateFinder::RecycleChecked(bool wholeGroupsConfirmed,
+                                                        const OperationHooks& hooks) {
+    DuplicateRecycleTotals totals;
+    std::vector<DFResultTree::Node*> checked;
+    results_.ForEach([&](DFResultTree::Node& node) {
+        if (!node.Data.IsGroupHead && node.IsChecked())
+            checked.push_back(&node);
+    });
+    {
+        TreeUpdateBracket bracket(results_);
+        std::int64_t done = 0;
+        for (DFResultTree::Node* node : checked) {
+            hooks.Progress(done++, static_cast<std::int64_t>(checked.size()));
+            if (!wholeGroupsConfirmed && GroupFullyChecked(node)) {
+                ++totals.wholeGroups;
+                continue;
+            }
+            const std::wstring path = node->Data.Path();
+            WIN32_FILE_ATTRIBUTE_DATA now;
+            if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &now) ||
+                (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                ((static_cast<std::uint64_t>(now.nFileSizeHigh) << 32) | now.nFileSizeLow) !=
+                    node->Data.Size ||
+                FileTimeValue(now.ftLastWriteTime) != node->Data.LastWriteTime) {
+                ++totals.changed;
+                totals.notRecycled.push_back(path);
+                continue;
+            }
+            if (!Recycle || !Recycle(path)) {
+                ++totals.failed;
+                totals.notRecycled.push_back(path);
+                continue;
+            }
+            ++totals.recycled;
+            auto* head = DFResultTree::Cast(node->Data.GroupHead);
+            if (head) {
+                --head->Data.Count;
+                head->Data.GroupBytes -= node->Data.Size;
+            }
+            results_.DeleteNode(node);
+            if (!hooks.Continue())
+                break;  // the rest stays checked in the list
+        }
+        RemoveSingleGroups();
+    }
+    return totals;
+}
+
+void TDuplicateFinder::RemoveSingleGroups() {
+    const TreeNodeBase* removedHead = nullptr;
+    results_.DeleteIf([&](DFResultTree::Node& node) {
+        if (node.Data.IsGroupHead) {
+            removedHead = node.Data.Count < 2 ? &node : nullptr;
+            return removedHead != nullptr;
+        }
+        return removedHead != nullptr && node.Data.GroupHead == removedHead;
+    });
+}
+
+void SortDuplicateRows(DFResultTree& results, int column, SortDirection direction) {
+    // Every row is compared by its group's head; within a group the head comes first and the files
+    // keep their order (the sort is stable). The direction is applied here, so heads stay first.
+    const int sign = direction == SortDirection::Descending ? -1 : 1;
+    results.Sort(
+        nullptr,
+        [&](const TTreeData_DF& a, const TTreeData_DF& b) {
+            const TTreeData_DF& headA = a.IsGroupHead ? a : DFResultTree::Cast(a.GroupHead)->Data;
+            const TTreeData_DF& headB = b.IsGroupHead ? b : DFResultTree::Cast(b.GroupHead)->Data;
+            int order = 0;
+            if (column == 0) {
+                const std::wstring upperA = UpperCase(headA.Name), upperB = UpperCase(headB.Name);
+                order = upperA < upperB ? -1 : upperA > upperB ? 1 : 0;
+            } else if (column == 1) {
+                order = headA.Size < headB.Size ? -1 : headA.Size > headB.Size ? 1 : 0;
+            }
+            order *= sign;
+            if (order == 0)
+                order = headA.GroupIndex < headB.GroupIndex   ? -1
+                        : headA.GroupIndex > headB.GroupIndex ? 1
+                                                              : 0;
+            if (order == 0 && a.IsGroupHead != b.IsGroupHead)
+                order = a.IsGroupHead ? -1 : 1;
+            return order;
+        },
+        SortDirection::Ascending, false);
+}
