@@ -36,12 +36,13 @@ class ShellServices;
 // place at a scratch key and a temporary folder.
 struct OptionsPlaces {
     HKEY root = HKEY_LOCAL_MACHINE;
-    std::wstring optionsKey;   // the product key + "\Options"
-    std::wstring contextKey;   // the product key + "\contextmenus"
-    std::wstring defragKey;    // the defragmentation engine's service key
-    std::wstring passwordKey;  // where the start password is kept
-    std::wstring dataFolder;   // <program folder>\data
-    std::wstring classesKey;   // the Recycle Bin verbs live below it (empty: HKEY_CLASSES_ROOT)
+    std::wstring optionsKey;         // the product key + "\Options"
+    std::wstring contextKey;         // the product key + "\contextmenus"
+    std::wstring defragKey;          // the defragmentation engine's service key
+    std::wstring passwordKey;        // where the start password is kept
+    std::wstring dataFolder;         // <program folder>\data
+    std::wstring translationFolder;  // <program folder>\Translation: the language list's files
+    std::wstring classesKey;         // the Recycle Bin verbs live below it (empty: HKEY_CLASSES_ROOT)
     HKEY classesRoot = HKEY_CLASSES_ROOT;
     bool explorerIntegration = true;  // register the context-menu handler (never in tests)
 };
@@ -80,6 +81,9 @@ public:
     std::function<void(const std::wstring& text, UINT icon)> ShowBox;
     // The client library's configuration of information channels (start-up binds it).
     std::function<void(HWND owner)> StartInfoChannelsConfig;
+    // The defragmentation engine's own settings while its page exists (the page sets this and clears it
+    // when it closes): the boot-time flag and the idle percentage; false when the engine gave none.
+    std::function<bool(bool& bootTime, int& idlePercentage)> ReadDefragSettings;
 
     // --- Designed components (their names are the stored settings' names) ---
     Panel Panel_Navi{this, L"Panel_Navi"};
@@ -348,6 +352,8 @@ private:
     void ApplyStripe();
     void RestoreDesignedState();
     void SetDefragEnabled(bool enabled);
+    void ReadDefragEngineSettings();
+    void TellRestartNeeded(const std::wstring& languageBefore, const std::wstring& skinBefore);
     void LoadDcPart();
     void LoadStartPassword();
     void SaveDataFile(const std::wstring& name, const std::vector<std::wstring>& lines);

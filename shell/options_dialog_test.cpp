@@ -5,10 +5,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/registry.h"
+#include "interface_kit/language_choice.h"
 #include "maintenance/drive_cleaner_text.h"
 #include "shell/control_state_store.h"
 #include "shell/options_dialog.h"
@@ -279,4 +283,128 @@ TEST_CASE("options dialog: a data file that cannot be replaced keeps its old con
     CHECK(lines == std::vector<std::wstring>{L"kept.example"});
     REQUIRE(boxes.size() == 1);
     CHECK(boxes[0].find(L"SafeCookies.txt") != std::wstring::npos);
+}
+
+TEST_CASE("options dialog: the defragmentation engine's settings when its page exists") {
+    Sandbox box;
+    struct Case {
+        const char* name;
+        std::function<bool(bool&, int&)> read;
+        bool bootTime;
+        int idle;
+    };
+    const Case cases[] = {
+        {"engine answers", [](bool& b, int& i) { return b = true, i = 42, true; }, true, 42},
+        {"engine gives nothing", [](bool& b, int& i) { return b = true, i = 42, false; }, false, 98},
+        {"engine throws", [](bool&, int&) -> bool { throw std::runtime_error("no service"); }, false, 98},
+        {"no page", nullptr, false, 98},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        auto dialog = MakeDialog(box);
+        dialog->ReadDefragSettings = c.read;
+        dialog->OnShow = [](Form& form) { form.SetModalResult(kModalCancel); };
+        CHECK(!dialog->Execute(L"TForm_DEFRAG"));
+        CHECK(dialog->CheckBox_BoottimeDefrag.Checked() == c.bootTime);
+        CHECK(dialog->AdvSpinEdit_DEFRAG_IOGuardPercent.Value() == c.idle);
+        CHECK(dialog->CheckBox_BoottimeDefrag.Enabled());
+        if (c.bootTime)
+            CHECK(dialog->Old_IOGuardIdlePercentage == 42u);
+    }
+}
+
+TEST_CASE("options dialog: a new language or skin is announced once, after OK") {
+    Sandbox box;
+    std::vector<std::wstring> boxes;
+    auto dialog = MakeDialog(box, &boxes);
+    const std::wstring options = box.key.Sub(L"Options");
+    struct Case {
+        const char* name;
+        const wchar_t* skin;  // stored while the dialog is open
+        int result;
+        size_t boxesAfter;
+    };
+    const Case cases[] = {
+        {"new skin, OK", L"Other skin", kModalOk, 1},
+        {"same choice again, OK", L"Other skin", kModalOk, 1},
+        {"another skin, Cancel", L"Third skin", kModalCancel, 1},
+        {"the running skin, OK", nullptr, kModalOk, 1},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        dialog->OnShow = [&](Form& form) {
+            RegWriteString(box.key.Root(), options, L"UseSkin", c.skin ? c.skin : L"");
+            form.SetModalResult(c.result);
+        };
+        CHECK(dialog->Execute(L"") == (c.result == kModalOk));
+        CHECK(boxes.size() == c.boxesAfter);
+    }
+}
+
+TEST_CASE("options dialog: an unusable data folder keeps the registry settings and names every list") {
+    Sandbox box;
+    std::vector<std::wstring> boxes;
+    OptionsPlaces places = box.Places();
+    places.dataFolder = box.data.File(L"not_a_folder");  // a file where the folder should be
+    REQUIRE(WriteTestFile(places.dataFolder, "x"));
+    auto dialog = std::make_unique<TForm_Options>(nullptr, places);
+    dialog->ShowBox = [&](const std::wstring& text, UINT) { boxes.push_back(text); };
+    dialog->DoCreate();
+    dialog->AddCookie(L"example.org");
+    dialog->AddDcExceptionFolder(L"C:\\Keep\\");
+    dialog->CheckBox_OCO_RC.SetChecked(false);
+    CHECK(!dialog->SAVE_OPTIONS());
+    CHECK(RegReadInteger(box.key.Root(), box.key.Sub(L"Options"), L"CheckBox_OCO_RC") == 0);
+    REQUIRE(boxes.size() == 1);
+    for (const wchar_t* file : {L"SafeCookies.txt", L"DC-Files2.txt", L"DC-Folders2.txt"})
+        CHECK(boxes[0].find(file) != std::wstring::npos);
+}
+
+TEST_CASE("options dialog: a chosen drive that is not attached keeps its choice") {
+    Sandbox box;
+    const std::wstring options = box.key.Sub(L"Options");
+    {
+        auto dialog = MakeDialog(box);
+        dialog->ListView_Drives.AddRow({L"Q:\\ Backup disk", {L"931.5 GB"}, -1, true});
+        CHECK(dialog->SAVE_OPTIONS());
+    }
+    CHECK(RegReadString(box.key.Root(), options, L"DC-Drives").find(L'Q') != std::wstring::npos);
+    auto dialog = MakeDialog(box);  // the disk is gone: no row for Q
+    for (int i = 0; i < dialog->ListView_Drives.Count(); ++i)
+        dialog->ListView_Drives.SetChecked(i, false);
+    CHECK(dialog->SAVE_OPTIONS());
+    CHECK(RegReadString(box.key.Root(), options, L"DC-Drives") == L"Q");
+}
+
+TEST_CASE("options dialog: a language list of 500 files") {
+    Sandbox box;
+    TempFolder translations;
+    std::string filler;
+    for (int i = 0; i < 1500; ++i)
+        filler += "Form_X.Label_" + std::to_string(i) + "=Text number " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 500; ++i) {
+        std::string text =
+            "MESSAGES.MESSAGE_TRANSLATOR_NAME=Translator " + std::to_string(i) + "\r\n" + filler;
+        std::string utf16 = "\xFF\xFE";
+        for (char ch : text)
+            utf16 += {ch, '\0'};
+        REQUIRE(WriteTestFile(translations.File(L"l" + std::to_wstring(i) + L"_1031.nlang3"), utf16));
+    }
+    REQUIRE(WriteTestFile(translations.File(L"index.txt"), std::string(200000, 'x')));
+    const auto files = gLanguageFiles, codes = gLanguageCodes, lcids = gLanguageLCIDs;
+    ScanLanguageFiles(translations.Path());
+    OptionsPlaces places = box.Places();
+    places.translationFolder = translations.Path();
+    const DWORD start = GetTickCount();
+    auto dialog = std::make_unique<TForm_Options>(nullptr, places);
+    dialog->DoCreate();
+    const DWORD elapsed = GetTickCount() - start;
+    gLanguageFiles = files, gLanguageCodes = codes, gLanguageLCIDs = lcids;
+    REQUIRE(dialog->ListView_Options_Language.Count() == 500);
+    std::vector<std::wstring> translators;
+    for (int i = 0; i < 500; ++i)
+        translators.push_back(dialog->ListView_Options_Language.Row(i).subItems.at(0));
+    CHECK(std::find(translators.begin(), translators.end(), L"Translator 499") != translators.end());
+    CHECK(elapsed < 5000);
+    MESSAGE("dialog with 500 languages made in " << elapsed << " ms");
 }

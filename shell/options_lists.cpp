@@ -321,14 +321,14 @@ void TForm_Options::FillDriveList() {
 void TForm_Options::FillLanguageList() {
     ListView_Options_Language.Clear();
     languageBaseNames_.clear();
-    const std::wstring folder = gProgramFolder + L"\\Translation\\";
+    const std::wstring folder = places_.translationFolder + L"\\";
     for (const LanguageMenuEntry& entry : LanguageMenuEntries()) {
         const int index = entry.helpContext - 1;
         if (index < 0 || index >= static_cast<int>(gLanguageFiles.size()))
             continue;
         const std::wstring base = gLanguageFiles[static_cast<size_t>(index)];
-        TLang lang;
-        lang.Load_Translation(folder + base + L".nlang3", folder + L"index.txt");
+        TLang lang;  // the translator's name needs no index: one file read per language
+        lang.Load_Translation(folder + base + L".nlang3", L"");
         ListView_Options_Language.AddRow(
             {entry.caption,
              {lang.Get_StringW(L"MESSAGES", L"MESSAGE_TRANSLATOR_NAME"), std::to_wstring(index)},
