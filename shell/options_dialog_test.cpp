@@ -13,6 +13,8 @@
 
 #include "core/registry.h"
 #include "interface_kit/language_choice.h"
+#include "interface_kit/skin.h"
+#include "interface_kit/stripe_skinner.h"
 #include "maintenance/drive_cleaner_text.h"
 #include "shell/control_state_store.h"
 #include "shell/options_dialog.h"
@@ -407,4 +409,44 @@ TEST_CASE("options dialog: a language list of 500 files") {
     CHECK(std::find(translators.begin(), translators.end(), L"Translator 499") != translators.end());
     CHECK(elapsed < 5000);
     MESSAGE("dialog with 500 languages made in " << elapsed << " ms");
+}
+
+TEST_CASE("options dialog: the navigation buttons carry their captions over the skin's bar") {
+    const std::wstring skins = L"" CX_SKINS_FOLDER_W;
+    gSkin = Skin::Load(skins + L"\\default", skins + L"\\default");
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(skins + L"\\stripe.png") > 0);
+    Sandbox box;
+    auto dialog = MakeDialog(box);
+    dialog->Show();
+    auto light = [](const Bitmap32& picture) {
+        int n = 0;
+        for (int y = 8; y < 30; ++y)
+            for (int x = 44; x < 170; ++x) {
+                const Argb p = picture.At(x, y);
+                n += RedOf(p) > 200 && GreenOf(p) > 200 && BlueOf(p) > 200 && (p >> 24) > 200 ? 1 : 0;
+            }
+        return n;
+    };
+    for (TDorranMouseImage3State* button : {&dialog->DorranMouseImage3State1, &dialog->DorranMouseImage3State2,
+                                            &dialog->DorranMouseImage3State9}) {
+        CAPTURE(button->Name());
+        CHECK(light(button->Picture_Normal()) > 20);
+        CHECK(light(button->Picture_Pressed()) > 20);
+        // What the screen shows: the button's window over the bar.
+        HDC screen = GetDC(nullptr);
+        RECT r;
+        GetWindowRect(button->Handle(), &r);
+        int shown = 0;
+        for (int y = r.top + 8; y < r.top + 30; ++y)
+            for (int x = r.left + 44; x < r.left + 170; ++x) {
+                const COLORREF c = GetPixel(screen, x, y);
+                shown += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200 ? 1 : 0;
+            }
+        ReleaseDC(nullptr, screen);
+        CHECK(shown > 20);
+    }
+    dialog->Hide();
+    gStripeSkinner.reset();
+    gSkin = Skin();
 }
