@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
+    {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };
 
