@@ -661,6 +661,7 @@ void TForm_Options::ShowCategory(int index) {
     // Tab captions and images follow the pages; the image index is the page index.
     FillTabSetFromPages(AdvOfficeTabSet1, PageControl1,
                         kOptionsCategories[static_cast<size_t>(index)].Pages());
+    AdvOfficeTabSet1.SetActiveTabIndex(0);  // the tab of the page shown, not the last category's
     PageControl1.SetActivePageIndex(kOptionsCategories[static_cast<size_t>(index)].pages[0]);
 }
 

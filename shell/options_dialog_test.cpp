@@ -18,6 +18,7 @@
 #include "maintenance/drive_cleaner_text.h"
 #include "shell/control_state_store.h"
 #include "shell/options_dialog.h"
+#include "shell/options_pages.h"
 #include "shell/start_password.h"
 #include "tests/support/fixtures.h"
 
@@ -428,8 +429,9 @@ TEST_CASE("options dialog: the navigation buttons carry their captions over the 
             }
         return n;
     };
-    for (TDorranMouseImage3State* button : {&dialog->DorranMouseImage3State1, &dialog->DorranMouseImage3State2,
-                                            &dialog->DorranMouseImage3State9}) {
+    for (TDorranMouseImage3State* button :
+         {&dialog->DorranMouseImage3State1, &dialog->DorranMouseImage3State2,
+          &dialog->DorranMouseImage3State9}) {
         CAPTURE(button->Name());
         CHECK(light(button->Picture_Normal()) > 20);
         CHECK(light(button->Picture_Pressed()) > 20);
@@ -449,4 +451,19 @@ TEST_CASE("options dialog: the navigation buttons carry their captions over the 
     dialog->Hide();
     gStripeSkinner.reset();
     gSkin = Skin();
+}
+
+TEST_CASE("options dialog: each category opens on its first page with its first tab active") {
+    Sandbox box;
+    auto dialog = MakeDialog(box);
+    for (size_t c = 0; c < kOptionsCategories.size(); ++c) {
+        CAPTURE(c);
+        dialog->ShowCategory(2);
+        dialog->AdvOfficeTabSet1.SetActiveTabIndex(4);  // the drive cleaner's last tab
+        CHECK(dialog->PageControl1.ActivePageIndex() == kPageDc5);
+        dialog->ShowCategory(static_cast<int>(c));
+        CHECK(dialog->AdvOfficeTabSet1.ActiveTabIndex() == 0);
+        CHECK(dialog->PageControl1.ActivePageIndex() == kOptionsCategories[c].pages[0]);
+        CHECK(dialog->AdvOfficeTabSet1.AdvOfficeTabs.size() == kOptionsCategories[c].Pages().size());
+    }
 }
