@@ -65,8 +65,7 @@ constexpr std::wstring_view kPageCaptions[] = {
 };
 constexpr std::wstring_view kPageExplanations[] = {
     L"<B>Aussehen</B><BR>Wählen Sie die Oberfläche des Programms. Die Wahl gilt ab dem nächsten Start.",
-    L"<B>Sprache</B><BR>Wählen Sie die Sprache des Programms. Die Wahl gilt ab dem nächsten Start. "
-    L"<A href=\"translation\">Helfen Sie beim Übersetzen</A>.",
+    L"<B>Sprache</B><BR>Wählen Sie die Sprache des Programms. Die Wahl gilt ab dem nächsten Start.",
     L"<B>Start-Passwort</B><BR>Das Programm fragt beim Start nach diesem Passwort (mindestens 6 Zeichen). "
     L"Es hält Unbefugte vom Bedienen ab, verschlüsselt aber nichts.",
     L"<B>Kontextmenü</B><BR>Welche Befehle das Programm im Kontextmenü des Explorers anbietet.",
@@ -137,6 +136,7 @@ TForm_Options::TForm_Options(ShellServices* shell, OptionsPlaces places)
         FillDriveList();
         FillLanguageList();
         ShowCategory(0);
+        SetDefragEnabled(false);  // until a showing over the defragmentation page
         LOAD_OPTIONS(false);
     };
 }
@@ -235,7 +235,7 @@ void TForm_Options::BuildPages() {
     ListView_Options_Language.AddColumn(L"Übersetzer", 260);
     put(HTMLabel_Options_GUI_TranslationLinkTarget, kPageLang, 16, kTop + 298, 586, 22);
     HTMLabel_Options_GUI_TranslationLinkTarget.SetHTMLText(
-        L"Ihre Sprache fehlt? <A href=\"translation\">Übersetzen Sie das Programm</A>.");
+        L"Ihre Sprache fehlt? <A href=\"translation\">Übersetzen Sie das Programm</A>");
     HTMLabel_Options_GUI_TranslationLinkTarget.Tag = 1;
     put(Label_Pass1, kPagePassword, 16, kTop + 13, 150, 18, L"Passwort:");
     put(Edit_Pass1, kPagePassword, 170, kTop + 10, 220, 22);
@@ -378,9 +378,12 @@ void TForm_Options::BuildPages() {
            {&CheckBox_RC_WindowsFirewall_CX10, L"Windows-Firewall"},
            {&CheckBox_RC_Other_CX10, L"Sonstige"}},
           true);
+    // Two columns: the left boxes end where the right ones begin, or they would cover them.
     for (CheckBox* box :
-         {&CheckBox_RC_AppPaths_CX8, &CheckBox_RC_WindowsHistory_CX8, &CheckBox_RC_Installer_CX8,
-          &CheckBox_RC_Startmenu_CX8, &CheckBox_RC_WindowsFirewall_CX10, &CheckBox_RC_Other_CX10})
+         {&CheckBox_RC_FileFormate_CX8, &CheckBox_RC_COMOLEActiveX_CX8, &CheckBox_RC_Shared_CX8,
+          &CheckBox_RC_Fonts_CX8, &CheckBox_RC_Media_CX8, &CheckBox_RC_Help_CX8, &CheckBox_RC_AppPaths_CX8,
+          &CheckBox_RC_WindowsHistory_CX8, &CheckBox_RC_Installer_CX8, &CheckBox_RC_Startmenu_CX8,
+          &CheckBox_RC_WindowsFirewall_CX10, &CheckBox_RC_Other_CX10})
         box->SetWidth(290);
     boxes(kPageRc1, 16, y + 10, {{&CheckBox_RC_IgnoreNoHDDs, L"Nur Verweise auf lokale Festplatten prüfen"}},
           true);

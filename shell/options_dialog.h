@@ -48,6 +48,19 @@ struct OptionsPlaces {
 };
 [[nodiscard]] OptionsPlaces DefaultOptionsPlaces();
 
+// The skin list: owner-drawn rows of a fixed height, which the window asks for before it knows its
+// control, so the height is set again once the window exists.
+class SkinListBox : public ListBox {
+public:
+    using ListBox::ListBox;
+
+protected:
+    void HandleCreated() override {
+        ListBox::HandleCreated();
+        SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, ItemHeight);
+    }
+};
+
 class TForm_Options : public Form, public LiveSettings {
 public:
     // `shell` may be null (tests, the translation export).
@@ -104,7 +117,7 @@ public:
     Button Button_Ok{this, L"Button_Ok"};
 
     // General.
-    ListBox ListBox_Skins{this, L"ListBox_Skins"};
+    SkinListBox ListBox_Skins{this, L"ListBox_Skins"};
     ListView ListView_Options_Language{this, L"ListView_Options_Language"};
     HtmlLabel HTMLabel_Options_GUI_TranslationLinkTarget{this, L"HTMLabel_Options_GUI_TranslationLinkTarget"};
     Label Label_Pass1{this, L"Label_Pass1"};

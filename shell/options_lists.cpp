@@ -17,6 +17,7 @@
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
 #include "maintenance/drive_cleaner_rules.h"
+#include "maintenance/file_type_icons.h"
 #include "platform/forms/common_dialogs.h"
 #include "shell/options_dialog.h"
 #include "shell/start_password.h"
@@ -304,15 +305,27 @@ void TForm_Options::FillDriveList() {
                                    : std::wstring());
         const UINT oldMode = SetErrorMode(0x8000);
         SHFILEINFOW info{};
-        const DWORD_PTR got = SHGetFileInfoW(rootPath.c_str(), 0, &info, sizeof(info), SHGFI_DISPLAYNAME);
+        const DWORD_PTR got = SHGetFileInfoW(rootPath.c_str(), 0, &info, sizeof(info),
+                                             SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON);
+        HICON icon = got ? info.hIcon : nullptr;
+        if (!icon) {
+            wchar_t path[MAX_PATH] = {};
+            lstrcpynW(path, rootPath.c_str(), MAX_PATH);
+            WORD index = 0;
+            icon = ExtractAssociatedIconW(GetModuleHandleW(nullptr), path, &index);
+        }
         SetErrorMode(oldMode);
         if (got) {
             std::wstring name = Trim(info.szDisplayName);
             name = Trim(name.substr(0, name.find(L'(')));
             if (!name.empty())
                 row.caption += L" " + name;
-            if (info.hIcon)
-                DestroyIcon(info.hIcon);
+        }
+        if (icon) {
+            const Bitmap32 picture = BitmapFromIcon(icon, 16);
+            if (!picture.Empty())
+                row.imageIndex = driveImages_.Add(picture);
+            DestroyIcon(icon);
         }
         ListView_Drives.AddRow(row);
     }

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/environment.h"
+#include "interface_kit/language_choice.h"
+#include "interface_kit/messages.h"
 #include "platform/forms/application.h"
 #include "shell/options_dialog.h"
 #include "shell/options_pages.h"
@@ -74,6 +77,16 @@ GALLERY_SCENE(L"TForm_Options", [](Form& form, ShellServices&, const std::wstrin
     dialog->AddDcExceptionFiles({L"C:\\windows\\win.ini"});
     dialog->AddDfExceptionFolder(L"C:\\Photos\\Originals");
     dialog->AddDfSearchFolder(L"C:\\Users\\Public\\Music");
+    // The registry optimizer's exceptions as its page lists them (shown only; nothing is saved).
+    dialog->ListView_RC_Exceptions.AddRow({MESSAGE_RC_KEY, {L"HKCU", L"Software\\Old Tool", L""}, -1, false});
+    dialog->ListView_RC_Exceptions.AddRow(
+        {MESSAGE_RC_VALUE,
+         {L"HKLM", L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Helper"},
+         -1,
+         false});
+    // The languages beside the program, as the start-up lists them.
+    ScanLanguageFiles(gProgramFolder + L"\\Translation");
+    dialog->FillLanguageList();
 
     const std::wstring pages = std::filesystem::path(work).parent_path().wstring() + L"\\TForm_Options_pages";
     CreateDirectoryW(pages.c_str(), nullptr);
