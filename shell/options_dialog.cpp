@@ -132,7 +132,6 @@ TForm_Options::TForm_Options(ShellServices* shell, OptionsPlaces places)
             HTMLabel_DEFRAG3_Warning.SetHTMLText(warning);
         }
         Label_DF_Dateiformate_DESC2.SetCaption(Label_DF_Dateiformate_DESC.Caption());
-        ApplyStripe();
         FillDriveList();
         FillLanguageList();
         ShowCategory(0);
@@ -649,6 +648,17 @@ void TForm_Options::ApplyStripe() {
     }
     Image_DEFRAG1_Warning.SetPicture(stripe.GetOnePngImage(48, 4, false, 1.0f));
     Image_DEFRAG3_Warning.SetPicture(stripe.GetOnePngImage(48, 4, false, 1.0f));
+}
+
+// The pictures (navigation bar, page and tab icons) are made when the window is first made: the
+// dialog is created at every start for its settings, most runs never show it.
+void TForm_Options::CreatingHandle() {
+    Form::CreatingHandle();
+    if (skinned_)
+        return;
+    skinned_ = true;
+    ApplyStripe();
+    ShowCategory(category_ < 0 ? 0 : category_);
 }
 
 void TForm_Options::ShowCategory(int index) {

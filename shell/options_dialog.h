@@ -353,6 +353,9 @@ public:
     void FillLanguageList();
     void CheckBox_ShowContextMenuClick();
 
+protected:
+    void CreatingHandle() override;
+
 private:
     struct Designed {  // the designed state of every stored control
         std::vector<std::pair<CheckBox*, bool>> boxes;
@@ -388,6 +391,7 @@ private:
     std::vector<std::wstring> languageBaseNames_;  // per row of the language list
     RcExceptionList rcExceptions_;                 // per row of ListView_RC_Exceptions
     bool loading_ = false;
+    bool skinned_ = false;  // pictures made (at the first window)
 };
 
 // The one options dialog while the program runs (null before start-up made it).

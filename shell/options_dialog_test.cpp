@@ -467,3 +467,37 @@ TEST_CASE("options dialog: each category opens on its first page with its first 
         CHECK(dialog->AdvOfficeTabSet1.AdvOfficeTabs.size() == kOptionsCategories[c].Pages().size());
     }
 }
+
+TEST_CASE("options dialog: made at every start, in moments") {
+    // The program's own data, languages and skin beside it; the settings in a scratch key.
+    const std::wstring skins = L"" CX_SKINS_FOLDER_W;
+    const std::wstring program = skins.substr(0, skins.find_last_of(L"\\/"));
+    gSkin = Skin::Load(skins + L"\\default", skins + L"\\default");
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(skins + L"\\stripe.png") > 0);
+    const auto files = gLanguageFiles, codes = gLanguageCodes, lcids = gLanguageLCIDs;
+    ScanLanguageFiles(program + L"\\Translation");
+    Sandbox box;
+    OptionsPlaces places = box.Places();
+    places.dataFolder = program + L"\\data";
+    places.translationFolder = program + L"\\Translation";
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        LARGE_INTEGER f, a, b;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&a);
+        auto dialog = std::make_unique<TForm_Options>(nullptr, places);
+        dialog->DoCreate();
+        QueryPerformanceCounter(&b);
+        times.push_back(1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+                        static_cast<double>(f.QuadPart));
+        CHECK(dialog->DummyDCTypes.TotalCount() > 0);  // the categories of the shipped dc.ini
+        CHECK(dialog->ListView_Options_Language.Count() >= 2);
+    }
+    gLanguageFiles = files, gLanguageCodes = codes, gLanguageLCIDs = lcids;
+    gStripeSkinner.reset();
+    gSkin = Skin();
+    std::sort(times.begin(), times.end());
+    MESSAGE("options dialog made in " << times[1] << " ms (median of 3)");
+    CHECK(times[1] < 1500.0);
+}
