@@ -232,6 +232,7 @@ void TForm_Options::BuildPages() {
     ListView_Options_Language.Tag = 1;  // its column captions
     ListView_Options_Language.AddColumn(L"Sprache", 300);
     ListView_Options_Language.AddColumn(L"Übersetzer", 260);
+    ListView_Options_Language.SetSmallImages(&flags_);
     put(HTMLabel_Options_GUI_TranslationLinkTarget, kPageLang, 16, kTop + 298, 586, 22);
     HTMLabel_Options_GUI_TranslationLinkTarget.SetHTMLText(
         L"Ihre Sprache fehlt? <A href=\"translation\">Übersetzen Sie das Programm</A>");

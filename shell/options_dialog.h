@@ -386,6 +386,7 @@ private:
     ImageList stripe16_{16, 16};     // folder 0, file 1: the exception views' images
     ImageList tabImages_{16, 16};    // the tab set's images: one per page index
     ImageList driveImages_{16, 16};  // ImageList_DC_Drives
+    ImageList flags_{16, 16};        // PngImageList16_Flaggen: the languages' flags
     int category_ = -1;
     std::vector<std::wstring> failedFiles_;
     std::vector<std::wstring> languageBaseNames_;  // per row of the language list

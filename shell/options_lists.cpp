@@ -19,6 +19,7 @@
 #include "maintenance/drive_cleaner_rules.h"
 #include "maintenance/file_type_icons.h"
 #include "platform/forms/common_dialogs.h"
+#include "platform/graphics/image_decode.h"
 #include "shell/options_dialog.h"
 #include "shell/start_password.h"
 
@@ -333,6 +334,7 @@ void TForm_Options::FillDriveList() {
 
 void TForm_Options::FillLanguageList() {
     ListView_Options_Language.Clear();
+    flags_.Clear();
     languageBaseNames_.clear();
     const std::wstring folder = places_.translationFolder + L"\\";
     for (const LanguageMenuEntry& entry : LanguageMenuEntries()) {
@@ -342,10 +344,14 @@ void TForm_Options::FillLanguageList() {
         const std::wstring base = gLanguageFiles[static_cast<size_t>(index)];
         TLang lang;  // the translator's name needs no index: one file read per language
         lang.Load_Translation(folder + base + L".nlang3", L"");
+        int flag = -1;
+        if (!entry.flagFile.empty())
+            if (const Bitmap32 picture = LoadPictureOrBlank(entry.flagFile); !picture.Empty())
+                flag = flags_.Add(picture);
         ListView_Options_Language.AddRow(
             {entry.caption,
              {lang.Get_StringW(L"MESSAGES", L"MESSAGE_TRANSLATOR_NAME"), std::to_wstring(index)},
-             -1,
+             flag,
              false});
         languageBaseNames_.push_back(base);
     }
