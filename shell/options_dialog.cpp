@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/product.h"
+#include "core/registry.h"
 #include "core/strings.h"
 #include "interface_kit/form_translation.h"
 #include "interface_kit/help_links.h"
@@ -16,6 +17,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
+#include "shell/module_page.h"
 #include "shell/options_pages.h"
 #include "shell/shell_services.h"
 #include "shell/start_password.h"
@@ -29,6 +31,7 @@ OptionsPlaces DefaultOptionsPlaces() {
     places.defragKey = L"SYSTEM\\CurrentControlSet\\Services\\DfSdkS";
     places.passwordKey = kStartPasswordKey;
     places.dataFolder = gProgramFolder + L"\\data";
+    places.translationFolder = gProgramFolder + L"\\Translation";
     return places;
 }
 
@@ -62,8 +65,7 @@ constexpr std::wstring_view kPageCaptions[] = {
 };
 constexpr std::wstring_view kPageExplanations[] = {
     L"<B>Aussehen</B><BR>Wählen Sie die Oberfläche des Programms. Die Wahl gilt ab dem nächsten Start.",
-    L"<B>Sprache</B><BR>Wählen Sie die Sprache des Programms. Die Wahl gilt ab dem nächsten Start. "
-    L"<A href=\"translation\">Helfen Sie beim Übersetzen</A>.",
+    L"<B>Sprache</B><BR>Wählen Sie die Sprache des Programms. Die Wahl gilt ab dem nächsten Start.",
     L"<B>Start-Passwort</B><BR>Das Programm fragt beim Start nach diesem Passwort (mindestens 6 Zeichen). "
     L"Es hält Unbefugte vom Bedienen ab, verschlüsselt aber nichts.",
     L"<B>Kontextmenü</B><BR>Welche Befehle das Programm im Kontextmenü des Explorers anbietet.",
@@ -122,16 +124,18 @@ TForm_Options::TForm_Options(ShellServices* shell, OptionsPlaces places)
 
     OnCreate = [this](Form&) {
         TranslateComponent(*this);
+        if (!MESSAGE_SETTINGS.empty())
+            SetCaption(MESSAGE_SETTINGS);
         const std::wstring warning = Message(L"MESSAGE_OPTIONS_DEFRAGWARNING", L"");
         if (!warning.empty()) {
             HTMLabel_DEFRAG1_Warning.SetHTMLText(warning);
             HTMLabel_DEFRAG3_Warning.SetHTMLText(warning);
         }
         Label_DF_Dateiformate_DESC2.SetCaption(Label_DF_Dateiformate_DESC.Caption());
-        ApplyStripe();
         FillDriveList();
         FillLanguageList();
         ShowCategory(0);
+        SetDefragEnabled(false);  // until a showing over the defragmentation page
         LOAD_OPTIONS(false);
     };
 }
@@ -225,11 +229,13 @@ void TForm_Options::BuildPages() {
         DrawSkinListItem(list, canvas, args);
     };
     put(ListView_Options_Language, kPageLang, 16, kTop, 586, 290);
+    ListView_Options_Language.Tag = 1;  // its column captions
     ListView_Options_Language.AddColumn(L"Sprache", 300);
     ListView_Options_Language.AddColumn(L"Übersetzer", 260);
+    ListView_Options_Language.SetSmallImages(&flags_);
     put(HTMLabel_Options_GUI_TranslationLinkTarget, kPageLang, 16, kTop + 298, 586, 22);
     HTMLabel_Options_GUI_TranslationLinkTarget.SetHTMLText(
-        L"Ihre Sprache fehlt? <A href=\"translation\">Übersetzen Sie das Programm</A>.");
+        L"Ihre Sprache fehlt? <A href=\"translation\">Übersetzen Sie das Programm</A>");
     HTMLabel_Options_GUI_TranslationLinkTarget.Tag = 1;
     put(Label_Pass1, kPagePassword, 16, kTop + 13, 150, 18, L"Passwort:");
     put(Edit_Pass1, kPagePassword, 170, kTop + 10, 220, 22);
@@ -306,6 +312,7 @@ void TForm_Options::BuildPages() {
 
     // Drive cleaner.
     put(VirtualDrawTree_DC_Types, kPageDc1, 16, kTop, 586, 320);
+    VirtualDrawTree_DC_Types.Tag = 1;  // its column captions
     VirtualDrawTree_DC_Types.AddColumn(L"Kategorie", 560);
     VirtualDrawTree_DC_Types.ShowHeader = false;
     VirtualDrawTree_DC_Types.SetModel(&DummyDCTypes);
@@ -313,6 +320,7 @@ void TForm_Options::BuildPages() {
         return DCTypeTree::Data(node).Display;
     };
     put(ListView_DC_Ausnahmen, kPageDc2, 16, kTop, 586, 282);
+    ListView_DC_Ausnahmen.Tag = 1;  // its column captions
     ListView_DC_Ausnahmen.AddColumn(L"Datei oder Ordner", 560);
     ListView_DC_Ausnahmen.MultiSelect = true;
     ListView_DC_Ausnahmen.SetSmallImages(&stripe16_);
@@ -332,6 +340,7 @@ void TForm_Options::BuildPages() {
     boxes(kPageDc3, 16, y, {{&CheckBox_Optionen_DC_RecycleFiles, L"Dateien in den Papierkorb verschieben"}},
           false);
     put(ListView_Drives, kPageDc4, 16, kTop, 586, 130);
+    ListView_Drives.Tag = 1;  // its column captions
     ListView_Drives.CheckBoxes = true;
     ListView_Drives.AddColumn(L"Laufwerk", 420);
     ListView_Drives.AddColumn(L"Größe", 140);
@@ -369,13 +378,17 @@ void TForm_Options::BuildPages() {
            {&CheckBox_RC_WindowsFirewall_CX10, L"Windows-Firewall"},
            {&CheckBox_RC_Other_CX10, L"Sonstige"}},
           true);
+    // Two columns: the left boxes end where the right ones begin, or they would cover them.
     for (CheckBox* box :
-         {&CheckBox_RC_AppPaths_CX8, &CheckBox_RC_WindowsHistory_CX8, &CheckBox_RC_Installer_CX8,
-          &CheckBox_RC_Startmenu_CX8, &CheckBox_RC_WindowsFirewall_CX10, &CheckBox_RC_Other_CX10})
+         {&CheckBox_RC_FileFormate_CX8, &CheckBox_RC_COMOLEActiveX_CX8, &CheckBox_RC_Shared_CX8,
+          &CheckBox_RC_Fonts_CX8, &CheckBox_RC_Media_CX8, &CheckBox_RC_Help_CX8, &CheckBox_RC_AppPaths_CX8,
+          &CheckBox_RC_WindowsHistory_CX8, &CheckBox_RC_Installer_CX8, &CheckBox_RC_Startmenu_CX8,
+          &CheckBox_RC_WindowsFirewall_CX10, &CheckBox_RC_Other_CX10})
         box->SetWidth(290);
     boxes(kPageRc1, 16, y + 10, {{&CheckBox_RC_IgnoreNoHDDs, L"Nur Verweise auf lokale Festplatten prüfen"}},
           true);
     put(ListView_RC_Exceptions, kPageRc2, 16, kTop, 586, 282);
+    ListView_RC_Exceptions.Tag = 1;  // its column captions
     ListView_RC_Exceptions.MultiSelect = true;
     ListView_RC_Exceptions.AddColumn(L"Typ", 70);
     ListView_RC_Exceptions.AddColumn(L"Wurzel", 140);
@@ -574,6 +587,7 @@ void TForm_Options::BuildPages() {
     y = boxes(kPageDf3, 16, y, {{&CheckBox_DF_IgnoreZeroByteFiles, L"Dateien mit 0 Bytes übergehen"}}, false);
     boxes(kPageDf3, 16, y, {{&CheckBox_DF_IgnoreSysFiles, L"Systemdateien übergehen"}}, true);
     put(ListView_DF_Ausnahmen, kPageDf4, 16, kTop, 586, 282);
+    ListView_DF_Ausnahmen.Tag = 1;  // its column captions
     ListView_DF_Ausnahmen.AddColumn(L"Ordner oder Dateiname", 560);
     ListView_DF_Ausnahmen.MultiSelect = true;
     ListView_DF_Ausnahmen.SetSmallImages(&stripe16_);
@@ -637,6 +651,17 @@ void TForm_Options::ApplyStripe() {
     Image_DEFRAG3_Warning.SetPicture(stripe.GetOnePngImage(48, 4, false, 1.0f));
 }
 
+// The pictures (navigation bar, page and tab icons) are made when the window is first made: the
+// dialog is created at every start for its settings, most runs never show it.
+void TForm_Options::CreatingHandle() {
+    Form::CreatingHandle();
+    if (skinned_)
+        return;
+    skinned_ = true;
+    ApplyStripe();
+    ShowCategory(category_ < 0 ? 0 : category_);
+}
+
 void TForm_Options::ShowCategory(int index) {
     if (index < 0 || index >= static_cast<int>(kOptionsCategories.size()))
         return;
@@ -650,6 +675,7 @@ void TForm_Options::ShowCategory(int index) {
     // Tab captions and images follow the pages; the image index is the page index.
     FillTabSetFromPages(AdvOfficeTabSet1, PageControl1,
                         kOptionsCategories[static_cast<size_t>(index)].Pages());
+    AdvOfficeTabSet1.SetActiveTabIndex(0);  // the tab of the page shown, not the last category's
     PageControl1.SetActivePageIndex(kOptionsCategories[static_cast<size_t>(index)].pages[0]);
 }
 
@@ -662,7 +688,58 @@ void TForm_Options::SetDefragEnabled(bool enabled) {
         warning->SetVisible(!enabled);
 }
 
+void TForm_Options::ReadDefragEngineSettings() {
+    if (!ReadDefragSettings)
+        return;
+    bool bootTime = false;
+    int idle = 0;
+    bool read = false;
+    try {
+        read = ReadDefragSettings(bootTime, idle);
+    } catch (...) {
+        DebugLog(L"options: the defragmentation engine's settings could not be read: " +
+                 DescribeException(std::current_exception()));
+    }
+    if (!read)
+        return;
+    Old_BootTimeDefrag = bootTime;
+    Old_IOGuardIdlePercentage = static_cast<std::uint32_t>(std::max(idle, 0));
+    CheckBox_BoottimeDefrag.SetChecked(bootTime);
+    AdvSpinEdit_DEFRAG_IOGuardPercent.SetValue(idle);
+}
+
+namespace {
+std::wstring StoredChoice(HKEY root, const std::wstring& key, const wchar_t* name) {
+    DWORD size = 0, type = REG_NONE;
+    if (!RegGetValueInfo(root, key, name, size, type) || type != REG_SZ || size > 4096)
+        return {};
+    return RegReadString(root, key, name);
+}
+std::wstring RunningSkinName() {
+    const size_t slash = gSkinFolder.find_last_of(L'\\');
+    return slash == std::wstring::npos ? gSkinFolder : gSkinFolder.substr(slash + 1);
+}
+}  // namespace
+
+// A new language or skin applies at the next start: the user is told once, after the OK that chose it.
+void TForm_Options::TellRestartNeeded(const std::wstring& languageBefore, const std::wstring& skinBefore) {
+    const std::wstring language = StoredChoice(places_.root, places_.optionsKey, L"ForceLanguage_LCID");
+    const std::wstring skin = StoredChoice(places_.root, places_.optionsKey, L"UseSkin");
+    const bool newLanguage = !language.empty() && language != languageBefore && language != gLanguageName;
+    const bool newSkin = !skin.empty() && skin != skinBefore && skin != RunningSkinName();
+    if (!newLanguage && !newSkin)
+        return;
+    const std::wstring text = !MESSAGEHTML_OPTIONS_SKINORLANG_CHANGED.empty()
+                                  ? MESSAGEHTML_OPTIONS_SKINORLANG_CHANGED
+                                  : MESSAGE_NEEDAPPRESTART;
+    if (shell_)
+        shell_->Show_Info(text);
+    else
+        ShowBox(text, MB_ICONINFORMATION);
+}
+
 bool TForm_Options::Execute(std::wstring_view currentModuleClass) {
+    FillDriveList();  // drives attached or removed since the last showing
     LOAD_OPTIONS(false);
     const std::wstring upper = UpperCase(currentModuleClass);
     const int category = CategoryForModuleClass(upper);
@@ -671,11 +748,18 @@ bool TForm_Options::Execute(std::wstring_view currentModuleClass) {
     else if (category_ >= 9)  // the hidden categories open only over their module
         ShowCategory(0);
     SetDefragEnabled(upper == L"TFORM_DEFRAG");
+    ReadDefragEngineSettings();
+    const std::wstring languageBefore = StoredChoice(places_.root, places_.optionsKey, L"ForceLanguage_LCID");
+    const std::wstring skinBefore = StoredChoice(places_.root, places_.optionsKey, L"UseSkin");
     SetModalResult(kModalNone);
     const bool ok = ShowModal() == kModalOk;
-    if (!ok)
+    if (!ok) {
         LOAD_OPTIONS(false);  // nothing unconfirmed stays in the live settings
-    return ok;
+        ReadDefragEngineSettings();
+        return false;
+    }
+    TellRestartNeeded(languageBefore, skinBefore);
+    return true;
 }
 
 // --- Live settings ---

@@ -36,16 +36,30 @@ class ShellServices;
 // place at a scratch key and a temporary folder.
 struct OptionsPlaces {
     HKEY root = HKEY_LOCAL_MACHINE;
-    std::wstring optionsKey;   // the product key + "\Options"
-    std::wstring contextKey;   // the product key + "\contextmenus"
-    std::wstring defragKey;    // the defragmentation engine's service key
-    std::wstring passwordKey;  // where the start password is kept
-    std::wstring dataFolder;   // <program folder>\data
-    std::wstring classesKey;   // the Recycle Bin verbs live below it (empty: HKEY_CLASSES_ROOT)
+    std::wstring optionsKey;         // the product key + "\Options"
+    std::wstring contextKey;         // the product key + "\contextmenus"
+    std::wstring defragKey;          // the defragmentation engine's service key
+    std::wstring passwordKey;        // where the start password is kept
+    std::wstring dataFolder;         // <program folder>\data
+    std::wstring translationFolder;  // <program folder>\Translation: the language list's files
+    std::wstring classesKey;         // the Recycle Bin verbs live below it (empty: HKEY_CLASSES_ROOT)
     HKEY classesRoot = HKEY_CLASSES_ROOT;
     bool explorerIntegration = true;  // register the context-menu handler (never in tests)
 };
 [[nodiscard]] OptionsPlaces DefaultOptionsPlaces();
+
+// The skin list: owner-drawn rows of a fixed height, which the window asks for before it knows its
+// control, so the height is set again once the window exists.
+class SkinListBox : public ListBox {
+public:
+    using ListBox::ListBox;
+
+protected:
+    void HandleCreated() override {
+        ListBox::HandleCreated();
+        SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, ItemHeight);
+    }
+};
 
 class TForm_Options : public Form, public LiveSettings {
 public:
@@ -80,6 +94,9 @@ public:
     std::function<void(const std::wstring& text, UINT icon)> ShowBox;
     // The client library's configuration of information channels (start-up binds it).
     std::function<void(HWND owner)> StartInfoChannelsConfig;
+    // The defragmentation engine's own settings while its page exists (the page sets this and clears it
+    // when it closes): the boot-time flag and the idle percentage; false when the engine gave none.
+    std::function<bool(bool& bootTime, int& idlePercentage)> ReadDefragSettings;
 
     // --- Designed components (their names are the stored settings' names) ---
     Panel Panel_Navi{this, L"Panel_Navi"};
@@ -100,7 +117,7 @@ public:
     Button Button_Ok{this, L"Button_Ok"};
 
     // General.
-    ListBox ListBox_Skins{this, L"ListBox_Skins"};
+    SkinListBox ListBox_Skins{this, L"ListBox_Skins"};
     ListView ListView_Options_Language{this, L"ListView_Options_Language"};
     HtmlLabel HTMLabel_Options_GUI_TranslationLinkTarget{this, L"HTMLabel_Options_GUI_TranslationLinkTarget"};
     Label Label_Pass1{this, L"Label_Pass1"};
@@ -336,6 +353,9 @@ public:
     void FillLanguageList();
     void CheckBox_ShowContextMenuClick();
 
+protected:
+    void CreatingHandle() override;
+
 private:
     struct Designed {  // the designed state of every stored control
         std::vector<std::pair<CheckBox*, bool>> boxes;
@@ -348,6 +368,8 @@ private:
     void ApplyStripe();
     void RestoreDesignedState();
     void SetDefragEnabled(bool enabled);
+    void ReadDefragEngineSettings();
+    void TellRestartNeeded(const std::wstring& languageBefore, const std::wstring& skinBefore);
     void LoadDcPart();
     void LoadStartPassword();
     void SaveDataFile(const std::wstring& name, const std::vector<std::wstring>& lines);
@@ -364,11 +386,13 @@ private:
     ImageList stripe16_{16, 16};     // folder 0, file 1: the exception views' images
     ImageList tabImages_{16, 16};    // the tab set's images: one per page index
     ImageList driveImages_{16, 16};  // ImageList_DC_Drives
+    ImageList flags_{16, 16};        // PngImageList16_Flaggen: the languages' flags
     int category_ = -1;
     std::vector<std::wstring> failedFiles_;
     std::vector<std::wstring> languageBaseNames_;  // per row of the language list
     RcExceptionList rcExceptions_;                 // per row of ListView_RC_Exceptions
     bool loading_ = false;
+    bool skinned_ = false;  // pictures made (at the first window)
 };
 
 // The one options dialog while the program runs (null before start-up made it).

@@ -5,13 +5,20 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/registry.h"
+#include "interface_kit/language_choice.h"
+#include "interface_kit/skin.h"
+#include "interface_kit/stripe_skinner.h"
 #include "maintenance/drive_cleaner_text.h"
 #include "shell/control_state_store.h"
 #include "shell/options_dialog.h"
+#include "shell/options_pages.h"
 #include "shell/start_password.h"
 #include "tests/support/fixtures.h"
 
@@ -279,4 +286,218 @@ TEST_CASE("options dialog: a data file that cannot be replaced keeps its old con
     CHECK(lines == std::vector<std::wstring>{L"kept.example"});
     REQUIRE(boxes.size() == 1);
     CHECK(boxes[0].find(L"SafeCookies.txt") != std::wstring::npos);
+}
+
+TEST_CASE("options dialog: the defragmentation engine's settings when its page exists") {
+    Sandbox box;
+    struct Case {
+        const char* name;
+        std::function<bool(bool&, int&)> read;
+        bool bootTime;
+        int idle;
+    };
+    const Case cases[] = {
+        {"engine answers", [](bool& b, int& i) { return b = true, i = 42, true; }, true, 42},
+        {"engine gives nothing", [](bool& b, int& i) { return b = true, i = 42, false; }, false, 98},
+        {"engine throws", [](bool&, int&) -> bool { throw std::runtime_error("no service"); }, false, 98},
+        {"no page", nullptr, false, 98},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        auto dialog = MakeDialog(box);
+        dialog->ReadDefragSettings = c.read;
+        dialog->OnShow = [](Form& form) { form.SetModalResult(kModalCancel); };
+        CHECK(!dialog->Execute(L"TForm_DEFRAG"));
+        CHECK(dialog->CheckBox_BoottimeDefrag.Checked() == c.bootTime);
+        CHECK(dialog->AdvSpinEdit_DEFRAG_IOGuardPercent.Value() == c.idle);
+        CHECK(dialog->CheckBox_BoottimeDefrag.Enabled());
+        if (c.bootTime)
+            CHECK(dialog->Old_IOGuardIdlePercentage == 42u);
+    }
+}
+
+TEST_CASE("options dialog: a new language or skin is announced once, after OK") {
+    Sandbox box;
+    std::vector<std::wstring> boxes;
+    auto dialog = MakeDialog(box, &boxes);
+    const std::wstring options = box.key.Sub(L"Options");
+    struct Case {
+        const char* name;
+        const wchar_t* skin;  // stored while the dialog is open
+        int result;
+        size_t boxesAfter;
+    };
+    const Case cases[] = {
+        {"new skin, OK", L"Other skin", kModalOk, 1},
+        {"same choice again, OK", L"Other skin", kModalOk, 1},
+        {"another skin, Cancel", L"Third skin", kModalCancel, 1},
+        {"the running skin, OK", nullptr, kModalOk, 1},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        dialog->OnShow = [&](Form& form) {
+            RegWriteString(box.key.Root(), options, L"UseSkin", c.skin ? c.skin : L"");
+            form.SetModalResult(c.result);
+        };
+        CHECK(dialog->Execute(L"") == (c.result == kModalOk));
+        CHECK(boxes.size() == c.boxesAfter);
+    }
+}
+
+TEST_CASE("options dialog: an unusable data folder keeps the registry settings and names every list") {
+    Sandbox box;
+    std::vector<std::wstring> boxes;
+    OptionsPlaces places = box.Places();
+    places.dataFolder = box.data.File(L"not_a_folder");  // a file where the folder should be
+    REQUIRE(WriteTestFile(places.dataFolder, "x"));
+    auto dialog = std::make_unique<TForm_Options>(nullptr, places);
+    dialog->ShowBox = [&](const std::wstring& text, UINT) { boxes.push_back(text); };
+    dialog->DoCreate();
+    dialog->AddCookie(L"example.org");
+    dialog->AddDcExceptionFolder(L"C:\\Keep\\");
+    dialog->CheckBox_OCO_RC.SetChecked(false);
+    CHECK(!dialog->SAVE_OPTIONS());
+    CHECK(RegReadInteger(box.key.Root(), box.key.Sub(L"Options"), L"CheckBox_OCO_RC") == 0);
+    REQUIRE(boxes.size() == 1);
+    for (const wchar_t* file : {L"SafeCookies.txt", L"DC-Files2.txt", L"DC-Folders2.txt"})
+        CHECK(boxes[0].find(file) != std::wstring::npos);
+}
+
+TEST_CASE("options dialog: a chosen drive that is not attached keeps its choice") {
+    Sandbox box;
+    const std::wstring options = box.key.Sub(L"Options");
+    {
+        auto dialog = MakeDialog(box);
+        dialog->ListView_Drives.AddRow({L"Q:\\ Backup disk", {L"931.5 GB"}, -1, true});
+        CHECK(dialog->SAVE_OPTIONS());
+    }
+    CHECK(RegReadString(box.key.Root(), options, L"DC-Drives").find(L'Q') != std::wstring::npos);
+    auto dialog = MakeDialog(box);  // the disk is gone: no row for Q
+    for (int i = 0; i < dialog->ListView_Drives.Count(); ++i)
+        dialog->ListView_Drives.SetChecked(i, false);
+    CHECK(dialog->SAVE_OPTIONS());
+    CHECK(RegReadString(box.key.Root(), options, L"DC-Drives") == L"Q");
+}
+
+TEST_CASE("options dialog: a language list of 500 files") {
+    Sandbox box;
+    TempFolder translations;
+    std::string filler;
+    for (int i = 0; i < 1500; ++i)
+        filler += "Form_X.Label_" + std::to_string(i) + "=Text number " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 500; ++i) {
+        std::string text =
+            "MESSAGES.MESSAGE_TRANSLATOR_NAME=Translator " + std::to_string(i) + "\r\n" + filler;
+        std::string utf16 = "\xFF\xFE";
+        for (char ch : text)
+            utf16 += {ch, '\0'};
+        REQUIRE(WriteTestFile(translations.File(L"l" + std::to_wstring(i) + L"_1031.nlang3"), utf16));
+    }
+    REQUIRE(WriteTestFile(translations.File(L"index.txt"), std::string(200000, 'x')));
+    const auto files = gLanguageFiles, codes = gLanguageCodes, lcids = gLanguageLCIDs;
+    ScanLanguageFiles(translations.Path());
+    OptionsPlaces places = box.Places();
+    places.translationFolder = translations.Path();
+    const DWORD start = GetTickCount();
+    auto dialog = std::make_unique<TForm_Options>(nullptr, places);
+    dialog->DoCreate();
+    const DWORD elapsed = GetTickCount() - start;
+    gLanguageFiles = files, gLanguageCodes = codes, gLanguageLCIDs = lcids;
+    REQUIRE(dialog->ListView_Options_Language.Count() == 500);
+    std::vector<std::wstring> translators;
+    for (int i = 0; i < 500; ++i)
+        translators.push_back(dialog->ListView_Options_Language.Row(i).subItems.at(0));
+    CHECK(std::find(translators.begin(), translators.end(), L"Translator 499") != translators.end());
+    CHECK(elapsed < 5000);
+    MESSAGE("dialog with 500 languages made in " << elapsed << " ms");
+}
+
+TEST_CASE("options dialog: the navigation buttons carry their captions over the skin's bar") {
+    const std::wstring skins = L"" CX_SKINS_FOLDER_W;
+    gSkin = Skin::Load(skins + L"\\default", skins + L"\\default");
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(skins + L"\\stripe.png") > 0);
+    Sandbox box;
+    auto dialog = MakeDialog(box);
+    dialog->Show();
+    auto light = [](const Bitmap32& picture) {
+        int n = 0;
+        for (int y = 8; y < 30; ++y)
+            for (int x = 44; x < 170; ++x) {
+                const Argb p = picture.At(x, y);
+                n += RedOf(p) > 200 && GreenOf(p) > 200 && BlueOf(p) > 200 && (p >> 24) > 200 ? 1 : 0;
+            }
+        return n;
+    };
+    for (TDorranMouseImage3State* button :
+         {&dialog->DorranMouseImage3State1, &dialog->DorranMouseImage3State2,
+          &dialog->DorranMouseImage3State9}) {
+        CAPTURE(button->Name());
+        CHECK(light(button->Picture_Normal()) > 20);
+        CHECK(light(button->Picture_Pressed()) > 20);
+        // What the screen shows: the button's window over the bar.
+        HDC screen = GetDC(nullptr);
+        RECT r;
+        GetWindowRect(button->Handle(), &r);
+        int shown = 0;
+        for (int y = r.top + 8; y < r.top + 30; ++y)
+            for (int x = r.left + 44; x < r.left + 170; ++x) {
+                const COLORREF c = GetPixel(screen, x, y);
+                shown += GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200 ? 1 : 0;
+            }
+        ReleaseDC(nullptr, screen);
+        CHECK(shown > 20);
+    }
+    dialog->Hide();
+    gStripeSkinner.reset();
+    gSkin = Skin();
+}
+
+TEST_CASE("options dialog: each category opens on its first page with its first tab active") {
+    Sandbox box;
+    auto dialog = MakeDialog(box);
+    for (size_t c = 0; c < kOptionsCategories.size(); ++c) {
+        CAPTURE(c);
+        dialog->ShowCategory(2);
+        dialog->AdvOfficeTabSet1.SetActiveTabIndex(4);  // the drive cleaner's last tab
+        CHECK(dialog->PageControl1.ActivePageIndex() == kPageDc5);
+        dialog->ShowCategory(static_cast<int>(c));
+        CHECK(dialog->AdvOfficeTabSet1.ActiveTabIndex() == 0);
+        CHECK(dialog->PageControl1.ActivePageIndex() == kOptionsCategories[c].pages[0]);
+        CHECK(dialog->AdvOfficeTabSet1.AdvOfficeTabs.size() == kOptionsCategories[c].Pages().size());
+    }
+}
+
+TEST_CASE("options dialog: made at every start, in moments") {
+    // The program's own data, languages and skin beside it; the settings in a scratch key.
+    const std::wstring skins = L"" CX_SKINS_FOLDER_W;
+    const std::wstring program = skins.substr(0, skins.find_last_of(L"\\/"));
+    gSkin = Skin::Load(skins + L"\\default", skins + L"\\default");
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(skins + L"\\stripe.png") > 0);
+    const auto files = gLanguageFiles, codes = gLanguageCodes, lcids = gLanguageLCIDs;
+    ScanLanguageFiles(program + L"\\Translation");
+    Sandbox box;
+    OptionsPlaces places = box.Places();
+    places.dataFolder = program + L"\\data";
+    places.translationFolder = program + L"\\Translation";
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        LARGE_INTEGER f, a, b;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&a);
+        auto dialog = std::make_unique<TForm_Options>(nullptr, places);
+        dialog->DoCreate();
+        QueryPerformanceCounter(&b);
+        times.push_back(1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) /
+                        static_cast<double>(f.QuadPart));
+        CHECK(dialog->DummyDCTypes.TotalCount() > 0);  // the categories of the shipped dc.ini
+        CHECK(dialog->ListView_Options_Language.Count() >= 2);
+    }
+    gLanguageFiles = files, gLanguageCodes = codes, gLanguageLCIDs = lcids;
+    gStripeSkinner.reset();
+    gSkin = Skin();
+    std::sort(times.begin(), times.end());
+    MESSAGE("options dialog made in " << times[1] << " ms (median of 3)");
+    CHECK(times[1] < 1500.0);
 }

@@ -17,7 +17,9 @@
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
 #include "maintenance/drive_cleaner_rules.h"
+#include "maintenance/file_type_icons.h"
 #include "platform/forms/common_dialogs.h"
+#include "platform/graphics/image_decode.h"
 #include "shell/options_dialog.h"
 #include "shell/start_password.h"
 
@@ -304,15 +306,27 @@ void TForm_Options::FillDriveList() {
                                    : std::wstring());
         const UINT oldMode = SetErrorMode(0x8000);
         SHFILEINFOW info{};
-        const DWORD_PTR got = SHGetFileInfoW(rootPath.c_str(), 0, &info, sizeof(info), SHGFI_DISPLAYNAME);
+        const DWORD_PTR got = SHGetFileInfoW(rootPath.c_str(), 0, &info, sizeof(info),
+                                             SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON);
+        HICON icon = got ? info.hIcon : nullptr;
+        if (!icon) {
+            wchar_t path[MAX_PATH] = {};
+            lstrcpynW(path, rootPath.c_str(), MAX_PATH);
+            WORD index = 0;
+            icon = ExtractAssociatedIconW(GetModuleHandleW(nullptr), path, &index);
+        }
         SetErrorMode(oldMode);
         if (got) {
             std::wstring name = Trim(info.szDisplayName);
             name = Trim(name.substr(0, name.find(L'(')));
             if (!name.empty())
                 row.caption += L" " + name;
-            if (info.hIcon)
-                DestroyIcon(info.hIcon);
+        }
+        if (icon) {
+            const Bitmap32 picture = BitmapFromIcon(icon, 16);
+            if (!picture.Empty())
+                row.imageIndex = driveImages_.Add(picture);
+            DestroyIcon(icon);
         }
         ListView_Drives.AddRow(row);
     }
@@ -320,19 +334,24 @@ void TForm_Options::FillDriveList() {
 
 void TForm_Options::FillLanguageList() {
     ListView_Options_Language.Clear();
+    flags_.Clear();
     languageBaseNames_.clear();
-    const std::wstring folder = gProgramFolder + L"\\Translation\\";
+    const std::wstring folder = places_.translationFolder + L"\\";
     for (const LanguageMenuEntry& entry : LanguageMenuEntries()) {
         const int index = entry.helpContext - 1;
         if (index < 0 || index >= static_cast<int>(gLanguageFiles.size()))
             continue;
         const std::wstring base = gLanguageFiles[static_cast<size_t>(index)];
-        TLang lang;
-        lang.Load_Translation(folder + base + L".nlang3", folder + L"index.txt");
+        TLang lang;  // the translator's name needs no index: one file read per language
+        lang.Load_Translation(folder + base + L".nlang3", L"");
+        int flag = -1;
+        if (!entry.flagFile.empty())
+            if (const Bitmap32 picture = LoadPictureOrBlank(entry.flagFile); !picture.Empty())
+                flag = flags_.Add(picture);
         ListView_Options_Language.AddRow(
             {entry.caption,
              {lang.Get_StringW(L"MESSAGES", L"MESSAGE_TRANSLATOR_NAME"), std::to_wstring(index)},
-             -1,
+             flag,
              false});
         languageBaseNames_.push_back(base);
     }

@@ -148,9 +148,9 @@ void TForm_Options::LoadStartPassword() {
 void TForm_Options::ShowRcExceptions() {
     ListView_RC_Exceptions.Clear();
     for (const RcException& row : rcExceptions_) {
-        const wchar_t* kind = row.kind == RcExceptionKind::Key     ? L"Schlüssel"
-                              : row.kind == RcExceptionKind::Value ? L"Wert"
-                                                                   : L"";
+        const std::wstring kind = row.kind == RcExceptionKind::Key     ? MESSAGE_RC_KEY
+                                  : row.kind == RcExceptionKind::Value ? MESSAGE_RC_VALUE
+                                                                       : std::wstring();
         ListView_RC_Exceptions.AddRow({kind, {row.root, row.key, row.value}, -1, false});
     }
 }
@@ -467,12 +467,21 @@ bool TForm_Options::SAVE_OPTIONS() {
                        &RadioButton_DC_CheckInUse_Never});
     RegSaveCheckBox(root, key, CheckBox_Optionen_DC_RecycleFiles);
     if (ListView_Drives.Count() > 0) {
-        std::wstring drives;
+        std::wstring drives, listed;
         for (int i = 0; i < ListView_Drives.Count(); ++i) {
             const std::wstring caption = ListView_Drives.Row(i).caption;
-            if (ListView_Drives.Checked(i) && !caption.empty())
+            if (caption.empty())
+                continue;
+            listed += caption[0];
+            if (ListView_Drives.Checked(i))
                 drives += caption[0];
         }
+        // A chosen drive that is not attached now (an external disk) keeps its choice.
+        bool present = false;
+        for (wchar_t letter : StoredText(root, key, L"DC-Drives", present))
+            if (letter >= L'A' && letter <= L'Z' && listed.find(letter) == std::wstring::npos &&
+                drives.find(letter) == std::wstring::npos)
+                drives += letter;
         RegWriteString(root, key, L"DC-Drives", drives);
     }
     RegSaveCheckBox(root, key, CheckBox_DC_DontUseUndeleterDLL);
@@ -514,13 +523,7 @@ bool TForm_Options::SAVE_OPTIONS() {
         std::wstring names;
         for (const std::wstring& name : failedFiles_)
             names += L"\r\n" + places_.dataFolder + L"\\" + name;
-        const std::wstring* text = FindMessage(L"MESSAGE_OPTIONS_DATAFILE_NOT_SAVED");
-        ShowBox(
-            (text && !text->empty() ? *text
-                                    : std::wstring(L"These lists could not be saved; their previous contents "
-                                                   L"are kept:")) +
-                names,
-            MB_ICONEXCLAMATION);
+        ShowBox(MESSAGE_OPTIONS_DATAFILE_NOT_SAVED_CX16 + names, MB_ICONEXCLAMATION);
     }
     return failedFiles_.empty();
 }
