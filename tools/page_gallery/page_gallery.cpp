@@ -3,7 +3,8 @@
 // dialogs on their own. Run by tools/page-gallery, which turns the pictures into PNG files and an
 // index page.
 //
-//   page_gallery.exe OUTFOLDER [--lang de-de|en-us] [--only CLASS]
+//   page_gallery.exe OUTFOLDER [--lang de-de|en-us] [--only CLASS]   (forms.txt is appended to)
+//   page_gallery.exe OUTFOLDER --list                                (list.txt: the forms in order)
 #include <windows.h>
 
 #include <ole2.h>
@@ -199,13 +200,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     const std::wstring out = argv[1];
     std::wstring language = L"en-us", only;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        if (std::wstring(argv[i]) == L"--lang")
-            language = argv[i + 1];
-        else if (std::wstring(argv[i]) == L"--only")
-            only = argv[i + 1];
+    bool listOnly = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::wstring option = argv[i];
+        if (option == L"--list")
+            listOnly = true;
+        else if (option == L"--lang" && i + 1 < argc)
+            language = argv[++i];
+        else if (option == L"--only" && i + 1 < argc)
+            only = argv[++i];
     }
     LocalFree(argv);
+    if (listOnly) {
+        // The forms in the order they are pictured, one per line.
+        CreateDirectoryW(out.c_str(), nullptr);
+        std::ofstream names(std::filesystem::path(out + L"\\list.txt"), std::ios::binary);
+        for (std::wstring_view name : TranslationExportForms())
+            names << WideToUtf8(std::wstring(name)) << "\n";
+        return 0;
+    }
 
     InitRegistryLayer();
     InitEnvironmentGlobals();
@@ -228,7 +241,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     mainWindow->ShowMainmenu_Real();
     PumpFor(300);
 
-    std::ofstream list(std::filesystem::path(out + L"\\forms.txt"), std::ios::binary);
+    std::ofstream list(std::filesystem::path(out + L"\\forms.txt"), std::ios::binary | std::ios::app);
     for (std::wstring_view name : TranslationExportForms()) {
         if (!only.empty() && name != only)
             continue;
