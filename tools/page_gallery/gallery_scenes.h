@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,18 @@ struct GalleryScene {
     // Fills the shown page; may pump messages and run the page's operations. `workFolder` is a scratch
     // folder of the run for generated data (removed afterwards).
     std::function<void(Form& page, ShellServices& shell, const std::wstring& workFolder)> prepare;
+    // Makes the page in place of the page table's factory, where the gallery must give the page a
+    // stand-in of something this machine lacks (a service, a device); empty: the page table's.
+    std::function<std::unique_ptr<Form>(ShellServices* shell)> make;
 };
+
+inline GalleryScene MakeGalleryScene(decltype(GalleryScene::prepare) prepare,
+                                     decltype(GalleryScene::make) make = {}) {
+    GalleryScene scene;
+    scene.prepare = std::move(prepare);
+    scene.make = std::move(make);
+    return scene;
+}
 
 // Registers the scene of a form class (last registration wins).
 bool RegisterGalleryScene(std::wstring_view className, GalleryScene scene);
@@ -27,4 +39,4 @@ const GalleryScene* FindGalleryScene(std::wstring_view className);
 // GALLERY_SCENE(L"TForm_DC", [](Form& page, ShellServices& shell, const std::wstring& folder) {...});
 #define GALLERY_SCENE(className, ...)                                 \
     static const bool GALLERY_SCENE_CONCAT(kGalleryScene, __LINE__) = \
-        RegisterGalleryScene(className, GalleryScene{__VA_ARGS__})
+        RegisterGalleryScene(className, MakeGalleryScene(__VA_ARGS__))

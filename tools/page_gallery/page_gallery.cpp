@@ -127,6 +127,15 @@ BOOL CALLBACK CollectOwnWindow(HWND hwnd, LPARAM list) {
     return TRUE;
 }
 
+BOOL CALLBACK LastButton(HWND hwnd, LPARAM found) {
+    wchar_t cls[16] = {};
+    GetClassNameW(hwnd, cls, 15);
+    if (lstrcmpiW(cls, L"Button") == 0 && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) &&
+        (GetWindowLongW(hwnd, GWL_STYLE) & 0x0F) <= BS_DEFPUSHBUTTON)
+        *reinterpret_cast<HWND*>(found) = hwnd;
+    return TRUE;
+}
+
 class BoxWatch {
 public:
     BoxWatch() : thread_([this] { Run(); }) {}
@@ -156,8 +165,13 @@ private:
                     wchar_t caption[256] = {};
                     GetWindowTextW(hwnd, caption, 255);
                     DebugLog(std::wstring(L"gallery: closing a box nobody asked for: ") + caption);
-                    PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
-                    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                    // The box's last button (OK, No or Cancel), else the window's own close.
+                    HWND button = nullptr;
+                    EnumChildWindows(hwnd, LastButton, reinterpret_cast<LPARAM>(&button));
+                    if (button)
+                        PostMessageW(button, BM_CLICK, 0, 0);
+                    else
+                        PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 }
             }
             seen = std::move(still);
@@ -225,6 +239,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     OleInitialize(nullptr);
     gProcessPendingMessages = [] { App().ProcessMessages(); };
     RegisterModulePages();
+    for (const auto& [name, scene] : Scenes())
+        if (scene.make)
+            RegisterPageFactory(name, scene.make);
     gLanguageName = language;
     gLanguageLCID = language == L"de-de" ? 7 : 9;
     LoadLanguage(TranslationFolder(), gLanguageName);

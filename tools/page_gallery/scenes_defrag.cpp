@@ -18,6 +18,32 @@ const bool kSimulated = [] {
     return true;
 }();
 
+// The engine runs in-process on the simulated volumes: the service is a stand-in that is installed and
+// running, so the page starts at once and never asks the machine's service manager.
+class SimulatedService final : public DefragServiceControl {
+public:
+    bool IsInstalled() override { return true; }
+    int RunInstaller() override { return 0; }
+    bool IsRunning() override { return true; }
+    bool TryStart() override { return true; }
+    bool SendStop() override { return true; }
+    bool SetStartType(DWORD) override { return true; }
+    void Sleep(DWORD ms) override { ::Sleep(ms); }
+    void PumpMessages() override { App().ProcessMessages(); }
+};
+
+std::unique_ptr<Form> MakeSimulatedPage(ShellServices* shell) {
+    (void)kSimulated;
+    DefragEngineSource source;
+    source.makeService = [] { return std::make_unique<SimulatedService>(); };
+    source.driveSpace = [](wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {
+        totalBytes = (letter == L'C' ? 120LL : 500LL) << 30;
+        freeBytes = totalBytes / 3;
+        return true;
+    };
+    return MakePage<TForm_DEFRAG>(shell, std::move(source));
+}
+
 void PumpFor(DWORD ms) {
     const ULONGLONG end = GetTickCount64() + ms;
     while (GetTickCount64() < end) {
@@ -37,29 +63,32 @@ TTreeData_Defrag* RowOf(TForm_DEFRAG& page, int index, TreeNodeBase** nodeOut = 
 
 }  // namespace
 
-GALLERY_SCENE(L"TForm_DEFRAG", [](Form& form, ShellServices&, const std::wstring&) {
-    (void)kSimulated;
-    auto& page = static_cast<TForm_DEFRAG&>(form);
-    for (int i = 0; i < 600 && page.Drives().Empty(); ++i)
-        PumpFor(50);
-    if (page.Drives().Empty())
-        return;
-    TreeNodeBase* node = nullptr;
-    // C analysed, D being defragmented and selected.
-    RowOf(page, 0, &node);
-    page.Drives().ClearSelection();
-    page.Drives().SetSelected(node, true);
-    page.AdvToolBarButton_Defrag_AnalyseClick();
-    for (int i = 0; i < 200 && RowOf(page, 0)->Files == 0; ++i)
-        PumpFor(50);
-    RowOf(page, 1, &node);
-    page.Drives().ClearSelection();
-    page.Drives().SetSelected(node, true);
-    page.Drives().SetFocusedNode(node);
-    page.AdvToolBarButton_Defrag_AnalyseClick();
-    for (int i = 0; i < 200 && RowOf(page, 1)->Files == 0; ++i)
-        PumpFor(50);
-    page.StartDefrag(kDefragMethodSmart);
-    PumpFor(1500);
-    page.RepaintClusterMap();
-});
+GALLERY_SCENE(
+    L"TForm_DEFRAG",
+    [](Form& form, ShellServices&, const std::wstring&) {
+        (void)kSimulated;
+        auto& page = static_cast<TForm_DEFRAG&>(form);
+        for (int i = 0; i < 600 && page.Drives().Empty(); ++i)
+            PumpFor(50);
+        if (page.Drives().Empty())
+            return;
+        TreeNodeBase* node = nullptr;
+        // C analysed, D being defragmented and selected.
+        RowOf(page, 0, &node);
+        page.Drives().ClearSelection();
+        page.Drives().SetSelected(node, true);
+        page.AdvToolBarButton_Defrag_AnalyseClick();
+        for (int i = 0; i < 200 && RowOf(page, 0)->Files == 0; ++i)
+            PumpFor(50);
+        RowOf(page, 1, &node);
+        page.Drives().ClearSelection();
+        page.Drives().SetSelected(node, true);
+        page.Drives().SetFocusedNode(node);
+        page.AdvToolBarButton_Defrag_AnalyseClick();
+        for (int i = 0; i < 200 && RowOf(page, 1)->Files == 0; ++i)
+            PumpFor(50);
+        page.StartDefrag(kDefragMethodSmart);
+        PumpFor(1500);
+        page.RepaintClusterMap();
+    },
+    MakeSimulatedPage);
