@@ -332,6 +332,7 @@ void TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                                                   std::int64_t& totalSize,
                                                   std::int64_t& totalBlocks) {
     totalFiles = totalSize = totalBlocks = 0;
+    stopped_ = false;  // each run counts afresh, also after a stopped one
     for (const auto& item : items_) {
         if (stopped_)
             break;
