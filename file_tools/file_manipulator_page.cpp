@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "core/environment.h"
+#include "file_tools/file_wiper.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
@@ -57,6 +58,10 @@ std::vector<std::wstring> CommandLineArguments() {
 const wchar_t kReadWriteError[] =
     L"Beim Lesen oder Schreiben trat ein Fehler auf; evtl. ist der Datenträger voll. Es wurde nichts "
     L"Unvollständiges zurückgelassen, die Originaldateien sind unverändert.";
+
+// The plain file could not be wiped after encryption (in use, or a write failed).
+const wchar_t kOriginalKept[] =
+    L"Die Originaldatei konnte nicht vernichtet werden und ist noch vorhanden:\r\n";
 
 }  // namespace
 
@@ -266,7 +271,7 @@ void TForm_FM::BuildCryptPages() {
     CheckBox_CreateEXE.SetVisible(false);  // shown once the self-decrypting stub ships beside the program
     CheckBox_DeleteOrginal.SetParent(&TabSheet4);
     CheckBox_DeleteOrginal.Tag = 1;
-    CheckBox_DeleteOrginal.SetCaption(L"Originaldatei danach überschreiben und löschen");
+    CheckBox_DeleteOrginal.SetCaption(L"Originaldatei danach mit dem File Wiper vernichten");
     CheckBox_DeleteOrginal.SetBounds(16, 212, 520, 20);
 
     PlaceHeader(Image_Decrypt, HTMLabel_Decrypt, &TabSheet5,
@@ -567,14 +572,29 @@ void TForm_FM::DO_CRYPT() {
     request.password = Edit_Crypt_Passwort.Text();
     request.passwordRepeat = Edit_Crypt_Passwort2.Text();
     request.createExe = CheckBox_CreateEXE.Checked();
-    request.deleteOriginal = CheckBox_DeleteOrginal.Checked();
+    // The plain file goes only after everything else succeeded, and through the wiper: a plain
+    // delete would leave it to any undeleter.
+    request.deleteOriginal = false;
+    const bool wipeOriginal = CheckBox_DeleteOrginal.Checked();
     CryptStatus status = CryptStatus::Failed;
+    bool originalKept = false;
     RunOnWorkingPage(kPageCrypt, MESSAGE_FED_DECRYPT_FILEEXISTS, [&](const FileToolHooks& hooks) {
         status = EncryptFileToCrypted(request, hooks, core_);
+        if (status == CryptStatus::Success && wipeOriginal) {
+            TFileWiper wiper(core_);
+            wiper.USE_WIPE_METHOD = kWipeStandard;
+            int errors = 0, wiped = 0;
+            if (wiper.Add_File(request.file))
+                wiper.Wipe(errors, wiped);
+            originalKept = wiped != 1;
+        }
     });
     switch (status) {
         case CryptStatus::Success:
-            ShowInfo(MESSAGE_FED_CRYPT_SUCCESS);
+            if (originalKept)
+                ShowWarning(MESSAGE_FED_CRYPT_SUCCESS + L"\r\n" + kOriginalKept + request.file);
+            else
+                ShowInfo(MESSAGE_FED_CRYPT_SUCCESS);
             break;
         case CryptStatus::NoFile:
             ShowWarning(MESSAGE_FED_CRYPT_NOFILE);

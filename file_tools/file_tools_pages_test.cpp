@@ -375,7 +375,15 @@ TEST_CASE("encrypt and decrypt through the page; a wrong password loses nothing;
     CHECK(ReadTestFile(file) == content);
     CHECK(Exists(file + L".crypted"));
 
-    REQUIRE(DeleteFileW(file.c_str()));
+    // With the option the plain file is wiped (overwritten, renamed, deleted) after the encryption.
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State3);
+    page.CheckBox_DeleteOrginal.SetChecked(true);
+    f.shell.answer = 6;  // replace the old .crypted
+    page.AdvGlowButton_StartClick();
+    CHECK(f.shell.infos.back() == MESSAGE_FED_CRYPT_SUCCESS);
+    CHECK_FALSE(Exists(file));
+
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State4);
     page.Edit_Decrypt.SetText(L"Geheim12");
     page.AdvGlowButton_StartClick();
     CHECK(f.shell.infos.back() == MESSAGE_FED_DECRYPT_SUCCESS);

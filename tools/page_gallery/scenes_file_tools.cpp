@@ -1,6 +1,8 @@
 // tools/page_gallery/scenes_file_tools.cpp — the file tools' pages with real data: the wiper's list
 // holds generated files, a folder and a drive's free space; the manipulator shows the join page
 // with a split file chosen.
+#include <windows.h>
+
 #include <string>
 
 #include "file_tools/file_manipulator_page.h"
@@ -14,6 +16,7 @@ GALLERY_SCENE(L"TForm_FW", [](Form& form, ShellServices&, const std::wstring& wo
     if (!page)
         return;
     const std::wstring folder = work + L"\\fw_files";
+    CreateDirectoryW(folder.c_str(), nullptr);
     MakeFileTree(folder + L"\\Old projects", 40, 2000);
     std::vector<std::wstring> dropped = {folder + L"\\Old projects"};
     for (const wchar_t* name :
