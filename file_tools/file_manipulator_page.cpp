@@ -301,7 +301,7 @@ void TForm_FM::ApplyStripeIcons(const TStripeSkinner& stripe) {
         background = gSkin.Picture(L"navi.bmp");
     if (background.Width() < kNaviWidth || background.Height() < 168) {
         background = Bitmap32(kNaviWidth, 480);
-        background.Fill(0xFFECF0F6);
+        background.Fill(0xFF2A3542);  // the skin's navigation captions are light
     }
     Image_Navi_Back.SetPicture(background);
     const std::pair<TDorranMouseImage3State*, std::wstring> selectors[] = {

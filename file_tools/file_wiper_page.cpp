@@ -14,6 +14,7 @@
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
+#include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
 #include "shell/shell_services.h"
@@ -111,14 +112,14 @@ void TForm_FW::Build() {
         int width;
     };
     const Tool tools[] = {
-        {AdvToolBarButton_FW_Start, L"Vernichten", 78},
-        {AdvToolBarButton_FW_Stop, L"Stop", 60},
-        {AdvToolBarButton_FW_DeleteList, L"Liste löschen", 84},
-        {AdvToolBarButton_FW_DeleteSelectedFromList, L"Aus Liste entfernen", 110},
-        {AdvToolBarButton_FW_AddFolder3, L"Ordner", 60},
-        {AdvToolBarButton_FW_AddFiles3, L"Datei(en)", 66},
-        {AdvToolBarButton_FW_AddRecycleBin, L"Papierkorb", 74},
-        {AdvGlowButton_FreeSpace, L"Freier Speicherplatz", 120},
+        {AdvToolBarButton_FW_Start, L"Vernichten", 64},
+        {AdvToolBarButton_FW_Stop, L"Stop", 56},
+        {AdvToolBarButton_FW_DeleteList, L"Liste löschen", 72},
+        {AdvToolBarButton_FW_DeleteSelectedFromList, L"Aus Liste entfernen", 96},
+        {AdvToolBarButton_FW_AddFolder3, L"Ordner", 56},
+        {AdvToolBarButton_FW_AddFiles3, L"Datei(en)", 62},
+        {AdvToolBarButton_FW_AddRecycleBin, L"Papierkorb", 72},
+        {AdvGlowButton_FreeSpace, L"Freier Speicherplatz", 90},
     };
     int left = 4;
     int image = 2;
@@ -142,8 +143,8 @@ void TForm_FW::Build() {
         button->ImageIndex = image0++;
         button->SetAnchors({false, true, true, false});
     }
-    AdvGlowButton_Mainmenu.SetBounds(826 - 124, 4, 120, kToolBarHeight - 8);
-    AdvGlowButton_Options.SetBounds(826 - 124 - 124, 4, 120, kToolBarHeight - 8);
+    AdvGlowButton_Mainmenu.SetBounds(826 - 114, 4, 110, kToolBarHeight - 8);
+    AdvGlowButton_Options.SetBounds(826 - 228, 4, 110, kToolBarHeight - 8);
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) {
         if (Shell())
@@ -373,8 +374,10 @@ void TForm_FW::ApplyStripeIcons(const TStripeSkinner& stripe) {
     for (const auto& [image, cell] : small)
         if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
             image->SetPicture(picture);
-    if (stripe.CopyToPicture(128, picture, 94, false, 1.0f))
-        Image_NothingDoneYet.SetPicture(picture);
+    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
+    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 94, false, 1.0f))
+        placeholder = picture;
+    Image_NothingDoneYet.SetPicture(placeholder);
 }
 
 void TForm_FW::SetStatus(const std::wstring& html) {
