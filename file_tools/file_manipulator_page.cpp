@@ -8,7 +8,9 @@
 #include <cwctype>
 
 #include "core/environment.h"
+#include "core/files.h"
 #include "file_tools/file_wiper.h"
+#include "file_tools/self_decrypting.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
@@ -63,6 +65,15 @@ const wchar_t kReadWriteError[] =
 const wchar_t kOriginalKept[] =
     L"Die Originaldatei konnte nicht vernichtet werden und ist noch vorhanden:\r\n";
 
+// The self-decrypting program could not be made (%1 the program, %2 the encrypted file).
+const wchar_t kExeFailed[] =
+    L"Die selbstentschlüsselnde Datei %1 konnte nicht erstellt werden (EXEDecrypt.exe fehlt, der "
+    L"Datenträger ist voll oder eine alte Datei dieses Namens ist gesperrt). Die verschlüsselte Datei %2 "
+    L"und die Originaldatei sind erhalten.";
+// The user kept an existing program of that name.
+const wchar_t kExeKept[] =
+    L"Die Datei wurde verschlüsselt; die vorhandene selbstentschlüsselnde Datei wurde nicht ersetzt:\r\n";
+
 }  // namespace
 
 TForm_FM::TForm_FM(ShellServices* shell) : TForm_FM(shell, DefaultCoreFileRoutines()) {}
@@ -70,6 +81,7 @@ TForm_FM::TForm_FM(ShellServices* shell) : TForm_FM(shell, DefaultCoreFileRoutin
 TForm_FM::TForm_FM(ShellServices* shell, CoreFileRoutines core)
     : ModulePage(shell, L"Form_FM"), core_(std::move(core)) {
     StartArguments = CommandLineArguments();
+    StubPath = gProgramFolder + L"\\EXEDecrypt.exe";
     Build();
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
@@ -268,7 +280,6 @@ void TForm_FM::BuildCryptPages() {
     CheckBox_CreateEXE.Tag = 1;
     CheckBox_CreateEXE.SetCaption(L"Selbstentschlüsselnde Datei erstellen (.exe, englische Oberfläche)");
     CheckBox_CreateEXE.SetBounds(16, 188, 520, 20);
-    CheckBox_CreateEXE.SetVisible(false);  // shown once the self-decrypting stub ships beside the program
     CheckBox_DeleteOrginal.SetParent(&TabSheet4);
     CheckBox_DeleteOrginal.Tag = 1;
     CheckBox_DeleteOrginal.SetCaption(L"Originaldatei danach mit dem File Wiper vernichten");
@@ -578,9 +589,23 @@ void TForm_FM::DO_CRYPT() {
     const bool wipeOriginal = CheckBox_DeleteOrginal.Checked();
     CryptStatus status = CryptStatus::Failed;
     bool originalKept = false;
+    std::wstring exeProblem;
     RunOnWorkingPage(kPageCrypt, MESSAGE_FED_DECRYPT_FILEEXISTS, [&](const FileToolHooks& hooks) {
         status = EncryptFileToCrypted(request, hooks, core_);
-        if (status == CryptStatus::Success && wipeOriginal) {
+        const std::wstring crypted = Trim(request.file) + L".crypted";
+        if (status == CryptStatus::Success && request.createExe) {
+            // The program replaces the .crypted file only once it is complete; until then both the
+            // plain file and the .crypted file stay.
+            const std::wstring target = Trim(request.file) + L".exe";
+            if (FileExists(target) && !hooks.ConfirmReplace(target)) {
+                exeProblem = kExeKept + target;
+            } else if (!CreateSelfDecryptingProgram(StubPath, crypted, target)) {
+                exeProblem = ReplaceAll(ReplaceAll(kExeFailed, L"%1", target), L"%2", crypted);
+            } else {
+                DeleteFileW(crypted.c_str());
+            }
+        }
+        if (status == CryptStatus::Success && wipeOriginal && exeProblem.empty()) {
             TFileWiper wiper(core_);
             wiper.USE_WIPE_METHOD = kWipeStandard;
             int errors = 0, wiped = 0;
@@ -591,7 +616,9 @@ void TForm_FM::DO_CRYPT() {
     });
     switch (status) {
         case CryptStatus::Success:
-            if (originalKept)
+            if (!exeProblem.empty())
+                ShowError(exeProblem);
+            else if (originalKept)
                 ShowWarning(MESSAGE_FED_CRYPT_SUCCESS + L"\r\n" + kOriginalKept + request.file);
             else
                 ShowInfo(MESSAGE_FED_CRYPT_SUCCESS);

@@ -58,6 +58,8 @@ public:
 
     // The start switch and its file (from the command line; tests set them).
     std::vector<std::wstring> StartArguments;
+    // The stub of self-decrypting programs (EXEDecrypt.exe in the program folder).
+    std::wstring StubPath;
 
     AdvPanel AdvPanel_ControlBar{this, L"AdvPanel_ControlBar"};
     GlowButton AdvGlowButton_Mainmenu{this, L"AdvGlowButton_Mainmenu"};

@@ -389,3 +389,95 @@ TEST_CASE("encrypt and decrypt through the page; a wrong password loses nothing;
     CHECK(f.shell.infos.back() == MESSAGE_FED_DECRYPT_SUCCESS);
     CHECK(ReadTestFile(file) == content);
 }
+
+namespace {
+
+// Runs a program and returns its exit code (-1 when it did not start or end within a minute).
+int RunProgram(const std::wstring& path, const std::wstring& arguments) {
+    std::wstring line = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return -1;
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+TEST_CASE("a self-decrypting program made through the page decrypts itself") {
+    ManipulatorFixture f;
+    ProbedManipulatorPage& page = *f.page;
+    // The stub is copied so that the program's output lands in the scratch folder.
+    page.StubPath = TestDistFolder() + L"\\EXEDecrypt.exe";
+    REQUIRE(Exists(page.StubPath));
+    const std::string content = Bytes(700001, 11);
+    const std::wstring file = f.folder.File(L"report.pdf");
+    REQUIRE(WriteTestFile(file, content));
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State3);
+    page.AdvFileNameEdit_Crypt.SetText(file);
+    page.Edit_Crypt_Passwort.SetText(L"Pass-word");
+    page.Edit_Crypt_Passwort2.SetText(L"Pass-word");
+    page.CheckBox_CreateEXE.SetChecked(true);
+    page.CheckBox_DeleteOrginal.SetChecked(true);
+    page.AdvGlowButton_StartClick();
+    CHECK(f.shell.infos == std::vector<std::wstring>{MESSAGE_FED_CRYPT_SUCCESS});
+    const std::wstring program = file + L".exe";
+    REQUIRE(Exists(program));
+    CHECK_FALSE(Exists(file + L".crypted"));
+    CHECK_FALSE(Exists(file));  // wiped after the program was complete
+    const std::string stub = ReadTestFile(page.StubPath);
+    const std::string made = ReadTestFile(program);
+    REQUIRE(made.size() == stub.size() + 15 + 32 + content.size() + 14);
+    CHECK(made.compare(0, stub.size(), stub) == 0);
+
+    CHECK(RunProgram(program, L"/password:Pass-wore") == 2);  // wrong: nothing written
+    CHECK_FALSE(Exists(file));
+    REQUIRE(RunProgram(program, L"/password:Pass-word") == 0);
+    CHECK(ReadTestFile(file) == content);
+    CHECK(RunProgram(program, L"/password:Pass-word") == 4);  // never replaces silently
+    CHECK(ReadTestFile(file) == content);
+
+    // A program whose payload was cut off refuses.
+    const std::wstring cut = f.folder.File(L"cut.bin.exe");
+    REQUIRE(WriteTestFile(cut, made.substr(0, made.size() - 20)));
+    CHECK(RunProgram(cut, L"/password:Pass-word") == 3);
+    CHECK_FALSE(Exists(f.folder.File(L"cut.bin")));
+}
+
+TEST_CASE("a locked old program keeps the plain file and the .crypted file") {
+    ManipulatorFixture f;
+    ProbedManipulatorPage& page = *f.page;
+    page.StubPath = TestDistFolder() + L"\\EXEDecrypt.exe";
+    const std::wstring file = f.folder.File(L"notes.txt");
+    REQUIRE(WriteTestFile(file, Bytes(5000)));
+    REQUIRE(WriteTestFile(file + L".exe", "old program"));
+    HANDLE lock = CreateFileW((file + L".exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(lock != INVALID_HANDLE_VALUE);
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State3);
+    page.AdvFileNameEdit_Crypt.SetText(file);
+    page.Edit_Crypt_Passwort.SetText(L"abcd");
+    page.Edit_Crypt_Passwort2.SetText(L"abcd");
+    page.CheckBox_CreateEXE.SetChecked(true);
+    page.CheckBox_DeleteOrginal.SetChecked(true);
+    f.shell.answer = 6;  // yes, replace the old program
+    page.AdvGlowButton_StartClick();
+    CloseHandle(lock);
+    CHECK(f.shell.errors.size() == 1);
+    CHECK(Exists(file));
+    CHECK(Exists(file + L".crypted"));
+    CHECK(ReadTestFile(file + L".exe") == "old program");
+
+    // Without a stub nothing is lost either.
+    page.StubPath = f.folder.File(L"missing\\EXEDecrypt.exe");
+    page.AdvGlowButton_StartClick();
+    CHECK(f.shell.errors.size() == 2);
+    CHECK(Exists(file));
+    CHECK(Exists(file + L".crypted"));
+}
