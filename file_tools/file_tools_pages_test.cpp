@@ -183,6 +183,27 @@ TEST_CASE("Stop ends a wipe within 100 ms, keeps the file, and the next run coun
     CHECK(page.Engine().Items().empty());
 }
 
+TEST_CASE("a listed junction is removed as a link; the folder it leads to stays whole") {
+    WiperPageFixture f;
+    REQUIRE(WriteTestFile(f.folder.File(L"target\\keep.txt"), "keep"));
+    REQUIRE(WriteTestFile(f.folder.File(L"plain\\gone.txt"), "gone"));
+    REQUIRE(MakeJunction(f.folder.File(L"link"), f.folder.File(L"target")));
+    f.page->DropPaths({f.folder.File(L"link"), f.folder.File(L"plain")});
+    REQUIRE(f.page->Engine().Items().size() == 2);
+    f.page->AdvToolBarButton_FW_StartClick();
+    CHECK(ReadTestFile(f.folder.File(L"target\\keep.txt")) == "keep");
+    CHECK_FALSE(Exists(f.folder.File(L"plain\\gone.txt")));
+    CHECK(f.page->LastFilesWiped == 1);
+    if (Exists(f.folder.File(L"link"))) {
+        // A system that cannot unlink it (Wine): the link stays listed as an error.
+        CHECK(f.page->Engine().Items().size() == 1);
+        CHECK(f.page->LastErrors == 1);
+    } else {
+        CHECK(f.page->Engine().Items().empty());
+        CHECK(f.page->LastErrors == 0);
+    }
+}
+
 TEST_CASE("the recycle-bin switch: empty bins only say so; bins with files end in the question") {
     TempFolder drive;
     {
