@@ -118,6 +118,37 @@ TEST_CASE("free space: dummy files fill the drive, get their passes and are dele
     CHECK(calls->counters[L"Files_wiped"] == dummies + 1);
 }
 
+TEST_CASE("free space: a dummy that cannot be wiped is an error and the item is not done") {
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
+        return;
+    const std::wstring root = std::wstring(1, drive) + L":";
+    // A first run shows which write is the first pass over a dummy file; the second fails it.
+    auto run = [&](int failWrite, std::shared_ptr<WipeRecord>& record, int& errors) {
+        record = std::make_shared<WipeRecord>();
+        record->failWrite = failWrite;
+        TFileWiper wiper(TestCoreRoutines(std::make_shared<CoreCallRecord>()), MakeRecordingWipeIo(record));
+        wiper.USE_WIPE_METHOD = kWipeStandard;
+        REQUIRE(wiper.Add_FreeDiskSpace(drive, L"Free space"));
+        int wiped = 0;
+        wiper.Wipe(errors, wiped);
+        return wiper.Items().size();
+    };
+    std::shared_ptr<WipeRecord> record;
+    int errors = -1;
+    REQUIRE(run(-1, record, errors) == 0);
+    CHECK(errors == 0);
+    int firstPass = -1;
+    for (std::size_t i = 0; i < record->writes.size() && firstPass < 0; ++i)
+        if (record->writes[i].mode != WipeOpen::CreateDummy)
+            firstPass = static_cast<int>(i);
+    REQUIRE(firstPass > 0);
+    EmptyDrive(drive);
+    CHECK(run(firstPass, record, errors) == 1);  // the item stays for another try
+    CHECK(errors >= 1);
+    EmptyDrive(drive);
+}
+
 TEST_CASE("a full disk: a clear error, no partial output, the source untouched") {
     const wchar_t drive = PrepareCappedDrive();
     if (!drive)

@@ -446,7 +446,7 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
                 break;
             }
             case kWipeItemFreeSpace:
-                item.Done = WipeFreeSpace(item);
+                item.Done = WipeFreeSpace(item, errors);
                 break;
             default:
                 break;
