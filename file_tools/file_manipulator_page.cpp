@@ -10,6 +10,7 @@
 #include "core/environment.h"
 #include "core/files.h"
 #include "file_tools/file_wiper.h"
+#include "file_tools/page_hooks.h"
 #include "file_tools/self_decrypting.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
@@ -480,8 +481,7 @@ void TForm_FM::RunOnWorkingPage(int page,
     runningPage_ = page;
     PageControl1.SetActivePageIndex(kPageWorking);
     RunLongOperation([&](const OperationHooks& hooks) {
-        FileToolHooks fileHooks;
-        static_cast<OperationHooks&>(fileHooks) = hooks;
+        FileToolHooks fileHooks = ThrottledPageHooks(hooks);
         fileHooks.confirmReplace = [this, &replaceQuestion](const std::wstring&) {
             return AskYesOrNo(replaceQuestion, 7) == 6;
         };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,7 @@ TEST_CASE("Stop ends a wipe within 100 ms, keeps the file, and the next run coun
         if (position > 1)
             longestStep = std::max(longestStep, now - lastStep);
         lastStep = now;
-        if (position == 8) {
+        if (position >= 8 && stopAt == std::chrono::steady_clock::time_point{}) {
             page.DropPaths({dropped});  // ignored: the list must not change during a run
             stopAt = std::chrono::steady_clock::now();
             page.AdvToolBarButton_FW_StopClick();
@@ -358,7 +359,7 @@ TEST_CASE("joining with a damaged index or a missing piece says so and writes no
 TEST_CASE("encrypt and decrypt through the page; a wrong password loses nothing; Abort removes the output") {
     ManipulatorFixture f;
     ProbedManipulatorPage& page = *f.page;
-    const std::string content = Bytes(1500000, 3);
+    const std::string content = Bytes(24u << 20, 3);
     const std::wstring file = f.folder.File(L"secret.zip");
     REQUIRE(WriteTestFile(file, content));
     page.DorranMouseImage3State1Click(page.DorranMouseImage3State3);
@@ -371,7 +372,7 @@ TEST_CASE("encrypt and decrypt through the page; a wrong password loses nothing;
 
     page.Edit_Crypt_Passwort2.SetText(L"Geheim12");
     page.atStep = [&](std::int64_t position) {
-        if (position > 600000)
+        if (position > (8 << 20))
             page.AdvGlowButton_AbortClick();
     };
     page.AdvGlowButton_StartClick();
@@ -501,4 +502,87 @@ TEST_CASE("a locked old program keeps the plain file and the .crypted file") {
     CHECK(f.shell.errors.size() == 2);
     CHECK(Exists(file));
     CHECK(Exists(file + L".crypted"));
+}
+
+namespace {
+
+double Seconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of five interleaved runs each (the disk cache treats both alike).
+// `reset` removes the outputs before each run, so that no run pays for removing the last one's.
+double Ratio(const char* name,
+             const std::function<void()>& page,
+             const std::function<void()>& engine,
+             const std::function<void()>& reset) {
+    double pageBest = 1e9, engineBest = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        reset();
+        engineBest = std::min(engineBest, Seconds(engine));
+        reset();
+        pageBest = std::min(pageBest, Seconds(page));
+    }
+    MESSAGE("BENCH ", std::string(name), " page ", pageBest, " s, engine ", engineBest, " s, ratio ",
+            pageBest / engineBest);
+    return pageBest / engineBest;
+}
+
+}  // namespace
+
+TEST_CASE("the pages' progress adds little to the engines alone (goal: 5 %)") {
+    ManipulatorFixture f;
+    ProbedManipulatorPage& page = *f.page;
+    const std::wstring file = f.folder.File(L"bench.bin");
+    REQUIRE(WriteTestFile(file, Bytes(64u << 20)));
+    const CoreFileRoutines core = TestCoreRoutines(f.calls);
+    f.shell.answer = 6;
+
+    // Encryption (blowfish_cbc).
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State3);
+    page.AdvFileNameEdit_Crypt.SetText(file);
+    page.Edit_Crypt_Passwort.SetText(L"benchmark");
+    page.Edit_Crypt_Passwort2.SetText(L"benchmark");
+    EncryptRequest request;
+    request.file = file;
+    request.password = request.passwordRepeat = L"benchmark";
+    FileToolHooks replace;
+    replace.confirmReplace = [](const std::wstring&) { return true; };
+    bool allDone = true;
+    const double crypt = Ratio(
+        "fm_page_crypt", [&] { page.AdvGlowButton_StartClick(); },
+        [&] { allDone = EncryptFileToCrypted(request, replace, core) == CryptStatus::Success && allDone; },
+        [&] { DeleteFileW((file + L".crypted").c_str()); });
+    // The goal is 1.05; on a machine shared with other work single runs vary by more than that, so
+    // only a gross overhead (a window update per step) fails here.
+    WARN(crypt <= 1.05);
+    CHECK(crypt <= 1.5);
+
+    // Splitting (split_join) into 8 MiB pieces.
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State1);
+    page.AdvFileNameEdit_Split.SetText(file);
+    page.RadioButton_SplitUSER.SetChecked(true);
+    page.SpinEdit_KB.SetValue(8192);
+    SplitRequest split;
+    split.file = file;
+    split.pieceSize = 8 << 20;
+    // A bigger file: splitting runs at memory speed, and the ratio should not measure the timer.
+    REQUIRE(WriteTestFile(file, Bytes(256u << 20)));
+    const double splitRatio = Ratio(
+        "fm_page_split", [&] { page.AdvGlowButton_StartClick(); },
+        [&] { allDone = SplitFile(split, FileToolHooks{}, core).status == SplitStatus::Success && allDone; },
+        [&] {
+            DeleteFileW((file + L".partX").c_str());
+            for (int n = 0; n < 32; ++n) {
+                wchar_t piece[16];
+                swprintf(piece, 16, L".part%05X", n);
+                DeleteFileW((file + piece).c_str());
+            }
+        });
+    WARN(splitRatio <= 1.05);
+    CHECK(splitRatio <= 1.5);
+    CHECK(allDone);
+    CHECK(f.shell.errors.empty());
 }

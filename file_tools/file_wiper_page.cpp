@@ -11,6 +11,7 @@
 #include <cwctype>
 
 #include "core/environment.h"
+#include "file_tools/page_hooks.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
@@ -627,8 +628,7 @@ void TForm_FW::AdvToolBarButton_FW_StartClick() {
     ProgressBar_FW.SetVisible(false);
     SetStatus(MESSAGEHTML_FW_STATUS_PREPARING);
     const OperationOutcome outcome = RunLongOperation([&](const OperationHooks& hooks) {
-        FW.Hooks.continueAfterStep = hooks.continueAfterStep;
-        FW.Hooks.showProgress = hooks.showProgress;
+        FW.Hooks = ThrottledPageHooks(hooks);
         std::int64_t files = 0, size = 0, blocks = 0;
         FW.Prepare_CountFiles_and_TotalSize(files, size, blocks);
         if (!hooks.Continue()) {
