@@ -356,6 +356,46 @@ TEST_CASE("joining with a damaged index or a missing piece says so and writes no
     CHECK(Exists(file + L".part00000"));
 }
 
+TEST_CASE("damaged .crypted files end with the decryption error and write nothing") {
+    ManipulatorFixture f;
+    ProbedManipulatorPage& page = *f.page;
+    const std::string good = [&] {
+        const std::wstring plain = f.folder.File(L"good.txt");
+        REQUIRE(WriteTestFile(plain, Bytes(4000)));
+        EncryptRequest request;
+        request.file = plain;
+        request.password = request.passwordRepeat = L"secret";
+        REQUIRE(EncryptFileToCrypted(request, FileToolHooks{}, TestCoreRoutines(f.calls)) ==
+                CryptStatus::Success);
+        return ReadTestFile(plain + L".crypted");
+    }();
+    std::string wrongDigest = good;
+    wrongDigest[0] = wrongDigest[0] == 'A' ? 'B' : 'A';
+    struct Case {
+        const wchar_t* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{L"short.txt.crypted", good.substr(0, 20)},
+                          {L"cut.txt.crypted", good.substr(0, good.size() - 100)},
+                          {L"digest.txt.crypted", wrongDigest},
+                          {L"lower.txt.crypted", "0123456789abcdef0123456789abcdef" + good.substr(32)}};
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State4);
+    page.Edit_Decrypt.SetText(L"secret");
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name, c.name + wcslen(c.name)));
+        const std::wstring path = f.folder.File(c.name);
+        REQUIRE(WriteTestFile(path, c.bytes));
+        f.shell.errors.clear();
+        page.AdvFileNameEdit_Decrypt.SetText(path);
+        page.AdvGlowButton_StartClick();
+        REQUIRE(f.shell.errors.size() == 1);
+        CHECK((f.shell.errors[0] == MESSAGE_FED_DECRYPT_ERROR ||
+               f.shell.errors[0] == MESSAGE_FED_DECRYPT_WRONGPASSWORD));
+        CHECK_FALSE(Exists(DecryptedPathFor(path)));
+        CHECK(ReadTestFile(path) == c.bytes);
+    }
+}
+
 TEST_CASE("encrypt and decrypt through the page; a wrong password loses nothing; Abort removes the output") {
     ManipulatorFixture f;
     ProbedManipulatorPage& page = *f.page;
