@@ -305,7 +305,7 @@ void TForm_FW::Build() {
     Image_NothingDoneYet.Center = true;
     HTMLabel_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
     HTMLabel_NothingDoneYet.Tag = 1;
-    HTMLabel_NothingDoneYet.SetBounds(0, 136, 420, 60);
+    HTMLabel_NothingDoneYet.SetBounds(76, 136, 344, 60);  // under the picture, about centred
     HTMLabel_NothingDoneYet.SetHTMLText(
         L"<p align=\"center\">Noch keine Objekte zum Vernichten ausgewählt.<br>Bitte verwenden Sie die "
         L"Schaltflächen oben im Fenster.</p>");
