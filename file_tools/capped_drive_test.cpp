@@ -8,10 +8,13 @@
 
 #include "core/win_handles.h"
 #include "file_tools/file_crypt.h"
+#include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_split.h"
 #include "file_tools/file_wiper.h"
 #include "file_tools/recording_wipe_io.h"
 #include "file_tools/test_core_stand_ins.h"
+#include "interface_kit/messages.h"
+#include "shell/fake_shell_services.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -202,5 +205,61 @@ TEST_CASE("a full disk: a clear error, no partial output, the source untouched")
     SplitResult split = SplitFile({elsewhere.File(L"exact.bin"), root + L"\\out", 1048576}, hooks, core);
     CHECK(split.status == SplitStatus::NewFileError);
     CHECK(FolderNames(root + L"\\out").empty());
+    EmptyDrive(drive);
+}
+
+namespace {
+
+// The manipulator page with the drive filled up as its run starts.
+class FillingManipulatorPage : public TForm_FM {
+public:
+    using TForm_FM::TForm_FM;
+    wchar_t fillDrive = 0;
+
+protected:
+    void ShowOperationProgress(std::int64_t position, std::int64_t maximum) override {
+        TForm_FM::ShowOperationProgress(position, maximum);
+        if (fillDrive && position == 0)
+            FillDriveLeaving(fillDrive, 0);
+    }
+};
+
+}  // namespace
+
+TEST_CASE(
+    "the manipulator page on a drive that fills up: a clear error, nothing half-written, originals kept") {
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
+        return;
+    const std::wstring root = std::wstring(1, drive) + L":";
+    const std::string plain(3 * 1048576 + 5, 'p');
+    REQUIRE(WriteTestFile(root + L"\\plain.bin", plain));
+    FakeShellServices shell;
+    auto page =
+        MakePage<FillingManipulatorPage>(&shell, TestCoreRoutines(std::make_shared<CoreCallRecord>()));
+    page->StartArguments.clear();
+    page->HandleNeeded();
+    page->fillDrive = drive;
+
+    // Encryption.
+    page->DorranMouseImage3State1Click(page->DorranMouseImage3State3);
+    page->AdvFileNameEdit_Crypt.SetText(root + L"\\plain.bin");
+    page->Edit_Crypt_Passwort.SetText(L"abcd");
+    page->Edit_Crypt_Passwort2.SetText(L"abcd");
+    page->AdvGlowButton_StartClick();
+    CHECK(shell.errors == std::vector<std::wstring>{MESSAGE_FED_CRYPT_ERROR});
+    CHECK(FolderNames(root) == std::vector<std::wstring>{L"filler.bin", L"plain.bin"});
+    CHECK(ReadTestFile(root + L"\\plain.bin") == plain);
+
+    // Splitting into 1 MiB pieces.
+    REQUIRE(DeleteFileW((root + L"\\filler.bin").c_str()));
+    page->DorranMouseImage3State1Click(page->DorranMouseImage3State1);
+    page->AdvFileNameEdit_Split.SetText(root + L"\\plain.bin");
+    page->RadioButton_SplitUSER.SetChecked(true);
+    page->SpinEdit_KB.SetValue(1024);
+    page->AdvGlowButton_StartClick();
+    CHECK(shell.errors.size() == 2);
+    CHECK(FolderNames(root) == std::vector<std::wstring>{L"filler.bin", L"plain.bin"});
+    CHECK(ReadTestFile(root + L"\\plain.bin") == plain);
     EmptyDrive(drive);
 }
