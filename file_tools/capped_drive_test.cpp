@@ -8,10 +8,13 @@
 
 #include "core/win_handles.h"
 #include "file_tools/file_crypt.h"
+#include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_split.h"
 #include "file_tools/file_wiper.h"
 #include "file_tools/recording_wipe_io.h"
 #include "file_tools/test_core_stand_ins.h"
+#include "interface_kit/messages.h"
+#include "shell/fake_shell_services.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -118,6 +121,37 @@ TEST_CASE("free space: dummy files fill the drive, get their passes and are dele
     CHECK(calls->counters[L"Files_wiped"] == dummies + 1);
 }
 
+TEST_CASE("free space: a dummy that cannot be wiped is an error and the item is not done") {
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
+        return;
+    const std::wstring root = std::wstring(1, drive) + L":";
+    // A first run shows which write is the first pass over a dummy file; the second fails it.
+    auto run = [&](int failWrite, std::shared_ptr<WipeRecord>& record, int& errors) {
+        record = std::make_shared<WipeRecord>();
+        record->failWrite = failWrite;
+        TFileWiper wiper(TestCoreRoutines(std::make_shared<CoreCallRecord>()), MakeRecordingWipeIo(record));
+        wiper.USE_WIPE_METHOD = kWipeStandard;
+        REQUIRE(wiper.Add_FreeDiskSpace(drive, L"Free space"));
+        int wiped = 0;
+        wiper.Wipe(errors, wiped);
+        return wiper.Items().size();
+    };
+    std::shared_ptr<WipeRecord> record;
+    int errors = -1;
+    REQUIRE(run(-1, record, errors) == 0);
+    CHECK(errors == 0);
+    int firstPass = -1;
+    for (std::size_t i = 0; i < record->writes.size() && firstPass < 0; ++i)
+        if (record->writes[i].mode != WipeOpen::CreateDummy)
+            firstPass = static_cast<int>(i);
+    REQUIRE(firstPass > 0);
+    EmptyDrive(drive);
+    CHECK(run(firstPass, record, errors) == 1);  // the item stays for another try
+    CHECK(errors >= 1);
+    EmptyDrive(drive);
+}
+
 TEST_CASE("a full disk: a clear error, no partial output, the source untouched") {
     const wchar_t drive = PrepareCappedDrive();
     if (!drive)
@@ -171,5 +205,61 @@ TEST_CASE("a full disk: a clear error, no partial output, the source untouched")
     SplitResult split = SplitFile({elsewhere.File(L"exact.bin"), root + L"\\out", 1048576}, hooks, core);
     CHECK(split.status == SplitStatus::NewFileError);
     CHECK(FolderNames(root + L"\\out").empty());
+    EmptyDrive(drive);
+}
+
+namespace {
+
+// The manipulator page with the drive filled up as its run starts.
+class FillingManipulatorPage : public TForm_FM {
+public:
+    using TForm_FM::TForm_FM;
+    wchar_t fillDrive = 0;
+
+protected:
+    void ShowOperationProgress(std::int64_t position, std::int64_t maximum) override {
+        TForm_FM::ShowOperationProgress(position, maximum);
+        if (fillDrive && position == 0)
+            FillDriveLeaving(fillDrive, 0);
+    }
+};
+
+}  // namespace
+
+TEST_CASE(
+    "the manipulator page on a drive that fills up: a clear error, nothing half-written, originals kept") {
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
+        return;
+    const std::wstring root = std::wstring(1, drive) + L":";
+    const std::string plain(3 * 1048576 + 5, 'p');
+    REQUIRE(WriteTestFile(root + L"\\plain.bin", plain));
+    FakeShellServices shell;
+    auto page =
+        MakePage<FillingManipulatorPage>(&shell, TestCoreRoutines(std::make_shared<CoreCallRecord>()));
+    page->StartArguments.clear();
+    page->HandleNeeded();
+    page->fillDrive = drive;
+
+    // Encryption.
+    page->DorranMouseImage3State1Click(page->DorranMouseImage3State3);
+    page->AdvFileNameEdit_Crypt.SetText(root + L"\\plain.bin");
+    page->Edit_Crypt_Passwort.SetText(L"abcd");
+    page->Edit_Crypt_Passwort2.SetText(L"abcd");
+    page->AdvGlowButton_StartClick();
+    CHECK(shell.errors == std::vector<std::wstring>{MESSAGE_FED_CRYPT_ERROR});
+    CHECK(FolderNames(root) == std::vector<std::wstring>{L"filler.bin", L"plain.bin"});
+    CHECK(ReadTestFile(root + L"\\plain.bin") == plain);
+
+    // Splitting into 1 MiB pieces.
+    REQUIRE(DeleteFileW((root + L"\\filler.bin").c_str()));
+    page->DorranMouseImage3State1Click(page->DorranMouseImage3State1);
+    page->AdvFileNameEdit_Split.SetText(root + L"\\plain.bin");
+    page->RadioButton_SplitUSER.SetChecked(true);
+    page->SpinEdit_KB.SetValue(1024);
+    page->AdvGlowButton_StartClick();
+    CHECK(shell.errors.size() == 2);
+    CHECK(FolderNames(root) == std::vector<std::wstring>{L"filler.bin", L"plain.bin"});
+    CHECK(ReadTestFile(root + L"\\plain.bin") == plain);
     EmptyDrive(drive);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <winioctl.h>
 
 #include <chrono>
 #include <cstring>
@@ -230,6 +231,42 @@ bool TFileWiper::Wipe_File(const std::wstring& fullPath, int& errors) {
     return true;
 }
 
+namespace {
+
+// A junction or symbolic link (to a folder or file), judged by the path itself.
+bool IsLink(const std::wstring& path) {
+    std::wstring plain = path;
+    while (plain.size() > 3 && plain.back() == L'\\')
+        plain.pop_back();
+    const DWORD attributes = GetFileAttributesW(plain.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Removes a folder link itself: unlinked directly, or emptied of its reparse data first (some
+// systems refuse to remove a junction whose target holds files).
+bool RemoveLink(const std::wstring& link) {
+    if (RemoveDirectoryW(link.c_str()) || DeleteFileW(link.c_str()))
+        return true;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(link.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    UniqueFileHandle handle(CreateFileW(link.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle)
+        return false;
+    REPARSE_GUID_DATA_BUFFER header{};
+    header.ReparseTag = data.dwReserved0;
+    DWORD got = 0;
+    const bool cleared = DeviceIoControl(handle.Get(), FSCTL_DELETE_REPARSE_POINT, &header,
+                                         REPARSE_GUID_DATA_BUFFER_HEADER_SIZE, nullptr, 0, &got, nullptr);
+    handle.Reset();
+    return cleared && RemoveDirectoryW(link.c_str());
+}
+
+}  // namespace
+
 bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, int& errors) {
     if (stopped_)
         return false;
@@ -332,6 +369,7 @@ void TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                                                   std::int64_t& totalSize,
                                                   std::int64_t& totalBlocks) {
     totalFiles = totalSize = totalBlocks = 0;
+    stopped_ = false;  // each run counts afresh, also after a stopped one
     for (const auto& item : items_) {
         if (stopped_)
             break;
@@ -340,7 +378,8 @@ void TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                 CountFileForWipe(item.FullPath, totalFiles, totalBlocks, totalSize);
                 break;
             case kWipeItemFolder:
-                CountFolderForWipe(item.FullPath, totalFiles, totalBlocks, totalSize);
+                if (!IsLink(item.FullPath))
+                    CountFolderForWipe(item.FullPath, totalFiles, totalBlocks, totalSize);
                 break;
             case kWipeItemRecycleBin: {
                 std::vector<std::wstring> files;
@@ -383,6 +422,15 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
                 }
                 break;
             case kWipeItemFolder:
+                if (IsLink(item.FullPath)) {
+                    // A listed junction or link goes as a link; what it leads to is not touched.
+                    std::wstring link = WithSlash(item.FullPath);
+                    link.pop_back();
+                    item.Done = RemoveLink(link);
+                    if (!item.Done)
+                        errors++;
+                    break;
+                }
                 item.Done = Wipe_Folder(item.FullPath, filesWiped, errors);
                 break;
             case kWipeItemRecycleBin: {
@@ -398,7 +446,7 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
                 break;
             }
             case kWipeItemFreeSpace:
-                item.Done = WipeFreeSpace(item);
+                item.Done = WipeFreeSpace(item, errors);
                 break;
             default:
                 break;

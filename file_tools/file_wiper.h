@@ -78,7 +78,9 @@ public:
 private:
     bool Step();  // progress + 1, then the hooks; false once stopped
     bool WipePass(const std::wstring& path, std::int64_t size, int pass);
-    bool WipeFreeSpace(TTreeData_FW& item);
+    // Done only when the free space was filled and every dummy file wiped and removed; every
+    // failure counts in `errors`.
+    bool WipeFreeSpace(TTreeData_FW& item, int& errors);
     const std::uint8_t* ZeroBlock() const;
     bool DeleteUnderRandomName(const std::wstring& path);
     void CountFileForWipe(const std::wstring& path,

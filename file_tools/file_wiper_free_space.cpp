@@ -24,7 +24,7 @@ private:
 };
 }  // namespace
 
-bool TFileWiper::WipeFreeSpace(TTreeData_FW& item) {
+bool TFileWiper::WipeFreeSpace(TTreeData_FW& item, int& errors) {
     std::int64_t freeBytes = -1, totalBytes = -1;
     if (stopped_ || !core_.GetDriveSpace(item.Drive, freeBytes, totalBytes) || freeBytes <= 0 ||
         totalBytes <= 0)
@@ -32,12 +32,16 @@ bool TFileWiper::WipeFreeSpace(TTreeData_FW& item) {
     DebugLog(L"FreeSize total is " + std::to_wstring(freeBytes));
     std::int64_t remaining = freeBytes;
     std::deque<std::wstring> dummies;
-    int errors = 0;
+    bool filled = false;  // the drive took all it could
     {
         QuietErrorMode quiet;
         FSpecialMode_SkipFirstNullStep = true;
         std::int64_t chunk = static_cast<std::int64_t>(kWipeBlockSize);
-        for (int n = 0; !stopped_ && remaining >= kSector;) {
+        for (int n = 0; !stopped_;) {
+            if (remaining < kSector) {
+                filled = true;
+                break;
+            }
             if (!Hooks.Continue()) {
                 stopped_ = true;
                 break;
@@ -71,21 +75,26 @@ bool TFileWiper::WipeFreeSpace(TTreeData_FW& item) {
                 std::wstring oldest = dummies.front();
                 if (!Wipe_File(oldest, errors))
                     break;
-                io_->Delete(oldest);
+                if (!io_->Delete(oldest)) {
+                    errors++;
+                    break;
+                }
                 DebugLog(L"Wipe file " + oldest);
                 dummies.pop_front();
                 chunk = static_cast<std::int64_t>(kWipeBlockSize);
             } else {
                 chunk = want - kSector;
                 DebugLog(L"***Reduce FreeSize to " + std::to_wstring(chunk));
-                if (chunk < kSector)
+                if (chunk < kSector) {
+                    filled = true;
                     break;
+                }
             }
         }
     }
     DebugLog(L"All dummy-files created and \"nulled\"");
 
-    bool done = !dummies.empty();
+    bool done = filled && !dummies.empty();
     for (const auto& dummy : dummies) {
         if (stopped_ || !Wipe_File(dummy, errors))
             done = false;
@@ -97,8 +106,11 @@ bool TFileWiper::WipeFreeSpace(TTreeData_FW& item) {
         std::int64_t i = 0;
         for (const auto& dummy : dummies) {
             Hooks.Progress(++i, static_cast<std::int64_t>(dummies.size()));
-            if (!io_->Delete(dummy))
+            if (!io_->Delete(dummy)) {
                 DebugLog(L"dummy file could not be deleted: " + dummy);
+                errors++;
+                done = false;
+            }
         }
         Hooks.Progress(savedPosition, savedMaximum);
         if (OnDeleteDummyCrappyFilesDone)

@@ -2,6 +2,8 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "file_tools/file_manipulator_page.h"
+#include "file_tools/file_wiper_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "shell/backups_page.h"
@@ -23,6 +25,8 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
+    {L"TForm_FW", &PageFactoryOf<TForm_FW>},
+    {L"TForm_FM", &PageFactoryOf<TForm_FM>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };
 

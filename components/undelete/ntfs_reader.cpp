@@ -485,8 +485,11 @@ private:
         if (first.startVcn != 0 || first.size < 0)
             stream.unreadable = true;
         // The size must fit into the clusters the runs describe.
+        // Compared by division: a hostile run list can describe more clusters than bytes fit in 64 bits.
         const std::int64_t covered = next;
-        if (covered < 0 || stream.size > covered * static_cast<std::int64_t>(g_.clusterSize))
+        const auto clusterSize = static_cast<std::int64_t>(g_.clusterSize);
+        if (covered < 0 || clusterSize <= 0 || stream.size / clusterSize > covered ||
+            (stream.size / clusterSize == covered && stream.size % clusterSize != 0))
             stream.unreadable = true;
         return stream;
     }
