@@ -25,7 +25,8 @@ TForm_RateOnline::TForm_RateOnline() : Form(nullptr, L"Form_RateOnline") {
     HTMLabel_Rate_Header_CX9.SetBounds(92, 10, 356, 62);
     HTMLabel_Rate_Header_CX9.SetHTMLText(
         L"Klicken Sie auf die gewünschte Bewertung und bestätigen Sie mit Ok. Die Bewertung wird online "
-        L"übermittelt und beim nächsten Update berücksichtigt. Jeder Eintrag kann nur einmal bewertet werden.");
+        L"übermittelt und beim nächsten Update berücksichtigt. Jeder Eintrag kann nur einmal bewertet "
+        L"werden.");
     Label_ObjectNameDESC.SetBounds(92, 80, 60, 16);
     Label_ObjectNameDESC.SetCaption(L"Objekt:");
     Label_ObjectName.AutoSize = false;

@@ -99,8 +99,8 @@ TForm_KTRV_ST_NewEntry::TForm_KTRV_ST_NewEntry() : Form(nullptr, L"Form_KTRV_ST_
         OK = false;
         SetModalResult(kModalCancel);
     };
-    MarkTranslatable({&HTMLabel_Options_Tab5, &Label2, &Label1, &Button1, &CheckBox_AllUsers, &Button_Ok,
-                      &Button_Cancel});
+    MarkTranslatable(
+        {&HTMLabel_Options_Tab5, &Label2, &Label1, &Button1, &CheckBox_AllUsers, &Button_Ok, &Button_Cancel});
     OnCreate = [this](Form&) {
         OK = false;
         Translate(*this);

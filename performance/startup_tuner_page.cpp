@@ -67,8 +67,8 @@ public:
     RedirectionOff() {
         using Disable = BOOL(WINAPI*)(PVOID*);
         if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-            auto disable =
-                reinterpret_cast<Disable>(reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+            auto disable = reinterpret_cast<Disable>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
             off_ = disable && disable(&old_);
         }
     }
@@ -77,8 +77,8 @@ public:
         if (!off_)
             return;
         if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-            auto revert =
-                reinterpret_cast<Revert>(reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
+            auto revert = reinterpret_cast<Revert>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
             if (revert)
                 revert(old_);
         }
@@ -207,7 +207,8 @@ std::string FileMd5Hex(const std::wstring& path) {
         std::vector<BYTE> buffer(1 << 16);
         DWORD read = 0;
         bool ok = true;
-        while (ok && ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0)
+        while (ok && ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
+               read > 0)
             ok = CryptHashData(hash, buffer.data(), read, 0) != FALSE;
         BYTE digest[16] = {};
         DWORD size = sizeof(digest);
@@ -283,27 +284,33 @@ RatingRequestHeader MakeRatingRequestHeader(HKEY machineIdRoot,
 
 // --- the page
 
+namespace {
+
+// The setup with every empty place filled with the program's own.
+StartupTunerSetup Completed(StartupTunerSetup setup) {
+    if (setup.dataFolder.empty())
+        setup.dataFolder = gProgramFolder + L"\\data";
+    if (setup.backupFolder.empty())
+        setup.backupFolder = gProgramFolder + L"\\Backups";
+    if (setup.productKey.empty())
+        setup.productKey = kProductKey;
+    return setup;
+}
+
+RatingsClient MakeRatingsClient(const StartupTunerSetup& setup) {
+    HttpSettings http = ReadProxySettings(setup.productRoot, setup.productKey + L"\\Options");
+    if (!setup.serverBase.empty())
+        http.serverBase = setup.serverBase;
+    return RatingsClient(std::move(http), setup.dataFolder, setup.productRoot, setup.productKey);
+}
+
+}  // namespace
+
 TForm_ST::TForm_ST(ShellServices* shell, StartupTunerSetup setup)
     : ModulePage(shell, L"Form_ST"),
-      ST(Rows, setup.places),
-      Ratings(
-          [&] {
-              const std::wstring key = setup.productKey.empty() ? std::wstring(kProductKey) : setup.productKey;
-              HttpSettings http = ReadProxySettings(setup.productRoot, key + L"\\Options");
-              if (!setup.serverBase.empty())
-                  http.serverBase = setup.serverBase;
-              return http;
-          }(),
-          setup.dataFolder.empty() ? gProgramFolder + L"\\data" : setup.dataFolder,
-          setup.productRoot,
-          setup.productKey.empty() ? std::wstring(kProductKey) : setup.productKey),
-      setup_(std::move(setup)) {
-    if (setup_.dataFolder.empty())
-        setup_.dataFolder = gProgramFolder + L"\\data";
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
-    if (setup_.productKey.empty())
-        setup_.productKey = kProductKey;
+      Ratings(MakeRatingsClient(Completed(setup))),
+      setup_(Completed(std::move(setup))) {
+    ST.emplace(Rows, setup_.places);
     Build();
     AskRating = [](const std::wstring& name) { return AskOnlineRating(name); };
     AskCommandLine = [](const std::wstring& command) -> std::optional<std::wstring> {
@@ -333,7 +340,7 @@ TForm_ST::TForm_ST(ShellServices* shell, StartupTunerSetup setup)
             ComboBox_Filter_ST.AddItem(L"-");
         ComboBox_Filter_ST.SetItemIndex(0);
         READING_SETTINGS_NOW = false;
-        ST.FLAG_RECYCLEFILES = true;
+        ST->FLAG_RECYCLEFILES = true;
         stars_[0] = LoadPictureOrBlank(gProgramFolder + L"\\skins\\star_empty.png");
         stars_[1] = LoadPictureOrBlank(gProgramFolder + L"\\skins\\star_half.png");
         stars_[2] = LoadPictureOrBlank(gProgramFolder + L"\\skins\\star_full.png");
@@ -352,41 +359,42 @@ void TForm_ST::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"ST";
     AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(48);
+    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
     int left = 4;
     auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
         button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 40);
+        button.SetBounds(left, 4, width, 52);
         button.SetCaption(caption);
+        button.Layout = GlowLayout::ImageTop;
         button.Images = &PngImageList_32;
         button.ImageIndex = image;
         button.Tag = 1;
-        left += width + 2;
+        left += width + 4;
     };
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 64, 0);
-    AdvGlowButton_Mainmenu.Layout = GlowLayout::ImageTop;
-    AdvGlowButton_Mainmenu.SetCaption(L"");
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 112, 3);
-    place(AdvToolBarButton_ST_New, L"Hinzufügen", 104, 6);
-    place(AdvToolBarButton_ST_Edit, L"Bearbeiten", 104, 8);
-    place(AdvToolBarButton_ST_Delete, L"Löschen", 92, 7);
-    place(AdvToolBarButton_ST_Online, L"Online bewerten", 128, 4);
-    place(AdvGlowButton_ST_DownloadDB, L"Bewertungen abrufen", 150, 5);
+    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    AdvGlowButton_Mainmenu.Tag = 0;  // its caption comes from the message table
+    place(AdvToolBarButton_Refresh, L"Neu einlesen", 84, 3);
+    place(AdvToolBarButton_ST_New, L"Hinzufügen", 84, 6);
+    place(AdvToolBarButton_ST_Edit, L"Bearbeiten", 84, 8);
+    place(AdvToolBarButton_ST_Delete, L"Löschen", 84, 7);
+    place(AdvToolBarButton_ST_Online, L"Online bewerten", 84, 4);
+    place(AdvGlowButton_ST_DownloadDB, L"Bewertungen abrufen", 84, 5);
     AdvToolBarButton_ST_Delete.SetEnabled(false);
     AdvToolBarButton_ST_Edit.SetEnabled(false);
     AdvToolBarButton_ST_Online.SetEnabled(false);
 
+    // The filters on the right: the kind above, the text below with the search icon before it.
     ComboBox_Filter_ST.SetParent(&AdvPanel_ControlBar);
-    ComboBox_Filter_ST.SetBounds(800 - 300, 13, 140, 22);
+    ComboBox_Filter_ST.SetBounds(800 - 150, 6, 144, 22);
     ComboBox_Filter_ST.SetAnchors({false, true, true, false});
     ComboBox_Filter_ST.OnChange = [this](ComboBox&) { ComboBox_Filter_STChange(); };
     CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 154, 13, 150, 22);
+    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
     CurvyEdit_Filter.SetAnchors({false, true, true, false});
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_Filter_STChange(); };
     Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 174, 16, 16, 16);
+    Image_Search.SetBounds(800 - 170, 36, 16, 16);
     Image_Search.SetAnchors({false, true, true, false});
 
     AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
@@ -438,8 +446,8 @@ void TForm_ST::Build() {
     VirtualDrawTree_ST.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
     VirtualDrawTree_ST.SetCompare(Rows, &CompareAutostartRows);
     VirtualDrawTree_ST.OnHeaderClick = [this](TreeListView& tree, int column) {
-        ST.DefaultEvent_HeaderClick(column);
-        tree.SortTree(ST.SortColumn, ST.SortOrder);
+        ST->DefaultEvent_HeaderClick(column);
+        tree.SortTree(ST->SortColumn, ST->SortOrder);
         if (TreeNodeBase* first = Rows.GetFirstSelected())
             tree.ScrollIntoView(first);
     };
@@ -453,7 +461,9 @@ void TForm_ST::Build() {
         ClientToScreen(VirtualDrawTree_ST.Handle(), &at);
         AdvPopupMenu_ST.Popup(Handle(), at.x, at.y);
     };
-    Rows.OnChecked = [this](TreeNodeBase& node) { VirtualDrawTree_STChecked(TAutoStartManager::Model::Cast(&node)); };
+    Rows.OnChecked = [this](TreeNodeBase& node) {
+        VirtualDrawTree_STChecked(TAutoStartManager::Model::Cast(&node));
+    };
     OnResize = [this, previous = OnResize](Form& form) {
         const int shared[] = {0, 1};
         FitColumnsToTreeWidth(&VirtualDrawTree_ST, shared);
@@ -475,7 +485,8 @@ void TForm_ST::Build() {
 }
 
 void TForm_ST::BuildMenu() {
-    auto item = [](const wchar_t* name, const wchar_t* caption, int image, std::function<void(MenuItem&)> click) {
+    auto item = [](const wchar_t* name, const wchar_t* caption, int image,
+                   std::function<void(MenuItem&)> click) {
         MenuItem entry;
         entry.name = name;
         entry.tag = 1;
@@ -489,10 +500,12 @@ void TForm_ST::BuildMenu() {
         item(L"MenuItem_ST_ShowProperties", L"Eigenschaften", 8,
              [this](MenuItem&) { MenuItem_ST_ShowPropertiesClick(); }),
         item(L"MenuItem_ST_Activate", L"Aktivieren", 6, [this](MenuItem&) { MenuItem_ST_ActivateClick(); }),
-        item(L"MenuItem_ST_Deactivate", L"Deaktivieren", 7, [this](MenuItem&) { MenuItem_ST_DeactivateClick(); }),
+        item(L"MenuItem_ST_Deactivate", L"Deaktivieren", 7,
+             [this](MenuItem&) { MenuItem_ST_DeactivateClick(); }),
         item(L"MenuItem_ST_Delete", L"Löschen", 4, [this](MenuItem&) { AdvToolBarButton_ST_DeleteClick(); }),
         item(L"MenuItem_ST_Edit", L"Bearbeiten", 5, [this](MenuItem&) { AdvToolBarButton_ST_EditClick(); }),
-        item(L"MenuItem_ST_Online", L"Online bewerten", 3, [this](MenuItem&) { AdvToolBarButton_ST_OnlineClick(); }),
+        item(L"MenuItem_ST_Online", L"Online bewerten", 3,
+             [this](MenuItem&) { AdvToolBarButton_ST_OnlineClick(); }),
         item(L"MenuItem_ST_AddToException", L"Als Ausnahme hinzufügen", 9,
              [this](MenuItem&) { MenuItem_ST_AddToExceptionClick(); }),
         item(L"MenuItem_ST_RemoveException", L"Ausnahme entfernen", 10,
@@ -523,6 +536,14 @@ void TForm_ST::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Invalidate();
 }
 
+void TForm_ST::UseSetup(StartupTunerSetup setup) {
+    setup_ = Completed(std::move(setup));
+    Rows.Clear();
+    ST.emplace(Rows, setup_.places);
+    ST->FLAG_RECYCLEFILES = true;
+    Ratings = MakeRatingsClient(setup_);
+}
+
 void TForm_ST::SetInfoBar(int cell, const std::wstring& html, bool centred) {
     if (cell >= 0 && gStripeSkinner)
         Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
@@ -535,7 +556,7 @@ TAutoStartManager::Node* TForm_ST::Selected() const {
 }
 
 std::wstring TForm_ST::ExceptionsKey() const {
-    return ST.Places().exceptionsKey;
+    return ST->Places().exceptionsKey;
 }
 
 void TForm_ST::AdvGlowButton_MainmenuClick() {
@@ -549,7 +570,8 @@ void TForm_ST::VeskThreadTimer_StarterTimer() {
     VeskThreadTimer_Starter.Enabled = false;
     ProcessPendingMessages();
     const std::int32_t today = TodayDayNumber();
-    if (Settings().Checked(L"CheckBox_AutoDownload_ST", true) && Ratings.DownloadDue(RatingKind::Startup, today)) {
+    if (Settings().Checked(L"CheckBox_AutoDownload_ST", true) &&
+        Ratings.DownloadDue(RatingKind::Startup, today)) {
         Hide_Download_Error = true;
         AdvGlowButton_ST_DownloadDBClick();
         Hide_Download_Error = false;
@@ -559,9 +581,11 @@ void TForm_ST::VeskThreadTimer_StarterTimer() {
 }
 
 void TForm_ST::SetRowButtonsEnabled(bool enabled) {
-    for (Control* control : {static_cast<Control*>(&AdvToolBarButton_Refresh), static_cast<Control*>(&AdvToolBarButton_ST_New),
-                             static_cast<Control*>(&AdvToolBarButton_ST_Delete), static_cast<Control*>(&AdvToolBarButton_ST_Edit),
-                             static_cast<Control*>(&AdvToolBarButton_ST_Online)})
+    for (Control* control :
+         {static_cast<Control*>(&AdvToolBarButton_Refresh), static_cast<Control*>(&AdvToolBarButton_ST_New),
+          static_cast<Control*>(&AdvToolBarButton_ST_Delete),
+          static_cast<Control*>(&AdvToolBarButton_ST_Edit),
+          static_cast<Control*>(&AdvToolBarButton_ST_Online)})
         control->SetEnabled(enabled);
 }
 
@@ -580,13 +604,13 @@ void TForm_ST::AdvToolBarButton_RefreshClick() {
     CurvyEdit_Filter.SetEnabled(false);
     ProcessPendingMessages();
     try {
-        ST.Search();
-        ST.Search_BHOs();
+        ST->Search();
+        ST->Search_BHOs();
         Compare_With_DV();
     } catch (...) {
         ShowError(DescribeException(std::current_exception()));
     }
-    VirtualDrawTree_ST.SortTree(ST.SortColumn, ST.SortOrder);
+    VirtualDrawTree_ST.SortTree(ST->SortColumn, ST->SortOrder);
     AdvToolBarButton_Refresh.SetEnabled(true);
     AdvToolBarButton_ST_New.SetEnabled(true);
     AdvGlowButton_ST_DownloadDB.SetEnabled(downloadEnabled);
@@ -653,8 +677,9 @@ void TForm_ST::AdvToolBarButton_ST_OnlineClick() {
     const int rating = AskRating ? AskRating(row.DisplayName) : kNoRating;
     if (rating < 1 || rating > 5)
         return;
-    const RatingRequestHeader header = MakeRatingRequestHeader(
-        setup_.machineIdRoot, setup_.cryptographyKey, setup_.preloadingKey, setup_.productRoot, setup_.productKey);
+    const RatingRequestHeader header =
+        MakeRatingRequestHeader(setup_.machineIdRoot, setup_.cryptographyKey, setup_.preloadingKey,
+                                setup_.productRoot, setup_.productKey);
     const std::wstring text = StartupRatingText(header, row.RealFile_ExePart, row.FileCompany, row.FileDesc,
                                                 std::wstring(row.MD5.begin(), row.MD5.end()), rating);
     OperationHooks hooks;
@@ -761,7 +786,8 @@ void TForm_ST::Update_ST_ComboBoxen() {
 
 int TForm_ST::Count_Running_Unneeded() const {
     int count = 0;
-    Rows.ForEach([&](TAutoStartManager::Node& node) { count += TAutoStartManager::is_Unneeded(node, node.Data); });
+    Rows.ForEach(
+        [&](TAutoStartManager::Node& node) { count += TAutoStartManager::is_Unneeded(node, node.Data); });
     return count;
 }
 
@@ -774,7 +800,8 @@ std::wstring TForm_ST::VerdictText(const TreeNodeBase& node, const TTreeData_Aut
     const bool bad = static_cast<double>(row.Community_average) <= 1.6;
     if (bad)
         return MESSAGE_ST_BEWERTUNG_BAD + L"<br>" +
-               (TAutoStartManager::is_Unneeded(node, row) ? MESSAGE_ST_ADVISE_DEACTIVATE : MESSAGE_ST_ADVISE_DONT_CHANGE);
+               (TAutoStartManager::is_Unneeded(node, row) ? MESSAGE_ST_ADVISE_DEACTIVATE
+                                                          : MESSAGE_ST_ADVISE_DONT_CHANGE);
     if (row.Community_average >= 4.0f)
         return MESSAGE_ST_BEWERTUNG_GOOD + L"<br>" +
                (node.IsChecked() ? MESSAGE_ST_ADVISE_DONT_CHANGE : MESSAGE_ST_ADVISE_ACTIVATE);
@@ -846,7 +873,7 @@ void TForm_ST::VirtualDrawTree_STChange() {
 // --- changes
 
 bool TForm_ST::Start_or_continue_Backup() {
-    if (ST.StartOrContinueBackup(setup_.backupFolder))
+    if (ST->StartOrContinueBackup(setup_.backupFolder))
         return true;
     ShowError(
         L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
@@ -857,8 +884,8 @@ bool TForm_ST::Start_or_continue_Backup() {
 void TForm_ST::VirtualDrawTree_STChecked(TAutoStartManager::Node* node) {
     if (node) {
         if (Start_or_continue_Backup()) {
-            ST.ChangeActiveStatus(node);
-            BackupFinishInfo(ST.BackupFile);
+            ST->ChangeActiveStatus(node);
+            BackupFinishInfo(ST->BackupFile);
         } else {
             // Nothing was changed: the check box shows the entry's real state again at once.
             Rows.WriteCheckState(node, node->IsChecked() ? CheckState::Unchecked : CheckState::Checked);
@@ -885,8 +912,8 @@ void TForm_ST::AdvToolBarButton_ST_DeleteClick() {
         return;
     if (!Start_or_continue_Backup())
         return;
-    ST.DeleteSelectedEntries();
-    BackupFinishInfo(ST.BackupFile);
+    ST->DeleteSelectedEntries();
+    BackupFinishInfo(ST->BackupFile);
     AdvToolBarButton_RefreshClick();
 }
 
@@ -897,12 +924,13 @@ void TForm_ST::AdvToolBarButton_ST_EditClick() {
     const std::optional<std::wstring> command = AskCommandLine(node->Data.Command);
     if (!command || *command == node->Data.Command)
         return;
-    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_ST_SURETOCHANGECOMMAND, L"%1", node->Data.DisplayName), 7) != IDYES)
+    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_ST_SURETOCHANGECOMMAND, L"%1", node->Data.DisplayName), 7) !=
+        IDYES)
         return;
     if (!Start_or_continue_Backup())
         return;
-    ST.ChangeCommandLine(node, *command);
-    BackupFinishInfo(ST.BackupFile);
+    ST->ChangeCommandLine(node, *command);
+    BackupFinishInfo(ST->BackupFile);
     AdvToolBarButton_RefreshClick();
 }
 
@@ -917,9 +945,9 @@ void TForm_ST::AdvToolBarButton_ST_NewClick() {
     // A value of that name may exist already: it is recorded in the page's backup before it is replaced.
     if (!Start_or_continue_Backup())
         return;
-    if (!ST.AddEntry(entry->allUsers, entry->name, entry->command))
+    if (!ST->AddEntry(entry->allUsers, entry->name, entry->command))
         ShowError(L"The startup entry \"" + entry->name + L"\" could not be written.");
-    BackupFinishInfo(ST.BackupFile);
+    BackupFinishInfo(ST->BackupFile);
     AdvToolBarButton_RefreshClick();
 }
 
@@ -927,7 +955,7 @@ void TForm_ST::MenuItem_ST_AddToExceptionClick() {
     TAutoStartManager::Node* node = Selected();
     if (!node)
         return;
-    RegWriteInteger(ST.Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName), 1);
+    RegWriteInteger(ST->Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName), 1);
     AdvToolBarButton_RefreshClick();
 }
 
@@ -935,7 +963,7 @@ void TForm_ST::MenuItem_ST_RemoveExceptionClick() {
     TAutoStartManager::Node* node = Selected();
     if (!node)
         return;
-    RegDeleteValue(ST.Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName));
+    RegDeleteValue(ST->Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName));
     AdvToolBarButton_RefreshClick();
 }
 
@@ -1057,7 +1085,8 @@ void TForm_ST::DrawCell(TreeCellPaint& paint) {
             if (!row.RealFile_Full.empty()) {
                 const int icon = FileIconIndex(row.RealFile_Full);
                 if (icon >= 0)
-                    ImageList_Files.Draw(paint.canvas.Dc(), r.left + 1, r.top + (r.height - 16) / 2, icon, true);
+                    ImageList_Files.Draw(paint.canvas.Dc(), r.left + 1, r.top + (r.height - 16) / 2, icon,
+                                         true);
             }
             text(AutostartDisplayText(row), r.left + 20);
             break;
@@ -1074,7 +1103,8 @@ void TForm_ST::DrawCell(TreeCellPaint& paint) {
                 break;
             const double average = row.Community_average;
             for (int k = 1; k <= 5; ++k) {
-                const Bitmap32& star = average >= k ? stars_[2] : (average >= k - 0.5 ? stars_[1] : stars_[0]);
+                const Bitmap32& star =
+                    average >= k ? stars_[2] : (average >= k - 0.5 ? stars_[1] : stars_[0]);
                 if (star.Width() > 0)
                     paint.canvas.Draw(r.left + 2 + (k - 1) * 16, r.top + (r.height - 16) / 2, star);
             }

@@ -38,7 +38,8 @@ struct StartupTunerSetup {
     // Where the machine id of a rating is read and stored.
     HKEY machineIdRoot = HKEY_LOCAL_MACHINE;
     std::wstring cryptographyKey = L"SOFTWARE\\Microsoft\\Cryptography";
-    std::wstring preloadingKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced\\Preloading";
+    std::wstring preloadingKey =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced\\Preloading";
 };
 
 // What the new-entry dialog gives back.
@@ -101,8 +102,11 @@ public:
     std::function<std::optional<std::wstring>(const std::wstring& command)> AskCommandLine;
     std::function<std::optional<NewStartupEntry>()> AskNewEntry;
 
+    // Points the page at other places (the gallery's scene machine); the next refresh lists them.
+    void UseSetup(StartupTunerSetup setup);
+
     TAutoStartManager::Model Rows;
-    TAutoStartManager ST;
+    std::optional<TAutoStartManager> ST;  // the engine on Rows
     RatingsClient Ratings;
     bool READING_SETTINGS_NOW = false;
     bool Hide_Download_Error = false;

@@ -61,8 +61,8 @@ struct StPage {
         REQUIRE(WriteTestFile(other, "MZ another one"));
     }
     std::wstring Run(bool machine, bool wow = false) const {
-        return (machine ? setup.places.machineSoftware : setup.places.userSoftware) + (wow ? L"\\Wow6432Node" : L"") +
-               L"\\Microsoft\\Windows\\CurrentVersion\\Run";
+        return (machine ? setup.places.machineSoftware : setup.places.userSoftware) +
+               (wow ? L"\\Wow6432Node" : L"") + L"\\Microsoft\\Windows\\CurrentVersion\\Run";
     }
     TForm_ST& Open() {
         page = std::make_unique<TForm_ST>(&shell, setup);
@@ -83,7 +83,9 @@ struct StPage {
         }
         return nullptr;
     }
-    void Ratings(const std::string& lines) const { REQUIRE(WriteTestFile(setup.dataFolder + L"\\startup.dat", lines)); }
+    void Ratings(const std::string& lines) const {
+        REQUIRE(WriteTestFile(setup.dataFolder + L"\\startup.dat", lines));
+    }
 };
 
 }  // namespace
@@ -153,10 +155,14 @@ TEST_CASE("startup tuner page: the verdict on a row") {
         {"the program's own entry", true, true, 9, 1.0f, MESSAGE_ST_BEWERTUNG_NEEDED},
         {"too few votes", false, true, 2, 1.0f, MESSAGE_ST_BEWERTUNG_NONE_V2},
         {"1.60 lies above the limit", false, true, 3, 1.60f, MESSAGE_ST_BEWERTUNG_NONE_V2},
-        {"useless and active", false, true, 3, 1.59f, MESSAGE_ST_BEWERTUNG_BAD + L"<br>" + MESSAGE_ST_ADVISE_DEACTIVATE},
-        {"useless and off", false, false, 3, 1.59f, MESSAGE_ST_BEWERTUNG_BAD + L"<br>" + MESSAGE_ST_ADVISE_DONT_CHANGE},
-        {"useful and active", false, true, 4, 4.0f, MESSAGE_ST_BEWERTUNG_GOOD + L"<br>" + MESSAGE_ST_ADVISE_DONT_CHANGE},
-        {"useful and off", false, false, 4, 4.5f, MESSAGE_ST_BEWERTUNG_GOOD + L"<br>" + MESSAGE_ST_ADVISE_ACTIVATE},
+        {"useless and active", false, true, 3, 1.59f,
+         MESSAGE_ST_BEWERTUNG_BAD + L"<br>" + MESSAGE_ST_ADVISE_DEACTIVATE},
+        {"useless and off", false, false, 3, 1.59f,
+         MESSAGE_ST_BEWERTUNG_BAD + L"<br>" + MESSAGE_ST_ADVISE_DONT_CHANGE},
+        {"useful and active", false, true, 4, 4.0f,
+         MESSAGE_ST_BEWERTUNG_GOOD + L"<br>" + MESSAGE_ST_ADVISE_DONT_CHANGE},
+        {"useful and off", false, false, 4, 4.5f,
+         MESSAGE_ST_BEWERTUNG_GOOD + L"<br>" + MESSAGE_ST_ADVISE_ACTIVATE},
         {"in between", false, true, 40, 3.99f, MESSAGE_ST_BEWERTUNG_NONE_V2},
     };
     TAutoStartManager::Model rows;
@@ -179,8 +185,9 @@ TEST_CASE("startup tuner page: a deactivation through the page is undone by its 
     RegWriteString(s.scratch.Root(), s.Run(false), L"User Tool", s.tool);
     TForm_ST& page = s.Open();
     const RestoreRun run = RunRestoreRoundTrip(
-        s.scratch.Root(), s.scratch.Sub(L"HKLM"), s.temp.File(L"Harness"), L"ST", [&](const std::wstring& regFile) {
-            page.ST.BackupFile = regFile;
+        s.scratch.Root(), s.scratch.Sub(L"HKLM"), s.temp.File(L"Harness"), L"ST",
+        [&](const std::wstring& regFile) {
+            page.ST->BackupFile = regFile;
             if (!s.Select(L"Machine Tool"))
                 return false;
             page.MenuItem_ST_DeactivateClick();
@@ -230,21 +237,26 @@ TEST_CASE("startup tuner page: delete, edit and new entry ask first and keep wha
     page.AskCommandLine = [&](const std::wstring& command) { return std::optional<std::wstring>(command); };
     page.AdvToolBarButton_ST_EditClick();
     CHECK(s.shell.questions.size() == 2);
-    page.AskCommandLine = [&](const std::wstring&) { return std::optional<std::wstring>(s.other + L" /min"); };
+    page.AskCommandLine = [&](const std::wstring&) {
+        return std::optional<std::wstring>(s.other + L" /min");
+    };
     REQUIRE(s.Select(L"Machine Tool"));
     page.AdvToolBarButton_ST_EditClick();
     CHECK(s.shell.questions.size() == 3);
     CHECK(RegReadString(s.scratch.Root(), s.Run(true), L"Machine Tool") == s.other + L" /min");
 
     // New entry over an existing name: the old command is in the page's backup first.
-    page.AskNewEntry = [&] { return std::optional<NewStartupEntry>(NewStartupEntry{L"Machine Tool", s.tool, true}); };
+    page.AskNewEntry = [&] {
+        return std::optional<NewStartupEntry>(NewStartupEntry{L"Machine Tool", s.tool, true});
+    };
     page.AdvToolBarButton_ST_NewClick();
     CHECK(RegReadString(s.scratch.Root(), s.Run(true), L"Machine Tool") == s.tool);
-    REQUIRE_FALSE(page.ST.BackupFile.empty());
-    const std::string backup = ReadTestFile(page.ST.BackupFile);
+    REQUIRE_FALSE(page.ST->BackupFile.empty());
+    const std::string backup = ReadTestFile(page.ST->BackupFile);
     std::wstring wide;
     for (std::size_t i = 0; i + 1 < backup.size(); i += 2)
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(backup[i]) | (static_cast<unsigned char>(backup[i + 1]) << 8));
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(backup[i]) |
+                                     (static_cast<unsigned char>(backup[i + 1]) << 8));
     CHECK(wide.find(L"/min") != std::wstring::npos);
     auto* added = s.Select(L"Machine Tool");
     REQUIRE(added);

@@ -3,6 +3,9 @@
 #include "shell/page_factory.h"
 
 #include "maintenance/drive_cleaner_page.h"
+#include "performance/rate_online_dialog.h"
+#include "performance/startup_tuner_dialogs.h"
+#include "performance/startup_tuner_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
 
@@ -22,6 +25,22 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
+    {L"TForm_ST", &PageFactoryOf<TForm_ST>},
+    {L"TForm_RateOnline",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_RateOnline>(); });
+     }},
+    {L"TForm_KTRV_ST_CommandLine",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_CommandLine>(); });
+     }},
+    {L"TForm_KTRV_ST_NewEntry",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_NewEntry>(); });
+     }},
 };
 
 }  // namespace

@@ -1,0 +1,148 @@
+// tools/page_gallery/scenes_performance.cpp — the performance pages with real data: the startup tuner
+// on a machine in miniature of 300 startup entries of every kind (both hives and views, disabled ones,
+// shortcuts of both startup folders, quoted, unquoted, missing and RUNDLL32 commands) with a ratings
+// file that rates some of them.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <string>
+
+#include "core/registry.h"
+#include "core/strings.h"
+#include "performance/rate_online_dialog.h"
+#include "performance/shell_link.h"
+#include "performance/startup_tuner_page.h"
+#include "tools/page_gallery/gallery_scenes.h"
+
+namespace {
+
+// The scene's machine: a registry key of the gallery's user and folders of the work folder.
+StartupTunerSetup GallerySetup(const std::wstring& work) {
+    const std::wstring base = L"Software\\CX2016 Gallery\\ST";
+    StartupTunerSetup setup;
+    AutostartPlaces& places = setup.places;
+    places.machineRoot = HKEY_CURRENT_USER;
+    places.machineSoftware = base + L"\\HKLM\\SOFTWARE";
+    places.userRoot = HKEY_CURRENT_USER;
+    places.userSoftware = base + L"\\HKU\\SOFTWARE";
+    places.windows64 = true;
+    places.commonStartup = work + L"\\st\\Common Startup";
+    places.userStartup = work + L"\\st\\User Startup";
+    places.programFolder = work + L"\\st\\Program";
+    places.exceptionsRoot = HKEY_CURRENT_USER;
+    places.exceptionsKey = base + L"\\Product\\Options\\ST_Exceptions";
+    places.classesRoot = HKEY_CURRENT_USER;
+    places.classesPrefix = base + L"\\HKCR\\";
+    setup.dataFolder = work + L"\\st\\Program\\data";
+    setup.backupFolder = work + L"\\st\\Program\\Backups";
+    setup.productRoot = HKEY_CURRENT_USER;
+    setup.productKey = base + L"\\Product";
+    setup.serverBase = L"http://127.0.0.1:1";
+    return setup;
+}
+
+void FillStartupMachine(const StartupTunerSetup& setup) {
+    const AutostartPlaces& places = setup.places;
+    const std::wstring apps = ExtractParentPath(places.programFolder) + L"\\Apps";
+    for (const std::wstring& folder : {places.commonStartup, places.userStartup, setup.dataFolder, apps})
+        SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    const wchar_t* names[] = {L"Cloud Sync", L"Updater",  L"Tray Helper",  L"Media Agent", L"Printer Monitor",
+                              L"Chat",       L"Launcher", L"Backup Agent", L"Scanner",     L"Game Overlay"};
+    std::string ratings;
+    std::vector<std::wstring> programs;
+    for (int i = 0; i < 30; ++i) {
+        const std::wstring file = apps + L"\\prog" + std::to_wstring(i) + L".exe";
+        HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            const std::string bytes = "MZ gallery program " + std::to_string(i);
+            DWORD written = 0;
+            WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            CloseHandle(out);
+        }
+        programs.push_back(file);
+        if (i % 3 != 2) {
+            const float averages[] = {1.2f, 4.6f, 3.1f, 2.4f, 4.1f};
+            ratings += FileMd5Hex(file) + ";;prog" + std::to_string(i) + ".exe;;" +
+                       std::to_string(3 + i * 7) + ";" + std::to_string(averages[i % 5]).substr(0, 4) +
+                       "\r\n";
+        }
+    }
+    HANDLE out = CreateFileW((setup.dataFolder + L"\\startup.dat").c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(out, ratings.data(), static_cast<DWORD>(ratings.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    const std::wstring tail = L"\\Microsoft\\Windows\\CurrentVersion\\Run";
+    int made = 0;
+    for (int i = 0; made < 280; ++i, ++made) {
+        const std::wstring name = std::wstring(names[i % 10]) + L" " + std::to_wstring(i);
+        const std::wstring& program = programs[static_cast<std::size_t>(i % 30)];
+        const bool machine = i % 2 == 0;
+        std::wstring key = (machine ? places.machineSoftware : places.userSoftware) +
+                           (i % 7 == 3 ? L"\\Wow6432Node" : L"") + tail;
+        if (i % 5 == 4)
+            key += L"\\not active";
+        std::wstring command;
+        switch (i % 6) {
+            case 0:
+                command = L"\"" + program + L"\" /background";
+                break;
+            case 1:
+                command = program;
+                break;
+            case 2:
+                command = program + L" -minimized";
+                break;
+            case 3:
+                command = L"rundll32.exe shell32.dll,Control_RunDLL";
+                break;
+            case 4:
+                command = L"C:\\Missing\\gone" + std::to_wstring(i) + L".exe";
+                break;
+            default:
+                command = L"\"" + program + L"\"";
+                break;
+        }
+        RegWriteString(HKEY_CURRENT_USER, key, name, command);
+    }
+    for (int i = 0; i < 20; ++i) {
+        const std::wstring folder = i % 2 ? places.commonStartup : places.userStartup;
+        CreateShortcut(folder + L"\\" + names[i % 10] + L" Link " + std::to_wstring(i) + L".lnk",
+                       programs[static_cast<std::size_t>(i)], L"");
+    }
+}
+
+}  // namespace
+
+GALLERY_SCENE(L"TForm_ST", [](Form& form, ShellServices&, const std::wstring& work) {
+    auto* shown = dynamic_cast<TForm_ST*>(&form);
+    if (!shown)
+        return;
+    // The shown page listed the machine's own entries; it moves to the scene's machine.
+    const StartupTunerSetup setup = GallerySetup(work);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\CX2016 Gallery\\ST");
+    FillStartupMachine(setup);
+    shown->VeskThreadTimer_Starter.Enabled = false;
+    shown->UseSetup(setup);
+    shown->AdvToolBarButton_RefreshClick();
+    shown->Rows.ClearSelection();
+    int index = 0;
+    for (auto* node = shown->Rows.GetFirst(); node; node = shown->Rows.GetNext(node)) {
+        if (++index == 4) {
+            shown->Rows.SetSelected(node, true);
+            shown->Rows.SetFocusedNode(node);
+            break;
+        }
+    }
+    shown->VirtualDrawTree_STChange();
+});
+
+GALLERY_SCENE(L"TForm_RateOnline", [](Form& form, ShellServices&, const std::wstring&) {
+    if (auto* dialog = dynamic_cast<TForm_RateOnline*>(&form)) {
+        dialog->Label_ObjectName.SetCaption(L"Cloud Sync 12");
+        dialog->ImageClick(4);
+    }
+});
