@@ -25,6 +25,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "performance/rate_online_dialog.h"
+#include "performance/ratings_page.h"
 #include "performance/startup_tuner_dialogs.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
@@ -35,22 +36,6 @@ namespace {
 
 constexpr int kColumnName = 0;
 constexpr int kColumnRating = 2;
-
-// Every place of `placeholder`, letters a-z without case, replaced by `value`.
-std::wstring ReplaceAllNoCase(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
-    if (placeholder.empty())
-        return text;
-    const std::wstring upperPlaceholder = UpperAscii(placeholder);
-    std::size_t from = 0;
-    while (true) {
-        const std::wstring upper = UpperAscii(text);
-        const std::size_t at = upper.find(upperPlaceholder, from);
-        if (at == std::wstring::npos)
-            return text;
-        text.replace(at, placeholder.size(), value);
-        from = at + value.size();
-    }
-}
 
 bool ContainsBackslash(const std::wstring& text) {
     return text.find(L'\\') != std::wstring::npos;
@@ -153,43 +138,6 @@ Bitmap32 ShellIconOf(const std::wstring& file, bool large) {
     return picture;
 }
 
-std::wstring AverageText(float average) {
-    wchar_t plain[32] = {};
-    std::swprintf(plain, 32, L"%.2f", static_cast<double>(average));
-    wchar_t local[64] = {};
-    NUMBERFMTW format{};
-    wchar_t decimal[8] = L".", thousand[8] = L",";
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 8);
-    format.NumDigits = 2;
-    format.Grouping = 3;
-    format.lpDecimalSep = decimal;
-    format.lpThousandSep = thousand;
-    if (GetNumberFormatW(LOCALE_USER_DEFAULT, 0, plain, &format, local, 64) > 0)
-        return local;
-    return plain;
-}
-
-// The program was started to write its design texts (-SAVE): nothing is downloaded then.
-bool IsSaveCommandLine() {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    const bool save = arguments && count > 1 && UpperAscii(arguments[1]) == L"-SAVE";
-    if (arguments)
-        LocalFree(arguments);
-    return save;
-}
-
-std::wstring OsVersionText() {
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    GetVersionExW(&info);
-#pragma GCC diagnostic pop
-    return std::to_wstring(info.dwMajorVersion) + L"." + std::to_wstring(info.dwMinorVersion);
-}
-
 }  // namespace
 
 // --- the window-free parts
@@ -267,21 +215,6 @@ int ApplyStartupRatings(TAutoStartManager::Model& rows, const std::vector<Startu
     return matches;
 }
 
-RatingRequestHeader MakeRatingRequestHeader(HKEY machineIdRoot,
-                                            const std::wstring& cryptographyKey,
-                                            const std::wstring& preloadingKey,
-                                            HKEY productRoot,
-                                            const std::wstring& productKey) {
-    RatingRequestHeader header;
-    header.uniqueId = RatingMachineId(machineIdRoot, cryptographyKey, preloadingKey);
-    header.version = kProductVersion;
-    header.language = LowerAscii(GetLanguageLocaleCode());
-    header.sysLanguage = Trim(LowerAscii(GetUserLanguageCode() + L"-" + GetUserCountryCode()));
-    header.partnerId = RegReadInteger(productRoot, productKey, L"PartnerID");
-    header.os = OsVersionText();
-    return header;
-}
-
 // --- the page
 
 namespace {
@@ -341,9 +274,7 @@ TForm_ST::TForm_ST(ShellServices* shell, StartupTunerSetup setup)
         ComboBox_Filter_ST.SetItemIndex(0);
         READING_SETTINGS_NOW = false;
         ST->FLAG_RECYCLEFILES = true;
-        stars_[0] = LoadPictureOrBlank(gProgramFolder + L"\\skins\\star_empty.png");
-        stars_[1] = LoadPictureOrBlank(gProgramFolder + L"\\skins\\star_half.png");
-        stars_[2] = LoadPictureOrBlank(gProgramFolder + L"\\skins\\star_full.png");
+        stars_.Load();
         SetInfoBar(10, MESSAGEHTML_ST_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
@@ -517,9 +448,9 @@ void TForm_ST::BuildMenu() {
 
 void TForm_ST::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_16.Clear();
-    PngImageList_16.Add(stars_[0].Width() ? stars_[0] : Bitmap32(16, 16));
-    PngImageList_16.Add(stars_[1].Width() ? stars_[1] : Bitmap32(16, 16));
-    PngImageList_16.Add(stars_[2].Width() ? stars_[2] : Bitmap32(16, 16));
+    PngImageList_16.Add(stars_.picture[0].Width() ? stars_.picture[0] : Bitmap32(16, 16));
+    PngImageList_16.Add(stars_.picture[1].Width() ? stars_.picture[1] : Bitmap32(16, 16));
+    PngImageList_16.Add(stars_.picture[2].Width() ? stars_.picture[2] : Bitmap32(16, 16));
     for (int cell : {31, 16, 19, 62, 63, 3, 170})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
     stripe.CombineToImageList(PngImageList_16, 170, 16, false, 1.0f, 0, 0);
@@ -1101,16 +1032,8 @@ void TForm_ST::DrawCell(TreeCellPaint& paint) {
             }
             if (row.Untouchable || row.Community_count <= 0)
                 break;
-            const double average = row.Community_average;
-            for (int k = 1; k <= 5; ++k) {
-                const Bitmap32& star =
-                    average >= k ? stars_[2] : (average >= k - 0.5 ? stars_[1] : stars_[0]);
-                if (star.Width() > 0)
-                    paint.canvas.Draw(r.left + 2 + (k - 1) * 16, r.top + (r.height - 16) / 2, star);
-            }
-            text(AverageText(row.Community_average) + L" (" + std::to_wstring(row.Community_count) + L" " +
-                     MESSAGE_SM_TREE_VOTES + L")",
-                 r.left + 2 + 84);
+            DrawRatingStars(paint.canvas, stars_, r.left + 2, r.top, r.height, r.left + r.width - 2,
+                            row.Community_average, row.Community_count);
             break;
         }
         default:

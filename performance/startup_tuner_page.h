@@ -13,6 +13,7 @@
 #include "interface_kit/vesk_thread_timer.h"
 #include "performance/autostart_manager.h"
 #include "performance/ratings_client.h"
+#include "performance/ratings_page.h"
 #include "platform/forms/button.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
@@ -48,13 +49,6 @@ struct NewStartupEntry {
     std::wstring command;
     bool allUsers = false;
 };
-
-// The rating request's first lines as this program sends them.
-[[nodiscard]] RatingRequestHeader MakeRatingRequestHeader(HKEY machineIdRoot,
-                                                          const std::wstring& cryptographyKey,
-                                                          const std::wstring& preloadingKey,
-                                                          HKEY productRoot,
-                                                          const std::wstring& productKey);
 
 // The MD5 digest of a file's content in 32 upper-case hexadecimal digits; empty when it cannot be read.
 [[nodiscard]] std::string FileMd5Hex(const std::wstring& path);
@@ -164,7 +158,7 @@ private:
     std::wstring ExceptionsKey() const;
 
     StartupTunerSetup setup_;
-    Bitmap32 stars_[3];  // empty, half, full
+    RatingStars stars_;
     std::map<std::wstring, int> fileIcons_;
     bool downloadAborted_ = false;
     bool refreshing_ = false;
