@@ -404,6 +404,13 @@ void TForm_SM::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Invalidate();
 }
 
+void TForm_SM::UseSetup(ServiceManagerSetup setup) {
+    setup_ = Completed(std::move(setup));
+    Rows.Clear();
+    services.emplace(Rows, setup_.places);
+    Ratings = MakeRatingsClient(setup_);
+}
+
 void TForm_SM::SetInfoBar(int cell, const std::wstring& html, bool centred) {
     if (cell >= 0 && gStripeSkinner)
         Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));

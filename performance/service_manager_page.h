@@ -99,6 +99,9 @@ public:
     void Button_AbortDownloadClick();
     void AdvGlowButton_MainmenuClick();
 
+    // Points the page at other places (the gallery's scene); the next refresh reads them.
+    void UseSetup(ServiceManagerSetup setup);
+
     // The dialogs; tests put answers in their place. AskRating: 1..5, or 99 for none.
     std::function<int(const std::wstring& objectName)> AskRating;
     std::function<void(TForm_SMDetails& dialog)> ShowDetails;

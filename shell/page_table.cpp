@@ -4,6 +4,7 @@
 
 #include "maintenance/drive_cleaner_page.h"
 #include "performance/rate_online_dialog.h"
+#include "performance/service_manager_page.h"
 #include "performance/startup_tuner_dialogs.h"
 #include "performance/startup_tuner_page.h"
 #include "shell/backups_page.h"
@@ -35,6 +36,12 @@ const PageTableEntry kPageTable[] = {
      [] {
          return PageFactory(
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_CommandLine>(); });
+     }},
+    {L"TForm_SM", &PageFactoryOf<TForm_SM>},
+    {L"TForm_SMDetails",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
      }},
     {L"TForm_KTRV_ST_NewEntry",
      [] {

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/strings.h"
 #include "performance/rate_online_dialog.h"
+#include "performance/service_manager_page.h"
 #include "performance/shell_link.h"
 #include "performance/startup_tuner_page.h"
 #include "tools/page_gallery/gallery_scenes.h"
@@ -144,5 +145,68 @@ GALLERY_SCENE(L"TForm_RateOnline", [](Form& form, ShellServices&, const std::wst
     if (auto* dialog = dynamic_cast<TForm_RateOnline*>(&form)) {
         dialog->Label_ObjectName.SetCaption(L"Cloud Sync 12");
         dialog->ImageClick(4);
+    }
+});
+
+// The service manager on Wine's own services, some of them rated by a ratings file of the scene and
+// the shipped list of services that are never changed.
+GALLERY_SCENE(L"TForm_SM", [](Form& form, ShellServices&, const std::wstring& work) {
+    auto* page = dynamic_cast<TForm_SM*>(&form);
+    if (!page)
+        return;
+    page->VeskThreadTimer_Starter.Enabled = false;
+    ServiceManagerSetup setup;
+    setup.dataFolder = work + L"\\sm_data";
+    SHCreateDirectoryExW(nullptr, setup.dataFolder.c_str(), nullptr);
+    setup.places.ratingsFile = setup.dataFolder + L"\\services.dat";
+    setup.places.backupFolder = work + L"\\sm_backups";
+    setup.productRoot = HKEY_CURRENT_USER;
+    setup.productKey = L"Software\\CX2016 Gallery\\SM";
+    setup.serverBase = L"http://127.0.0.1:1";
+    std::string ratings;
+    const char* averages[] = {"1.2", "4.6", "3.1", "2.4", "4.1", "1.4"};
+    int i = 0;
+    for (const ServiceSnapshotEntry& service : ReadServiceSnapshot(false)) {
+        if (i % 3 != 2)
+            ratings += std::string(service.name.begin(), service.name.end()) + ";" +
+                       std::to_string(3 + i * 11) + ";" + averages[i % 6] + "\r\n";
+        ++i;
+    }
+    HANDLE out =
+        CreateFileW(setup.places.ratingsFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(out, ratings.data(), static_cast<DWORD>(ratings.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    page->UseSetup(setup);
+    page->AdvToolBarButton_RefreshClick();
+    if (auto* node = page->Rows.GetFirst()) {
+        node = page->Rows.GetNext(page->Rows.GetNext(node));
+        if (node) {
+            page->Rows.SetSelected(node, true);
+            page->Rows.SetFocusedNode(node);
+        }
+    }
+    page->VirtualDrawTree_SMChange();
+});
+
+GALLERY_SCENE(L"TForm_SMDetails", [](Form& form, ShellServices&, const std::wstring&) {
+    auto* dialog = dynamic_cast<TForm_SMDetails*>(&form);
+    if (!dialog)
+        return;
+    const std::vector<ServiceSnapshotEntry> snapshot = ReadServiceSnapshot(false);
+    for (const ServiceSnapshotEntry& service : snapshot) {
+        const ServiceDetailsLists lists = ServiceDetails(snapshot, service.name);
+        if (lists.dependsOn.empty() && lists.dependentBy.empty())
+            continue;
+        dialog->Label_DienstName.SetCaption(service.displayName);
+        dialog->Label_DienstID.SetCaption(service.name);
+        dialog->Memo1.SetText(service.description);
+        for (const std::wstring& name : lists.dependsOn)
+            dialog->ListBox1.AddItem(name);
+        for (const std::wstring& name : lists.dependentBy)
+            dialog->ListBox2.AddItem(name);
+        break;
     }
 });
