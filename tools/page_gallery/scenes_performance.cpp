@@ -80,14 +80,14 @@ void FillStartupMachine(const StartupTunerSetup& setup) {
     int made = 0;
     for (int i = 0; made < 280; ++i, ++made) {
         const std::wstring name = std::wstring(names[i % 10]) + L" " + std::to_wstring(i);
-        const std::wstring& program = programs[static_cast<std::size_t>(i % 30)];
+        const std::wstring& program = programs[static_cast<std::size_t>((i * 7 + i / 10) % 30)];
         const bool machine = i % 2 == 0;
         std::wstring key = (machine ? places.machineSoftware : places.userSoftware) +
                            (i % 7 == 3 ? L"\\Wow6432Node" : L"") + tail;
-        if (i % 5 == 4)
+        if ((i / 10) % 5 == 4)
             key += L"\\not active";
         std::wstring command;
-        switch (i % 6) {
+        switch ((i / 10 + i) % 6) {
             case 0:
                 command = L"\"" + program + L"\" /background";
                 break;
@@ -196,17 +196,25 @@ GALLERY_SCENE(L"TForm_SMDetails", [](Form& form, ShellServices&, const std::wstr
     if (!dialog)
         return;
     const std::vector<ServiceSnapshotEntry> snapshot = ReadServiceSnapshot(false);
+    // The service with the most relations (Wine's services may have none), described when possible.
+    const ServiceSnapshotEntry* shown = nullptr;
+    std::size_t most = 0;
     for (const ServiceSnapshotEntry& service : snapshot) {
         const ServiceDetailsLists lists = ServiceDetails(snapshot, service.name);
-        if (lists.dependsOn.empty() && lists.dependentBy.empty())
-            continue;
-        dialog->Label_DienstName.SetCaption(service.displayName);
-        dialog->Label_DienstID.SetCaption(service.name);
-        dialog->Memo1.SetText(service.description);
-        for (const std::wstring& name : lists.dependsOn)
-            dialog->ListBox1.AddItem(name);
-        for (const std::wstring& name : lists.dependentBy)
-            dialog->ListBox2.AddItem(name);
-        break;
+        const std::size_t relations = lists.dependsOn.size() + lists.dependentBy.size();
+        if (!shown || relations > most || (relations == most && shown->description.empty())) {
+            shown = &service;
+            most = relations;
+        }
     }
+    if (!shown)
+        return;
+    const ServiceDetailsLists lists = ServiceDetails(snapshot, shown->name);
+    dialog->Label_DienstName.SetCaption(shown->displayName);
+    dialog->Label_DienstID.SetCaption(shown->name);
+    dialog->Memo1.SetText(shown->description);
+    for (const std::wstring& name : lists.dependsOn)
+        dialog->ListBox1.AddItem(name);
+    for (const std::wstring& name : lists.dependentBy)
+        dialog->ListBox2.AddItem(name);
 });
