@@ -7,6 +7,7 @@
 #include "performance/service_manager_page.h"
 #include "performance/startup_tuner_dialogs.h"
 #include "performance/startup_tuner_page.h"
+#include "performance/uninstall_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
 
@@ -43,6 +44,7 @@ const PageTableEntry kPageTable[] = {
          return PageFactory(
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
      }},
+    {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
     {L"TForm_KTRV_ST_NewEntry",
      [] {
          return PageFactory(

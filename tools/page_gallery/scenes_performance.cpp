@@ -8,12 +8,14 @@
 
 #include <string>
 
+#include "core/environment.h"
 #include "core/registry.h"
 #include "core/strings.h"
 #include "performance/rate_online_dialog.h"
 #include "performance/service_manager_page.h"
 #include "performance/shell_link.h"
 #include "performance/startup_tuner_page.h"
+#include "performance/uninstall_page.h"
 #include "tools/page_gallery/gallery_scenes.h"
 
 namespace {
@@ -217,4 +219,55 @@ GALLERY_SCENE(L"TForm_SMDetails", [](Form& form, ShellServices&, const std::wstr
         dialog->ListBox1.AddItem(name);
     for (const std::wstring& name : lists.dependentBy)
         dialog->ListBox2.AddItem(name);
+});
+
+// The uninstall manager on 2,000 entries of both hives and views below a key of the gallery's user:
+// publishers, versions, dates, sizes, Windows Installer products and entries whose uninstaller is gone.
+GALLERY_SCENE(L"TForm_Uninstall", [](Form& form, ShellServices&, const std::wstring& work) {
+    auto* page = dynamic_cast<TForm_Uninstall*>(&form);
+    if (!page)
+        return;
+    page->VeskThreadTimer_Starter.Enabled = false;
+    const std::wstring base = L"Software\\CX2016 Gallery\\UNINSTALL";
+    RegDeleteTreeW(HKEY_CURRENT_USER, base.c_str());
+    const std::wstring tail = L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    const wchar_t* publishers[] = {
+        L"Acme Software", L"Contoso Ltd.",         L"Fabrikam", L"Northwind Traders",
+        L"Tailspin Toys", L"Wide World Importers", L"Litware"};
+    const wchar_t* products[] = {L"Photo Studio", L"Office Tools",  L"Media Player",  L"PDF Reader",
+                                 L"Backup Suite", L"Game Launcher", L"Driver Helper", L"Cloud Drive",
+                                 L"Code Editor",  L"Archiver"};
+    const std::wstring existing = gSystemFolder + L"\\notepad.exe";
+    for (int i = 0; i < 2000; ++i) {
+        const bool machine = i % 3 != 0;
+        std::wstring key = base + (machine ? L"\\HKLM\\SOFTWARE" : L"\\HKU\\SOFTWARE") +
+                           (i % 4 == 1 ? L"\\Wow6432Node" : L"") + tail + L"\\Entry" + std::to_wstring(i);
+        const std::wstring name = std::wstring(products[i % 10]) + L" " + std::to_wstring(2016 - i % 9) +
+                                  L" (" + std::to_wstring(i) + L")";
+        RegWriteString(HKEY_CURRENT_USER, key, L"DisplayName", name);
+        RegWriteString(HKEY_CURRENT_USER, key, L"Publisher", publishers[i % 7]);
+        RegWriteString(HKEY_CURRENT_USER, key, L"DisplayVersion",
+                       std::to_wstring(1 + i % 12) + L".0." + std::to_wstring(i));
+        RegWriteString(HKEY_CURRENT_USER, key, L"InstallDate",
+                       L"20" + std::to_wstring(10 + i % 7) + L"0" + std::to_wstring(1 + i % 9) + L"1" +
+                           std::to_wstring(i % 9));
+        RegWriteInteger(HKEY_CURRENT_USER, key, L"EstimatedSize", (i * 7919) % 4000000);
+        RegWriteString(HKEY_CURRENT_USER, key, L"DisplayIcon", existing + L",0");
+        RegWriteString(HKEY_CURRENT_USER, key, L"UninstallString",
+                       i % 13 == 5 ? L"C:\\Program Files\\Gone\\unins" + std::to_wstring(i) + L".exe"
+                                   : L"\"" + existing + L"\" /uninstall");
+    }
+    UninstallPageSetup setup;
+    setup.places = UninstallPlacesBelow(HKEY_CURRENT_USER, base + L"\\HKLM\\SOFTWARE", HKEY_CURRENT_USER,
+                                        base + L"\\HKU\\SOFTWARE", true);
+    setup.backupFolder = work + L"\\uninstall_backups";
+    page->UseSetup(setup);
+    page->AdvToolBarButton_RefreshClick();
+    if (auto* node = page->Rows.GetFirst()) {
+        for (int i = 0; i < 4 && page->Rows.GetNext(node); ++i)
+            node = page->Rows.GetNext(node);
+        page->Rows.SetSelected(node, true);
+        page->Rows.SetFocusedNode(node);
+    }
+    page->VirtualDrawTree_UNINSTALLChange();
 });
