@@ -4,6 +4,7 @@
 
 #include "maintenance/drive_cleaner_page.h"
 #include "performance/rate_online_dialog.h"
+#include "performance/restore_points_page.h"
 #include "performance/service_manager_page.h"
 #include "performance/startup_tuner_dialogs.h"
 #include "performance/startup_tuner_page.h"
@@ -45,6 +46,12 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
      }},
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
+    {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
+    {L"TForm_RPNew",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_RPNew>(); });
+     }},
     {L"TForm_KTRV_ST_NewEntry",
      [] {
          return PageFactory(

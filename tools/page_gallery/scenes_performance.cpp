@@ -12,6 +12,8 @@
 #include "core/registry.h"
 #include "core/strings.h"
 #include "performance/rate_online_dialog.h"
+#include "performance/restore_points_fake.h"
+#include "performance/restore_points_page.h"
 #include "performance/service_manager_page.h"
 #include "performance/shell_link.h"
 #include "performance/startup_tuner_page.h"
@@ -270,4 +272,31 @@ GALLERY_SCENE(L"TForm_Uninstall", [](Form& form, ShellServices&, const std::wstr
         page->Rows.SetFocusedNode(node);
     }
     page->VirtualDrawTree_UNINSTALLChange();
+});
+
+// The restore points page on System Restore in memory (Wine has none): a few weeks of points.
+GALLERY_SCENE(L"TForm_RestorePoints", [](Form& form, ShellServices&, const std::wstring&) {
+    auto* page = dynamic_cast<TForm_RestorePoints*>(&form);
+    if (!page)
+        return;
+    page->VeskThreadTimer_Starter.Enabled = false;
+    auto access = std::make_unique<FakeRestorePoints>();
+    const wchar_t* descriptions[] = {L"Windows Update",           L"Installed Photo Studio 2016",
+                                     L"Before the driver update", L"Scheduled checkpoint",
+                                     L"Removed Game Launcher",    L"Installed Office Tools"};
+    for (int i = 1; i <= 14; ++i) {
+        TRestorePoint point;
+        point.SequenceNumber = 100 + i;
+        point.Description = descriptions[i % 6];
+        point.dtCreationTime = 42370.0 + i * 2.5 + (i % 3) * 0.137;
+        point.Valid = true;
+        access->points.push_back(point);
+    }
+    page->UseAccess(std::move(access));
+    page->AdvToolBarButton_RefreshClick();
+    if (TreeNodeBase* first = page->Rows.GetFirst()) {
+        page->Rows.SetSelected(first, true);
+        page->Rows.SetFocusedNode(first);
+    }
+    page->VirtualDrawTree_RPChange();
 });
