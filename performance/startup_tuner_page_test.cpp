@@ -360,3 +360,27 @@ TEST_CASE("rating dialog: Ok only after a star; cancelled means no rating") {
     CHECK(dialog->OK);
     CHECK(dialog->ModalResult() == kModalOk);
 }
+
+TEST_CASE("startup tuner page: hostile Run values are listed and described without harm") {
+    StPage s;
+    const std::wstring run = s.Run(true);
+    RegWriteString(s.scratch.Root(), run, L"Empty", L"");
+    RegWriteString(s.scratch.Root(), run, L"Long", L"\"" + std::wstring(65000, L'x') + L".exe\" /%1 %2");
+    RegWriteString(s.scratch.Root(), run, L"Quoted wrong", L"\"C:\\Program Files\\Tool\\tool.exe -tray");
+    RegWriteString(s.scratch.Root(), run, L"Missing", L"C:\\Nowhere\\gone.exe");
+    const std::uint8_t binary[] = {0xFF, 0x00, 0x41, 0x00, 0x00};
+    REQUIRE(RegWriteValue(s.scratch.Root(), run, L"Binary", binary, sizeof(binary), REG_BINARY));
+    REQUIRE(WriteTestFile(s.setup.dataFolder + L"\\startup.dat",
+                          std::string(1000, ';') + "\r\n\xFF\xFE;;;;\r\n"));
+    TForm_ST& page = s.Open();
+    CHECK(page.Rows.TotalCount() == 5);
+    for (const wchar_t* name : {L"Empty", L"Long", L"Quoted wrong", L"Missing", L"Binary"}) {
+        CAPTURE(std::string(name, name + std::wcslen(name)));
+        auto* node = s.Select(name);
+        REQUIRE(node);
+        CHECK(node->Data.Community_count == 0);
+        CHECK_FALSE(page.HTMLabel_Status.HTMLText().empty());
+        page.AdvPopupMenu_STPopup();
+    }
+    CHECK(s.shell.errors.empty());
+}
