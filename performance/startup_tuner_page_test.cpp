@@ -384,3 +384,27 @@ TEST_CASE("startup tuner page: hostile Run values are listed and described witho
     }
     CHECK(s.shell.errors.empty());
 }
+
+TEST_CASE(
+    "startup tuner page: a browser helper object is switched through its Flags, never edited or deleted") {
+    StPage s;
+    const std::wstring ext = s.setup.places.userSoftware + L"\\Microsoft\\Windows\\CurrentVersion\\Ext";
+    const std::wstring clsid = L"{11111111-0000-0000-0000-000000000001}";
+    REQUIRE(RegCreateKey(s.scratch.Root(), ext + L"\\Stats\\" + clsid + L"\\iexplore"));
+    const std::wstring cls = s.setup.places.classesPrefix + L"CLSID\\" + clsid;
+    REQUIRE(RegWriteString(s.scratch.Root(), cls, L"", L"Helper"));
+    REQUIRE(RegWriteString(s.scratch.Root(), cls + L"\\InprocServer32", L"", s.tool));
+    TForm_ST& page = s.Open();
+    CHECK(page.ComboBox_Filter_ST.Item(5) == MESSAGE_ST_FILTER5 + L" (1)");
+    auto* helper = s.Select(L"IE-PlugIn: Helper");
+    REQUIRE(helper);
+    REQUIRE(helper->Data.is_BHO);
+    CHECK_FALSE(page.AdvToolBarButton_ST_Delete.Enabled());
+    CHECK_FALSE(page.AdvToolBarButton_ST_Edit.Enabled());
+    page.AdvToolBarButton_ST_DeleteClick();
+    CHECK(s.shell.questions.empty());
+    page.MenuItem_ST_DeactivateClick();
+    CHECK_FALSE(helper->IsChecked());
+    CHECK(RegReadInteger(s.scratch.Root(), ext + L"\\Settings\\" + clsid, L"Flags") == 1);
+    CHECK(s.shell.errors.empty());
+}
