@@ -6,6 +6,12 @@
 #include "file_tools/file_wiper_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "performance/rate_online_dialog.h"
+#include "performance/restore_points_page.h"
+#include "performance/service_manager_page.h"
+#include "performance/startup_tuner_dialogs.h"
+#include "performance/startup_tuner_page.h"
+#include "performance/uninstall_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
 
@@ -28,6 +34,35 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
     {L"TForm_FM", &PageFactoryOf<TForm_FM>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
+    {L"TForm_ST", &PageFactoryOf<TForm_ST>},
+    {L"TForm_RateOnline",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_RateOnline>(); });
+     }},
+    {L"TForm_KTRV_ST_CommandLine",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_CommandLine>(); });
+     }},
+    {L"TForm_SM", &PageFactoryOf<TForm_SM>},
+    {L"TForm_SMDetails",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
+     }},
+    {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
+    {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
+    {L"TForm_RPNew",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_RPNew>(); });
+     }},
+    {L"TForm_KTRV_ST_NewEntry",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_NewEntry>(); });
+     }},
 };
 
 }  // namespace

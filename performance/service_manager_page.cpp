@@ -1,0 +1,890 @@
+// performance/service_manager_page.cpp — the service manager's page and its details dialog.
+#include "performance/service_manager_page.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/debug_log.h"
+#include "core/environment.h"
+#include "core/product.h"
+#include "core/strings.h"
+#include "interface_kit/form_translation.h"
+#include "interface_kit/messages.h"
+#include "interface_kit/stripe_skinner.h"
+#include "interface_kit/translation.h"
+#include "interface_kit/tree_routines_view.h"
+#include "performance/rate_online_dialog.h"
+#include "performance/ratings_page.h"
+#include "platform/forms/canvas.h"
+#include "shell/live_settings.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+constexpr int kColumnName = 0;
+constexpr int kColumnStartType = 1;
+constexpr int kColumnRunning = 2;
+constexpr int kColumnRating = 3;
+
+ServiceManagerSetup Completed(ServiceManagerSetup setup) {
+    if (setup.dataFolder.empty())
+        setup.dataFolder = gProgramFolder + L"\\data";
+    if (setup.productKey.empty())
+        setup.productKey = kProductKey;
+    return setup;
+}
+
+RatingsClient MakeRatingsClient(const ServiceManagerSetup& setup) {
+    HttpSettings http = ReadProxySettings(setup.productRoot, setup.productKey + L"\\Options");
+    if (!setup.serverBase.empty())
+        http.serverBase = setup.serverBase;
+    return RatingsClient(std::move(http), setup.dataFolder, setup.productRoot, setup.productKey);
+}
+
+const std::wstring& StartTypeText(std::int32_t autostart) {
+    switch (autostart) {
+        case kStartAutomatic:
+            return MESSAGE_SM_AUTOSTART_2;
+        case kStartManual:
+            return MESSAGE_SM_AUTOSTART_3;
+        case kStartDisabled:
+            return MESSAGE_SM_AUTOSTART_4;
+        case kStartDelayed:
+            return MESSAGE_SM_AUTOSTART_99;
+        default:
+            return MESSAGE_SM_AUTOSTART_0;
+    }
+}
+
+int CompareServiceRows(const TTreeData_Dienst& a, const TTreeData_Dienst& b, int column) {
+    auto order = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    switch (column) {
+        case kColumnStartType:
+            return order(a.Autostart, b.Autostart);
+        case kColumnRunning:
+            return order(a.Status, b.Status);
+        case kColumnRating:
+            return a.Community_average != b.Community_average
+                       ? order(a.Community_average, b.Community_average)
+                       : order(a.Community_count, b.Community_count);
+        default: {
+            const int c = UpperCase(a.Name).compare(UpperCase(b.Name));
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+    }
+}
+
+std::wstring SystemErrorText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length && buffer ? std::wstring(buffer, length) : L"Error " + std::to_wstring(error);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+// --- the details dialog
+
+TForm_SMDetails::TForm_SMDetails() : Form(nullptr, L"Form_SMDetails") {
+    Border = BorderStyle::Dialog;
+    Position = FormPosition::ScreenCenter;
+    MinimizeBox = false;
+    MaximizeBox = false;
+    SetCaption(L"Details zum ausgewählten Dienst");
+    SetClientSize(640, 488);
+    Label_DienstName.AutoSize = false;
+    Label_DienstName.SetBounds(12, 12, 616, 18);
+    Font bold = Label_DienstName.GetFont();
+    bold.bold = true;
+    bold.height = -14;
+    Label_DienstName.SetFont(bold);
+    Label_DienstID.AutoSize = false;
+    Label_DienstID.SetBounds(12, 34, 616, 16);
+    Memo1.SetBounds(12, 56, 616, 120);
+    Memo1.ReadOnly = true;
+    Memo1.ScrollBars = ScrollStyle::Vertical;
+    Label_DependsOn.SetBounds(12, 186, 616, 16);
+    Label_DependsOn.SetCaption(L"Ist abhängig von diesen Diensten:");
+    ListBox1.SetBounds(12, 204, 616, 100);
+    ListBox1.Sorted = true;
+    Label_DependentBy.SetBounds(12, 314, 616, 16);
+    Label_DependentBy.SetCaption(L"Diese Dienste sind abhängig vom gewählten Dienst:");
+    ListBox2.SetBounds(12, 332, 616, 100);
+    ListBox2.Sorted = true;
+    Button_Ok.SetCaption(L"Ok");
+    Button_Ok.SetBounds(544, 448, 84, 28);
+    Button_Ok.Default = true;
+    Button_Ok.Cancel = true;
+    Button_Ok.OnClick = [this](Control&) { SetModalResult(kModalOk); };
+    for (Control* text : std::initializer_list<Control*>{&Label_DependsOn, &Label_DependentBy, &Button_Ok})
+        text->Tag = 1;
+    OnCreate = [this](Form&) {
+        ComponentTranslatable self(*this);
+        TranslateForm(gProgramFolder + L"\\translation", gLanguageName, self);
+    };
+}
+
+TForm_SMDetails::~TForm_SMDetails() {
+    Destroy();
+}
+
+ServiceDetailsLists ServiceDetails(const std::vector<ServiceSnapshotEntry>& snapshot,
+                                   const std::wstring& service) {
+    ServiceDetailsLists lists;
+    std::vector<ServiceLink> links;
+    for (const ServiceSnapshotEntry& entry : snapshot)
+        links.push_back({entry.name, entry.dependsOn});
+    auto shown = [&](const std::wstring& name) {
+        for (const ServiceSnapshotEntry& entry : snapshot)
+            if (EqualsNoCaseAscii(entry.name, name))
+                return entry.displayName;
+        return L"ID=" + name;
+    };
+    for (const std::wstring& name : CollectDependentServices(links, service))
+        lists.dependsOn.push_back(shown(name));
+    for (const std::wstring& name : CollectDependentByServices(links, service))
+        lists.dependentBy.push_back(shown(name));
+    std::sort(lists.dependsOn.begin(), lists.dependsOn.end());
+    std::sort(lists.dependentBy.begin(), lists.dependentBy.end());
+    return lists;
+}
+
+// --- the page
+
+TForm_SM::TForm_SM(ShellServices* shell, ServiceManagerSetup setup)
+    : ModulePage(shell, L"Form_SM"),
+      Ratings(MakeRatingsClient(Completed(setup))),
+      setup_(Completed(std::move(setup))) {
+    services.emplace(Rows, setup_.places);
+    Build();
+    AskRating = [](const std::wstring& name) { return AskOnlineRating(name); };
+    ShowDetails = [](TForm_SMDetails& dialog) { dialog.ShowModal(); };
+    OnCreate = [this](Form&) {
+        Hide_Download_Error = false;
+        AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
+        AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
+        Button_AbortDownload.SetCaption(MESSAGE_ABORT);
+        stars_.Load();
+        READING_SETTINGS_NOW = true;
+        ComboBox_Filter_SM.Clear();
+        for (const wchar_t* text : {L"All", L"Running", L"Needed", L"Rated", L"Unrated", L"Rated as useless"})
+            ComboBox_Filter_SM.AddItem(text);
+        ComboBox_Filter_SM.SetItemIndex(0);
+        READING_SETTINGS_NOW = false;
+        SetInfoBar(10, MESSAGEHTML_SM_PLEASEWAIT, false);
+        VeskThreadTimer_Starter.Enabled = AutoStart;
+    };
+}
+
+TForm_SM::~TForm_SM() {
+    VeskThreadTimer_Starter.Enabled = false;
+    VirtualDrawTree_SM.SetModel(nullptr);
+    Destroy();
+}
+
+void TForm_SM::Build() {
+    SetClientSize(800, 480);
+    PageHelpKeyword = L"SM";
+    AdvPanel_ControlBar.SetAlign(Align::Top);
+    AdvPanel_ControlBar.SetHeight(60);
+    ControlBar = &AdvPanel_ControlBar;
+    int left = 4;
+    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
+        button.SetParent(&AdvPanel_ControlBar);
+        button.SetBounds(left, 4, width, 52);
+        button.SetCaption(caption);
+        button.Layout = GlowLayout::ImageTop;
+        button.Images = &PngImageList_32;
+        button.ImageIndex = image;
+        button.Tag = 1;
+        left += width + 4;
+    };
+    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    AdvGlowButton_Mainmenu.Tag = 0;
+    place(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 3);
+    place(AdvToolBarButton_StartService, L"Starten", 70, 4);
+    place(AdvToolBarButton_StopService, L"Anhalten", 70, 5);
+    place(AdvToolBarButton_ChangeStartType_CX8, L"Starttyp", 70, 6);
+    place(AdvToolBarButton_Details, L"Details", 70, 8);
+    place(AdvToolBarButton_SM_Online_CX8, L"Bewerten", 70, 7);
+    place(AdvGlowButton_SM_DownloadDB_CX8, L"Abrufen", 70, 9);
+    place(AdvGlowButton_Options, L"Optionen", 70, 1);
+    AdvGlowButton_Options.Tag = 0;
+    AdvGlowButton_Options.SetVisible(false);
+    for (Control* button :
+         std::initializer_list<Control*>{&AdvToolBarButton_StartService, &AdvToolBarButton_StopService,
+                                         &AdvToolBarButton_ChangeStartType_CX8})
+        button->SetEnabled(false);
+
+    ComboBox_Filter_SM.SetParent(&AdvPanel_ControlBar);
+    ComboBox_Filter_SM.SetBounds(800 - 150, 6, 144, 22);
+    ComboBox_Filter_SM.SetAnchors({false, true, true, false});
+    ComboBox_Filter_SM.OnChange = [this](ComboBox&) { ComboBox_Filter_SMChange(); };
+    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
+    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
+    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_Filter_SMChange(); };
+    Image_Search.SetParent(&AdvPanel_ControlBar);
+    Image_Search.SetBounds(800 - 170, 36, 16, 16);
+    Image_Search.SetAnchors({false, true, true, false});
+
+    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
+    AdvSmoothPanel_InfoBar.SetHeight(86);
+    InfoBar = &AdvSmoothPanel_InfoBar;
+    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_InfoBar.SetBounds(10, 10, 48, 48);
+    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
+    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
+    HTMLabel_Status.SetAnchors({true, true, true, true});
+    Label* descriptions[] = {&Label_DESC1, &Label_DESC2, &Label_DESC3, &Label_DESC4};
+    const wchar_t* texts[] = {L"Dienste gesamt:", L"Dienste gestartet:", L"Bewertete:", L"Unnütze aktiv:"};
+    Label* counters[] = {&Label_SM_Total, &Label_SM_Running, &Label_SM_Voted, &Label_SM_Unneeded};
+    Image* icons[] = {&Image_SM_Status_Total, &Image_SM_Status_Running, &Image_SM_Status_Voted,
+                      &Image_SM_Status_Unneeded};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 6 + i * 19;
+        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        icons[i]->SetBounds(800 - 192, y, 16, 16);
+        icons[i]->SetAnchors({false, true, true, false});
+        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        descriptions[i]->AutoSize = false;
+        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
+        descriptions[i]->SetAnchors({false, true, true, false});
+        descriptions[i]->SetCaption(texts[i]);
+        descriptions[i]->Tag = 1;
+        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        counters[i]->AutoSize = false;
+        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
+        counters[i]->SetAnchors({false, true, true, false});
+        counters[i]->Alignment = TextAlignment::Right;
+    }
+    Button_AbortDownload.SetParent(&AdvSmoothPanel_InfoBar);
+    Button_AbortDownload.SetBounds(800 - 300, 30, 96, 26);
+    Button_AbortDownload.SetAnchors({false, true, true, false});
+    Button_AbortDownload.SetVisible(false);
+    Button_AbortDownload.OnClick = [this](Control&) { Button_AbortDownloadClick(); };
+    KeepEnabledDuringOperation = {&Button_AbortDownload};
+
+    VirtualDrawTree_SM.SetAlign(Align::Client);
+    VirtualDrawTree_SM.SelectionMode = TreeSelectionMode::Single;
+    VirtualDrawTree_SM.Tag = 1;
+    VirtualDrawTree_SM.AddColumn(L"Dienst", 300);
+    VirtualDrawTree_SM.AddColumn(L"Starttyp", 180);
+    VirtualDrawTree_SM.AddColumn(L"Gestartet", 72);
+    VirtualDrawTree_SM.AddColumn(L"Bewertung", 210);
+    VirtualDrawTree_SM.SetModel(&Rows);
+    VirtualDrawTree_SM.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
+    VirtualDrawTree_SM.SetCompare(Rows, &CompareServiceRows);
+    VirtualDrawTree_SM.OnHeaderClick = [](TreeListView& tree, int column) { tree.SortByHeaderClick(column); };
+    VirtualDrawTree_SM.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_SMChange(); };
+    VirtualDrawTree_SM.OnDblClick = [this](Control&) { AdvToolBarButton_DetailsClick(); };
+    VirtualDrawTree_SM.OnMouseUp = [this](Control&, const MouseEvent& e) {
+        if (e.button != MouseButton::Right)
+            return;
+        if (TreeNodeBase* node = VirtualDrawTree_SM.NodeAt(e.x, e.y)) {
+            Rows.ClearSelection();
+            Rows.SetSelected(node, true);
+            Rows.SetFocusedNode(node);
+        }
+        AdvPopupMenu_SMPopup();
+        POINT at{e.x, e.y};
+        ClientToScreen(VirtualDrawTree_SM.Handle(), &at);
+        AdvPopupMenu_SM.Popup(Handle(), at.x, at.y);
+    };
+    OnResize = [this, previous = OnResize](Form& form) {
+        const int name[] = {kColumnName};
+        FitColumnsToTreeWidth(&VirtualDrawTree_SM, name);
+        if (previous)
+            previous(form);
+    };
+
+    BuildMenus();
+    AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
+    AdvGlowButton_Options.OnClick = [this](Control&) {
+        if (Shell())
+            Shell()->OpenOptions();
+    };
+    AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
+    AdvToolBarButton_StartService.OnClick = [this](Control&) { AdvToolBarButton_StartServiceClick(); };
+    AdvToolBarButton_StopService.OnClick = [this](Control&) { AdvToolBarButton_StopServiceClick(); };
+    AdvToolBarButton_ChangeStartType_CX8.OnClick = [this](Control&) {
+        AdvToolBarButton_ChangeStartType_CX8Click();
+    };
+    AdvToolBarButton_Details.OnClick = [this](Control&) { AdvToolBarButton_DetailsClick(); };
+    AdvToolBarButton_SM_Online_CX8.OnClick = [this](Control&) { AdvToolBarButton_SM_Online_CX8Click(); };
+    AdvGlowButton_SM_DownloadDB_CX8.OnClick = [this](Control&) { AdvGlowButton_SM_DownloadDB_CX8Click(); };
+    VeskThreadTimer_Starter.Interval = 150;
+    VeskThreadTimer_Starter.Enabled = false;
+    VeskThreadTimer_Starter.OnTimer = [this](TVeskThreadTimer&) { VeskThreadTimer_StarterTimer(); };
+}
+
+void TForm_SM::BuildMenus() {
+    auto item = [](const wchar_t* name, const wchar_t* caption, int image,
+                   std::function<void(MenuItem&)> click) {
+        MenuItem entry;
+        entry.name = name;
+        entry.tag = 1;
+        entry.caption = caption;
+        entry.imageIndex = image;
+        entry.onClick = std::move(click);
+        return entry;
+    };
+    auto startTypes = [&](const wchar_t* prefix) {
+        const std::wstring p = prefix;
+        std::vector<MenuItem> items = {
+            item((p + L"4").c_str(), L"Deaktivieren", 5,
+                 [this](MenuItem&) { ChangeAutoStartType(kStartDisabled); }),
+            item((p + L"3").c_str(), L"Manuell", 4, [this](MenuItem&) { ChangeAutoStartType(kStartManual); }),
+            item((p + L"2").c_str(), L"Automatisch", 3,
+                 [this](MenuItem&) { ChangeAutoStartType(kStartAutomatic); }),
+            item((p + L"99").c_str(), L"Automatisch (verzögerter Start)", 6,
+                 [this](MenuItem&) { ChangeAutoStartType(kStartDelayed); }),
+        };
+        // Delayed automatic start exists from Vista on.
+        if (!setup_.places.vistaOrLater)
+            items.pop_back();
+        return items;
+    };
+    AdvPopupMenu_SM_ChangeStartType.Images = &PngImageList_16;
+    AdvPopupMenu_SM_ChangeStartType.Items = startTypes(L"MenuItem_SM_");
+    MenuItem separator;
+    separator.caption = L"-";
+    MenuItem startType = item(L"MenuItem_SM_Starttyp", L"Starttyp festlegen", 9, nullptr);
+    startType.items = startTypes(L"MenuItem_SM_Starttyp_");
+    AdvPopupMenu_SM.Images = &PngImageList_16;
+    AdvPopupMenu_SM.Items = {
+        item(L"MenuItem_SM_Details", L"Details", 11, [this](MenuItem&) { AdvToolBarButton_DetailsClick(); }),
+        item(L"MenuItem_SM_Start", L"Starten", 7,
+             [this](MenuItem&) { AdvToolBarButton_StartServiceClick(); }),
+        item(L"MenuItem_SM_Stop", L"Anhalten", 8, [this](MenuItem&) { AdvToolBarButton_StopServiceClick(); }),
+        item(L"MenuItem_SM_Online", L"Bewerten", 10,
+             [this](MenuItem&) { AdvToolBarButton_SM_Online_CX8Click(); }),
+        separator,
+        startType,
+    };
+}
+
+void TForm_SM::ApplyStripeIcons(const TStripeSkinner& stripe) {
+    PngImageList_16.Clear();
+    for (const Bitmap32& star : stars_.picture)
+        PngImageList_16.Add(star.Width() ? star : Bitmap32(16, 16));
+    for (int cell : {6, 8, 7, 9, 6, 7, 23, 31, 3})
+        stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
+    PngImageList_32.Clear();
+    for (int cell : {75, 23, 0, 10, 6, 7, 23, 31, 3, 44})
+        stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
+    // The tool buttons' images in the order they are placed.
+    const std::pair<GlowButton*, int> images[] = {
+        {&AdvGlowButton_Mainmenu, 0},          {&AdvGlowButton_Options, 1},
+        {&AdvToolBarButton_Refresh, 3},        {&AdvToolBarButton_StartService, 4},
+        {&AdvToolBarButton_StopService, 5},    {&AdvToolBarButton_ChangeStartType_CX8, 6},
+        {&AdvToolBarButton_SM_Online_CX8, 7},  {&AdvToolBarButton_Details, 8},
+        {&AdvGlowButton_SM_DownloadDB_CX8, 9},
+    };
+    for (const auto& [button, index] : images)
+        button->ImageIndex = index;
+    PngImageList_48.Clear();
+    for (int cell : {2, 6, 8, 7, 9})
+        stripe.AddOneToImageList(PngImageList_48, cell, false, 1.0f);
+    Image_SM_Status_Total.SetPicture(stripe.GetOnePngImage(16, 59, false, 1.0f));
+    Image_SM_Status_Running.SetPicture(stripe.GetOnePngImage(16, 6, false, 1.0f));
+    Image_SM_Status_Voted.SetPicture(stripe.GetOnePngImage(16, 30, false, 1.0f));
+    Image_SM_Status_Unneeded.SetPicture(stripe.GetOnePngImage(16, 7, false, 1.0f));
+    Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
+    neededIcon_ = stripe.GetOnePngImage(16, 72, false, 1.0f);
+    if (Image_InfoBar.Picture().Width() == 0)
+        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    Invalidate();
+}
+
+void TForm_SM::UseSetup(ServiceManagerSetup setup) {
+    setup_ = Completed(std::move(setup));
+    Rows.Clear();
+    services.emplace(Rows, setup_.places);
+    Ratings = MakeRatingsClient(setup_);
+}
+
+void TForm_SM::SetInfoBar(int cell, const std::wstring& html, bool centred) {
+    if (cell >= 0 && gStripeSkinner)
+        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
+    HTMLabel_Status.VAlignCenter = centred;
+    HTMLabel_Status.SetHTMLText(html);
+}
+
+ServiceManager::Node* TForm_SM::Selected() const {
+    return ServiceManager::Model::Cast(Rows.GetFirstSelected());
+}
+
+MenuItem* TForm_SM::FindItem(PopupMenu& menu, std::wstring_view name) {
+    for (MenuItem& item : menu.Items) {
+        if (item.name == name)
+            return &item;
+        for (MenuItem& sub : item.items)
+            if (sub.name == name)
+                return &sub;
+    }
+    return nullptr;
+}
+
+void TForm_SM::AdvGlowButton_MainmenuClick() {
+    if (Shell())
+        Shell()->ShowMainmenu();
+}
+
+// --- start, refresh
+
+void TForm_SM::VeskThreadTimer_StarterTimer() {
+    VeskThreadTimer_Starter.Enabled = false;
+    ProcessPendingMessages();
+    if (Settings().Checked(L"CheckBox_AutoDownload_SM", true) &&
+        Ratings.DownloadDue(RatingKind::Services, TodayDayNumber())) {
+        Hide_Download_Error = true;
+        AdvGlowButton_SM_DownloadDB_CX8Click();
+        Hide_Download_Error = false;
+    } else {
+        AdvToolBarButton_RefreshClick();
+    }
+}
+
+void TForm_SM::READ() {
+    services->READ();
+    Label_SM_Total.SetCaption(std::to_wstring(services->Total));
+    Label_SM_Running.SetCaption(std::to_wstring(services->Running));
+    Label_SM_Voted.SetCaption(std::to_wstring(services->Voted));
+}
+
+void TForm_SM::AdvToolBarButton_RefreshClick() {
+    if (refreshing_)
+        return;
+    refreshing_ = true;
+    SetInfoBar(10, MESSAGEHTML_SM_PLEASEWAIT, false);
+    const bool downloadEnabled = AdvGlowButton_SM_DownloadDB_CX8.Enabled();
+    AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(false);
+    Rows.Clear();
+    for (Label* label : {&Label_SM_Total, &Label_SM_Running, &Label_SM_Voted, &Label_SM_Unneeded})
+        label->SetCaption(L"");
+    for (Control* control : std::initializer_list<Control*>{
+             &AdvToolBarButton_Refresh, &AdvToolBarButton_Details, &AdvToolBarButton_StartService,
+             &AdvToolBarButton_StopService, &AdvToolBarButton_ChangeStartType_CX8,
+             &AdvToolBarButton_SM_Online_CX8, &ComboBox_Filter_SM, &CurvyEdit_Filter})
+        control->SetEnabled(false);
+    ProcessPendingMessages();
+    try {
+        READ();
+    } catch (...) {
+        ShowError(DescribeException(std::current_exception()));
+    }
+    VirtualDrawTree_SM.SortTree(kColumnName, VirtualDrawTree_SM.CurrentSortDirection());
+    AdvToolBarButton_Refresh.SetEnabled(true);
+    AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(downloadEnabled);
+    ComboBox_Filter_SM.SetEnabled(true);
+    CurvyEdit_Filter.SetEnabled(true);
+    refreshing_ = false;
+    ComboBox_Filter_SMChange();
+    VirtualDrawTree_SMChange();
+}
+
+// --- selection, verdict, filters
+
+std::wstring TForm_SM::VerdictText(const TTreeData_Dienst& row) {
+    if (row.Untouchable)
+        return MESSAGE_SM_BEWERTUNG_NEEDED;
+    if (row.Community_count < 3)
+        return MESSAGE_SM_BEWERTUNG_NONE_V2;
+    if (static_cast<double>(row.Community_average) <= 1.5)
+        return MESSAGE_SM_BEWERTUNG_BAD + L"<br>" +
+               (is_Unneeded(row) ? MESSAGE_SM_ADVISE_DEACTIVATE : MESSAGE_SM_ADVISE_DONT_CHANGE);
+    if (row.Community_average >= 4.0f) {
+        const bool starts = row.Autostart == kStartAutomatic || row.Autostart == kStartManual ||
+                            row.Autostart == kStartDelayed;
+        return MESSAGE_SM_BEWERTUNG_GOOD + L"<br>" +
+               (starts ? MESSAGE_SM_ADVISE_DONT_CHANGE : MESSAGE_SM_ADVISE_ACTIVATE);
+    }
+    return MESSAGE_SM_BEWERTUNG_NONE_V2;
+}
+
+void TForm_SM::VirtualDrawTree_SMChange() {
+    if (refreshing_ || !AdvToolBarButton_Refresh.Enabled())
+        return;
+    ServiceManager::Node* node = Selected();
+    AdvToolBarButton_SM_Online_CX8.SetEnabled(node != nullptr);
+    AdvToolBarButton_ChangeStartType_CX8.SetEnabled(node != nullptr);
+    AdvToolBarButton_Details.SetEnabled(node != nullptr);
+    Label_SM_Unneeded.SetCaption(std::to_wstring(Count_Running_Unneeded()));
+    if (Rows.Empty())
+        return;
+    if (!node) {
+        SetInfoBar(3, MESSAGEHTML_SM_PLEASESELECT, true);
+        AdvToolBarButton_StartService.SetEnabled(false);
+        AdvToolBarButton_StopService.SetEnabled(false);
+        AdvToolBarButton_ChangeStartType_CX8.SetEnabled(false);
+        return;
+    }
+    const TTreeData_Dienst& row = node->Data;
+    AdvToolBarButton_SM_Online_CX8.SetEnabled(!row.Untouchable);
+    if (row.Untouchable) {
+        AdvToolBarButton_StartService.SetEnabled(false);
+        AdvToolBarButton_StopService.SetEnabled(false);
+        AdvToolBarButton_ChangeStartType_CX8.SetEnabled(false);
+    } else {
+        AdvToolBarButton_StartService.SetEnabled(row.Status == kServiceStopped);
+        AdvToolBarButton_StopService.SetEnabled(row.Status != kServiceStopped);
+        AdvToolBarButton_ChangeStartType_CX8.SetEnabled(true);
+    }
+    std::wstring text = ReplaceAllNoCase(MESSAGE_SM_DETAILS, L"%1", VerdictText(row));
+    text = ReplaceAllNoCase(text, L"%2", row.Beschreibung);
+    HTMLabel_Status.VAlignCenter = false;
+    HTMLabel_Status.SetHTMLText(text);
+    int image = 0;
+    switch (row.Autostart) {
+        case kStartDelayed:
+            image = 4;
+            break;
+        case kStartDisabled:
+            image = 3;
+            break;
+        case kStartManual:
+            image = 2;
+            break;
+        case kStartAutomatic:
+            image = 1;
+            break;
+        default:
+            break;
+    }
+    if (gStripeSkinner) {
+        const int cells[] = {2, 6, 8, 7, 9};
+        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cells[image], false, 1.0f));
+    }
+}
+
+void TForm_SM::ComboBox_Filter_SMChange() {
+    if (READING_SETTINGS_NOW)
+        return;
+    const std::wstring search = UpperCase(CurvyEdit_Filter.Text());
+    const int item = ComboBox_Filter_SM.ItemIndex();
+    Rows.BeginUpdate();
+    Rows.ForEach([&](ServiceManager::Node& node) {
+        const TTreeData_Dienst& row = node.Data;
+        bool hidden = false;
+        switch (item) {
+            case 1:
+                hidden = row.Status != kServiceRunning;
+                break;
+            case 2:
+                hidden = !row.Untouchable;
+                break;
+            case 3:
+                hidden = row.Untouchable || row.Community_count < 3;
+                break;
+            case 4:
+                hidden = row.Untouchable || row.Community_count >= 3;
+                break;
+            case 5:
+                hidden = !is_Unneeded(row);
+                break;
+            default:
+                break;
+        }
+        if (!hidden && !search.empty())
+            hidden = UpperCase(row.Name).find(search) == std::wstring::npos &&
+                     UpperCase(row.Beschreibung).find(search) == std::wstring::npos;
+        Rows.SetVisible(&node, !hidden);
+    });
+    Rows.EndUpdate();
+    Update_SM_ComboBoxen();
+}
+
+void TForm_SM::Update_SM_ComboBoxen() {
+    READING_SETTINGS_NOW = true;
+    const int selected = ComboBox_Filter_SM.ItemIndex();
+    std::size_t counts[6] = {};
+    Rows.ForEach([&](ServiceManager::Node& node) {
+        const TTreeData_Dienst& row = node.Data;
+        ++counts[0];
+        counts[1] += row.Status == kServiceRunning;
+        counts[2] += row.Untouchable;
+        counts[3] += !row.Untouchable && row.Community_count >= 3;
+        counts[4] += !row.Untouchable && row.Community_count < 3;
+        counts[5] += is_Unneeded(row);
+    });
+    const std::wstring* texts[] = {&MESSAGE_SM_FILTER0, &MESSAGE_SM_FILTER1, &MESSAGE_SM_FILTER2,
+                                   &MESSAGE_SM_FILTER3, &MESSAGE_SM_FILTER4, &MESSAGE_SM_ST_UNNEEDED};
+    ComboBox_Filter_SM.Clear();
+    for (int i = 0; i < 6; ++i)
+        ComboBox_Filter_SM.AddItem(*texts[i] + L" (" + std::to_wstring(counts[i]) + L")");
+    ComboBox_Filter_SM.SetItemIndex(selected < 0 ? 0 : selected);
+    READING_SETTINGS_NOW = false;
+    const bool enabled = ComboBox_Filter_SM.Enabled();
+    ComboBox_Filter_SM.SetEnabled(false);
+    ComboBox_Filter_SM.SetEnabled(enabled);
+}
+
+// --- service operations
+
+void TForm_SM::ShowOutcome(const ServiceOutcome& outcome, const wchar_t* warning) {
+    switch (outcome.kind) {
+        case ServiceOutcomeKind::Done:
+        case ServiceOutcomeKind::NotFound:
+            break;
+        case ServiceOutcomeKind::NoBackup:
+            ShowError(
+                L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
+                L"full\r\n-Insufficient "
+                L"rights\r\n- Operation blocked by another Software (Security-Software)");
+            break;
+        case ServiceOutcomeKind::SystemError:
+            ShowError(MESSAGE_SM_ERROR + L"\r\n" + SystemErrorText(outcome.error));
+            break;
+        case ServiceOutcomeKind::TimedOut:
+            ShowError(MESSAGE_SM_ERROR + L"\r\n" + SystemErrorText(ERROR_SERVICE_REQUEST_TIMEOUT));
+            break;
+        case ServiceOutcomeKind::StoppedAgain:
+        case ServiceOutcomeKind::NotStopped:
+            ShowWarning(warning);
+            break;
+    }
+}
+
+void TForm_SM::AdvToolBarButton_StartServiceClick() {
+    ServiceManager::Node* node = Selected();
+    if (!node)
+        return;
+    SetInfoBar(-1, MESSAGEHTML_SM_CHANGING_DEPENDENT, false);
+    ProcessPendingMessages();
+    OperationHooks hooks;
+    hooks.continueAfterStep = [] {
+        ProcessPendingMessages();
+        return true;
+    };
+    ShowOutcome(
+        services->StartWithDependencies(node, hooks),
+        L"This service started, but stopped immediatly. Maybe the service needs hardware connected to your "
+        L"system or an application need to be started first.");
+    VirtualDrawTree_SM.Invalidate();
+    VirtualDrawTree_SMChange();
+}
+
+void TForm_SM::AdvToolBarButton_StopServiceClick() {
+    ServiceManager::Node* node = Selected();
+    if (!node)
+        return;
+    SetInfoBar(-1, MESSAGEHTML_SM_CHANGING_DEPENDENT, false);
+    ProcessPendingMessages();
+    OperationHooks hooks;
+    hooks.continueAfterStep = [] {
+        ProcessPendingMessages();
+        return true;
+    };
+    ShowOutcome(
+        services->StopWithDependents(node, hooks),
+        L"This service could not be stopped. Maybe the service is needed to operate connected hardware or an "
+        L"running application needs this service.");
+    VirtualDrawTree_SM.Invalidate();
+    VirtualDrawTree_SMChange();
+}
+
+void TForm_SM::ChangeAutoStartType(std::int32_t changeTo) {
+    ServiceManager::Node* node = Selected();
+    if (!node)
+        return;
+    ShowOutcome(services->ChangeAutoStartType(node, changeTo), L"");
+    VirtualDrawTree_SM.Invalidate();
+    VirtualDrawTree_SMChange();
+}
+
+void TForm_SM::AdvToolBarButton_ChangeStartType_CX8Click() {
+    AdvPopupMenu_SM_ChangeStartTypePopup();
+    RECT button{};
+    POINT at{AdvToolBarButton_ChangeStartType_CX8.Left(),
+             AdvToolBarButton_ChangeStartType_CX8.Top() + AdvToolBarButton_ChangeStartType_CX8.Height()};
+    ClientToScreen(AdvPanel_ControlBar.Handle(), &at);
+    (void)button;
+    AdvPopupMenu_SM_ChangeStartType.Popup(Handle(), at.x, at.y);
+}
+
+void TForm_SM::AdvPopupMenu_SM_ChangeStartTypePopup() {
+    ServiceManager::Node* node = Selected();
+    for (MenuItem& item : AdvPopupMenu_SM_ChangeStartType.Items) {
+        const std::int32_t type = std::stoi(item.name.substr(std::wstring_view(L"MenuItem_SM_").size()));
+        item.enabled = node && node->Data.Autostart != type;
+    }
+}
+
+void TForm_SM::AdvPopupMenu_SMPopup() {
+    const std::pair<const wchar_t*, const Control*> follow[] = {
+        {L"MenuItem_SM_Details", &AdvToolBarButton_Details},
+        {L"MenuItem_SM_Start", &AdvToolBarButton_StartService},
+        {L"MenuItem_SM_Stop", &AdvToolBarButton_StopService},
+        {L"MenuItem_SM_Online", &AdvToolBarButton_SM_Online_CX8},
+        {L"MenuItem_SM_Starttyp", &AdvToolBarButton_ChangeStartType_CX8},
+    };
+    for (const auto& [name, button] : follow)
+        if (MenuItem* item = FindItem(AdvPopupMenu_SM, name))
+            item->enabled = button->Enabled();
+    AdvPopupMenu_SM_ChangeStartTypePopup();
+    for (const MenuItem& source : AdvPopupMenu_SM_ChangeStartType.Items) {
+        const std::wstring suffix = source.name.substr(std::wstring_view(L"MenuItem_SM_").size());
+        if (MenuItem* target = FindItem(AdvPopupMenu_SM, L"MenuItem_SM_Starttyp_" + suffix)) {
+            target->enabled = source.enabled;
+            target->caption = source.caption;
+            target->imageIndex = source.imageIndex;
+        }
+    }
+}
+
+void TForm_SM::AdvToolBarButton_DetailsClick() {
+    ServiceManager::Node* node = Selected();
+    if (!node)
+        return;
+    auto dialog = CreateForm<TForm_SMDetails>();
+    dialog->Label_DienstName.SetCaption(node->Data.Name);
+    dialog->Label_DienstID.SetCaption(node->Data.RegName);
+    dialog->Memo1.SetText(node->Data.Beschreibung);
+    dialog->ListBox1.Clear();
+    dialog->ListBox2.Clear();
+    const ServiceDetailsLists lists = ServiceDetails(ReadServiceSnapshot(false), node->Data.RegName);
+    for (const std::wstring& name : lists.dependsOn)
+        dialog->ListBox1.AddItem(name);
+    for (const std::wstring& name : lists.dependentBy)
+        dialog->ListBox2.AddItem(name);
+    if (ShowDetails)
+        ShowDetails(*dialog);
+}
+
+// --- ratings
+
+void TForm_SM::AdvGlowButton_SM_DownloadDB_CX8Click() {
+    DebugLog(L"FormSM : Read DB");
+    if (IsSaveCommandLine())
+        return;
+    SetInfoBar(44, MESSAGEHTML_SM_DOWNLOADINGDB, false);
+    AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(false);
+    for (Label* label : {&Label_SM_Total, &Label_SM_Running, &Label_SM_Voted, &Label_SM_Unneeded})
+        label->SetCaption(L"");
+    Rows.Clear();
+    for (Control* control : std::initializer_list<Control*>{
+             &AdvToolBarButton_Refresh, &AdvToolBarButton_Details, &AdvToolBarButton_StartService,
+             &AdvToolBarButton_StopService, &AdvToolBarButton_ChangeStartType_CX8,
+             &AdvToolBarButton_SM_Online_CX8})
+        control->SetEnabled(false);
+    ProcessPendingMessages();
+    Button_AbortDownload.SetVisible(true);
+    Button_AbortDownload.SetEnabled(true);
+    downloadAborted_ = false;
+    ProcessPendingMessages();
+    OperationHooks hooks;
+    hooks.continueAfterStep = [this] {
+        ProcessPendingMessages();
+        return !downloadAborted_;
+    };
+    const RatingFileDownload result = Ratings.DownloadRatingFile(RatingKind::Services, hooks);
+    Button_AbortDownload.SetVisible(false);
+    if (result.download.aborted || result.download.timedOut) {
+        // Stopped by the user or by the time limit: nothing to report.
+        AdvToolBarButton_Refresh.SetEnabled(true);
+        AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(false);
+        AdvToolBarButton_RefreshClick();
+        return;
+    }
+    if (result.download.ok) {
+        if (result.renameFailed)
+            ShowError(L"Error renaming/changing services.dat!");
+    } else if (!Hide_Download_Error) {
+        ShowError(MESSAGE_ERROR_DOWNLOAD + L"\r\nFile: " + result.newFile + L"\r\nCode: " +
+                  std::to_wstring(result.download.code) + L"\r\nReason: " + result.download.reason);
+    }
+    AdvToolBarButton_Refresh.SetEnabled(true);
+    AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(!result.download.ok);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_SM::Button_AbortDownloadClick() {
+    downloadAborted_ = true;
+    Button_AbortDownload.SetEnabled(false);
+}
+
+void TForm_SM::AdvToolBarButton_SM_Online_CX8Click() {
+    ServiceManager::Node* node = Selected();
+    if (!node || node->Data.Untouchable)
+        return;
+    const TTreeData_Dienst row = node->Data;
+    const int rating = AskRating ? AskRating(row.Name) : kNoRating;
+    if (rating < 1 || rating > 5)
+        return;
+    const RatingRequestHeader header =
+        MakeRatingRequestHeader(setup_.machineIdRoot, setup_.cryptographyKey, setup_.preloadingKey,
+                                setup_.productRoot, setup_.productKey);
+    OperationHooks hooks;
+    hooks.continueAfterStep = [] {
+        ProcessPendingMessages();
+        return true;
+    };
+    const RatingRequestResult result = Ratings.SendRating(
+        RatingKind::Services, ServiceRatingText(header, row.RegName, row.Name, rating), hooks);
+    if (result.busy)
+        return;
+    if (!result.download.ok) {
+        ShowError(MESSAGE_RATINGDIALOG_ERROR + L"\r\nCode: " + std::to_wstring(result.download.code) +
+                  L"\r\nReason: " + result.download.reason);
+        return;
+    }
+    switch (result.answer) {
+        case RatingAnswer::Accepted:
+            ShowInfo(MESSAGEHTML_RATINGDIALOG_ERROR200);
+            break;
+        case RatingAnswer::AlreadyRated:
+            ShowWarning(MESSAGEHTML_RATINGDIALOG_ERROR300);
+            break;
+        case RatingAnswer::ServerError:
+            ShowError(MESSAGEHTML_RATINGDIALOG_ERROR500);
+            break;
+        case RatingAnswer::None:
+            break;
+    }
+}
+
+// --- drawing
+
+void TForm_SM::DrawCell(TreeCellPaint& paint) {
+    const TTreeData_Dienst& row = ServiceManager::Model::Cast(&paint.node)->Data;
+    Font font = VirtualDrawTree_SM.GetFont();
+    font.bold = is_Unneeded(row);
+    font.color = paint.selected && paint.focused ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    paint.canvas.SetFont(font);
+    const Rect r = paint.contentRect;
+    auto text = [&](const std::wstring& value, int offset) {
+        paint.canvas.DrawText({r.left + offset, r.top + 1, std::max(0, r.width - offset - 2), r.height - 1},
+                              value, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    };
+    switch (paint.column) {
+        case kColumnName:
+            text(row.Name, 3);
+            break;
+        case kColumnStartType:
+            text(StartTypeText(row.Autostart), 3);
+            break;
+        case kColumnRunning:
+            text(row.Status == kServiceRunning ? MESSAGE_YES : std::wstring(), 3);
+            break;
+        case kColumnRating:
+            if (row.Untouchable) {
+                if (neededIcon_.Width() > 0)
+                    paint.canvas.Draw(r.left + 2, r.top + (r.height - 16) / 2, neededIcon_);
+                text(MESSAGE_SM_TREE_NEEDED, 22);
+            } else if (row.Community_count > 0) {
+                DrawRatingStars(paint.canvas, stars_, r.left + 2, r.top, r.height, r.left + r.width - 2,
+                                row.Community_average, row.Community_count);
+            }
+            break;
+        default:
+            break;
+    }
+}

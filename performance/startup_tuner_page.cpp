@@ -1,0 +1,1042 @@
+// performance/startup_tuner_page.cpp — the startup tuner's page: layout, refresh with the ratings,
+// filter and counters, the verdict, the changes through the page's backup, the rating download and
+// the online rating.
+#include "performance/startup_tuner_page.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+#include <wincrypt.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/backup_journal.h"
+#include "core/debug_log.h"
+#include "core/environment.h"
+#include "core/product.h"
+#include "core/registry.h"
+#include "core/strings.h"
+#include "core/strings_win.h"
+#include "core/trim.h"
+#include "interface_kit/help_links.h"
+#include "interface_kit/language_choice.h"
+#include "interface_kit/messages.h"
+#include "interface_kit/stripe_skinner.h"
+#include "interface_kit/tree_routines_view.h"
+#include "performance/rate_online_dialog.h"
+#include "performance/ratings_page.h"
+#include "performance/startup_tuner_dialogs.h"
+#include "platform/forms/canvas.h"
+#include "platform/graphics/image_decode.h"
+#include "shell/live_settings.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+constexpr int kColumnName = 0;
+constexpr int kColumnRating = 2;
+
+bool ContainsBackslash(const std::wstring& text) {
+    return text.find(L'\\') != std::wstring::npos;
+}
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// File-system redirection off for the 32-bit program on 64-bit Windows while it lives.
+class RedirectionOff {
+public:
+    RedirectionOff() {
+        using Disable = BOOL(WINAPI*)(PVOID*);
+        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+            auto disable = reinterpret_cast<Disable>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
+            off_ = disable && disable(&old_);
+        }
+    }
+    ~RedirectionOff() {
+        using Revert = BOOL(WINAPI*)(PVOID);
+        if (!off_)
+            return;
+        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+            auto revert = reinterpret_cast<Revert>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
+            if (revert)
+                revert(old_);
+        }
+    }
+    RedirectionOff(const RedirectionOff&) = delete;
+    RedirectionOff& operator=(const RedirectionOff&) = delete;
+
+private:
+    PVOID old_ = nullptr;
+    bool off_ = false;
+};
+
+Bitmap32 BitmapOfIcon(HICON icon, int size) {
+    Bitmap32 result(size, size);
+    if (!icon)
+        return result;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        return result;
+    auto read = [&](UINT flags, std::vector<Argb>& pixels) {
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap)
+            return false;
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        std::fill_n(static_cast<Argb*>(bits), size * size, 0u);
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, flags);
+        GdiFlush();
+        pixels.assign(static_cast<Argb*>(bits), static_cast<Argb*>(bits) + size * size);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        return true;
+    };
+    std::vector<Argb> color, mask;
+    if (read(DI_NORMAL, color)) {
+        const bool hasAlpha = std::any_of(color.begin(), color.end(), [](Argb p) { return AlphaOf(p) != 0; });
+        if (!hasAlpha)
+            read(DI_MASK, mask);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * size + x);
+                Argb p = color[i];
+                if (!hasAlpha)
+                    p = !mask.empty() && (mask[i] & 0xFFFFFF) != 0 ? 0 : (p | 0xFF000000u);
+                result.Set(x, y, p);
+            }
+        }
+    }
+    DeleteDC(dc);
+    return result;
+}
+
+// The shell's icon of a program file, or an empty picture.
+Bitmap32 ShellIconOf(const std::wstring& file, bool large) {
+    std::optional<RedirectionOff> redirection;
+    if (UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos)
+        redirection.emplace();
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(file.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                        SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | (large ? SHGFI_LARGEICON : SHGFI_SMALLICON)) ||
+        !info.hIcon)
+        return {};
+    Bitmap32 picture = BitmapOfIcon(info.hIcon, large ? 48 : 16);
+    DestroyIcon(info.hIcon);
+    return picture;
+}
+
+}  // namespace
+
+// --- the window-free parts
+
+std::string FileMd5Hex(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string result;
+    HCRYPTPROV provider = 0;
+    HCRYPTHASH hash = 0;
+    if (CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT) &&
+        CryptCreateHash(provider, CALG_MD5, 0, 0, &hash)) {
+        std::vector<BYTE> buffer(1 << 16);
+        DWORD read = 0;
+        bool ok = true;
+        while (ok && ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
+               read > 0)
+            ok = CryptHashData(hash, buffer.data(), read, 0) != FALSE;
+        BYTE digest[16] = {};
+        DWORD size = sizeof(digest);
+        if (ok && CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) && size == 16) {
+            static const char kHex[] = "0123456789ABCDEF";
+            for (BYTE b : digest) {
+                result += kHex[b >> 4];
+                result += kHex[b & 15];
+            }
+        }
+    }
+    if (hash)
+        CryptDestroyHash(hash);
+    if (provider)
+        CryptReleaseContext(provider, 0);
+    CloseHandle(file);
+    return result;
+}
+
+int ApplyStartupRatings(TAutoStartManager::Model& rows, const std::vector<StartupRating>& ratings) {
+    rows.ForEach([](TAutoStartManager::Node& node) {
+        TTreeData_Autostart& row = node.Data;
+        if (row.Untouchable)
+            return;
+        row.MD5.clear();
+        row.Community_count = 0;
+        row.Community_average = 0.0f;
+        row.RealFile_ExePart.clear();
+        if (!row.RealFile_Full.empty() && row.RealFile_Exists && ContainsBackslash(row.RealFile_Full))
+            row.RealFile_ExePart = ExtractAfterLastChar(row.RealFile_Full, L'\\');
+        if (row.FileCompany.empty() && !row.RealFile_Full.empty()) {
+            RedirectionOff redirection;
+            if (FileExists(row.RealFile_Full))
+                row.MD5 = FileMd5Hex(row.RealFile_Full);
+        }
+    });
+    int matches = 0;
+    for (const StartupRating& rating : ratings) {
+        rows.ForEach([&](TAutoStartManager::Node& node) {
+            TTreeData_Autostart& row = node.Data;
+            if (row.Untouchable || !EqualsNoCaseAscii(rating.exe, row.RealFile_ExePart))
+                return;
+            bool match = false;
+            if (!row.MD5.empty())
+                match = EqualsNoCaseAscii(rating.md5, std::wstring(row.MD5.begin(), row.MD5.end()));
+            else
+                match = !row.FileCompany.empty() && !rating.company.empty() &&
+                        EqualsNoCaseAscii(rating.company, row.FileCompany);
+            if (!match)
+                return;
+            row.Community_count = rating.count;
+            row.Community_average = rating.average;
+            ++matches;
+        });
+    }
+    return matches;
+}
+
+// --- the page
+
+namespace {
+
+// The setup with every empty place filled with the program's own.
+StartupTunerSetup Completed(StartupTunerSetup setup) {
+    if (setup.dataFolder.empty())
+        setup.dataFolder = gProgramFolder + L"\\data";
+    if (setup.backupFolder.empty())
+        setup.backupFolder = gProgramFolder + L"\\Backups";
+    if (setup.productKey.empty())
+        setup.productKey = kProductKey;
+    return setup;
+}
+
+RatingsClient MakeRatingsClient(const StartupTunerSetup& setup) {
+    HttpSettings http = ReadProxySettings(setup.productRoot, setup.productKey + L"\\Options");
+    if (!setup.serverBase.empty())
+        http.serverBase = setup.serverBase;
+    return RatingsClient(std::move(http), setup.dataFolder, setup.productRoot, setup.productKey);
+}
+
+}  // namespace
+
+TForm_ST::TForm_ST(ShellServices* shell, StartupTunerSetup setup)
+    : ModulePage(shell, L"Form_ST"),
+      Ratings(MakeRatingsClient(Completed(setup))),
+      setup_(Completed(std::move(setup))) {
+    ST.emplace(Rows, setup_.places);
+    Build();
+    AskRating = [](const std::wstring& name) { return AskOnlineRating(name); };
+    AskCommandLine = [](const std::wstring& command) -> std::optional<std::wstring> {
+        auto dialog = CreateForm<TForm_KTRV_ST_CommandLine>();
+        dialog->Edit1.SetText(command);
+        dialog->ShowModal();
+        if (!dialog->OK)
+            return std::nullopt;
+        return dialog->Edit1.Text();
+    };
+    AskNewEntry = [this]() -> std::optional<NewStartupEntry> {
+        auto dialog = CreateForm<TForm_KTRV_ST_NewEntry>();
+        dialog->ShowWarning = [this](const std::wstring& text) { ShowWarning(text); };
+        dialog->ShowModal();
+        if (!dialog->OK)
+            return std::nullopt;
+        return NewStartupEntry{Trim(dialog->Edit_Name.Text()), dialog->Edit_CommandLine.Text(),
+                               dialog->CheckBox_AllUsers.Checked()};
+    };
+    OnCreate = [this](Form&) {
+        Hide_Download_Error = false;
+        AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
+        Button_AbortDownload.SetCaption(MESSAGE_ABORT);
+        READING_SETTINGS_NOW = true;
+        ComboBox_Filter_ST.Clear();
+        for (int i = 0; i < 7; ++i)
+            ComboBox_Filter_ST.AddItem(L"-");
+        ComboBox_Filter_ST.SetItemIndex(0);
+        READING_SETTINGS_NOW = false;
+        ST->FLAG_RECYCLEFILES = true;
+        stars_.Load();
+        SetInfoBar(10, MESSAGEHTML_ST_PLEASEWAIT, false);
+        VeskThreadTimer_Starter.Enabled = AutoStart;
+    };
+}
+
+TForm_ST::~TForm_ST() {
+    VeskThreadTimer_Starter.Enabled = false;
+    VirtualDrawTree_ST.SetModel(nullptr);
+    Destroy();
+}
+
+void TForm_ST::Build() {
+    SetClientSize(800, 480);
+    PageHelpKeyword = L"ST";
+    AdvPanel_ControlBar.SetAlign(Align::Top);
+    AdvPanel_ControlBar.SetHeight(60);
+    ControlBar = &AdvPanel_ControlBar;
+    int left = 4;
+    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
+        button.SetParent(&AdvPanel_ControlBar);
+        button.SetBounds(left, 4, width, 52);
+        button.SetCaption(caption);
+        button.Layout = GlowLayout::ImageTop;
+        button.Images = &PngImageList_32;
+        button.ImageIndex = image;
+        button.Tag = 1;
+        left += width + 4;
+    };
+    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    AdvGlowButton_Mainmenu.Tag = 0;  // its caption comes from the message table
+    place(AdvToolBarButton_Refresh, L"Neu einlesen", 84, 3);
+    place(AdvToolBarButton_ST_New, L"Hinzufügen", 84, 6);
+    place(AdvToolBarButton_ST_Edit, L"Bearbeiten", 84, 8);
+    place(AdvToolBarButton_ST_Delete, L"Löschen", 84, 7);
+    place(AdvToolBarButton_ST_Online, L"Online bewerten", 84, 4);
+    place(AdvGlowButton_ST_DownloadDB, L"Bewertungen abrufen", 84, 5);
+    AdvToolBarButton_ST_Delete.SetEnabled(false);
+    AdvToolBarButton_ST_Edit.SetEnabled(false);
+    AdvToolBarButton_ST_Online.SetEnabled(false);
+
+    // The filters on the right: the kind above, the text below with the search icon before it.
+    ComboBox_Filter_ST.SetParent(&AdvPanel_ControlBar);
+    ComboBox_Filter_ST.SetBounds(800 - 150, 6, 144, 22);
+    ComboBox_Filter_ST.SetAnchors({false, true, true, false});
+    ComboBox_Filter_ST.OnChange = [this](ComboBox&) { ComboBox_Filter_STChange(); };
+    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
+    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
+    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_Filter_STChange(); };
+    Image_Search.SetParent(&AdvPanel_ControlBar);
+    Image_Search.SetBounds(800 - 170, 36, 16, 16);
+    Image_Search.SetAnchors({false, true, true, false});
+
+    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
+    AdvSmoothPanel_InfoBar.SetHeight(86);
+    InfoBar = &AdvSmoothPanel_InfoBar;
+    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_InfoBar.SetBounds(10, 10, 48, 48);
+    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
+    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
+    HTMLabel_Status.SetAnchors({true, true, true, true});
+    Label* descriptions[] = {&Label_ST_TotalDESC, &Label_ST_RunningDESC, &Label_ST_VotedDESC,
+                             &Label_ST_UnneededDESC};
+    const wchar_t* texts[] = {L"Einträge gesamt:", L"Aktiv:", L"Bewertete:", L"Unnütze aktiv:"};
+    Label* counters[] = {&Label_ST_Total, &Label_ST_Running, &Label_ST_Voted, &Label_ST_Unneeded};
+    Image* icons[] = {&Image_ST_Status_Total, &Image_ST_Status_Running, &Image_ST_Status_Voted,
+                      &Image_ST_Status_Unneeded};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 6 + i * 19;
+        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        icons[i]->SetBounds(800 - 192, y, 16, 16);
+        icons[i]->SetAnchors({false, true, true, false});
+        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        descriptions[i]->AutoSize = false;
+        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
+        descriptions[i]->SetAnchors({false, true, true, false});
+        descriptions[i]->SetCaption(texts[i]);
+        descriptions[i]->Tag = 1;
+        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        counters[i]->AutoSize = false;
+        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
+        counters[i]->SetAnchors({false, true, true, false});
+        counters[i]->Alignment = TextAlignment::Right;
+    }
+    Button_AbortDownload.SetParent(&AdvSmoothPanel_InfoBar);
+    Button_AbortDownload.SetBounds(800 - 300, 30, 96, 26);
+    Button_AbortDownload.SetAnchors({false, true, true, false});
+    Button_AbortDownload.SetVisible(false);
+    Button_AbortDownload.OnClick = [this](Control&) { Button_AbortDownloadClick(); };
+    KeepEnabledDuringOperation = {&Button_AbortDownload};
+
+    VirtualDrawTree_ST.SetAlign(Align::Client);
+    VirtualDrawTree_ST.SelectionMode = TreeSelectionMode::Single;
+    VirtualDrawTree_ST.Tag = 1;
+    VirtualDrawTree_ST.AddColumn(L"Eintrag", 250);
+    VirtualDrawTree_ST.AddColumn(L"Beschreibung", 310);
+    VirtualDrawTree_ST.AddColumn(L"Bewertung", 210);
+    VirtualDrawTree_ST.SetModel(&Rows);
+    VirtualDrawTree_ST.Images = &ImageList_Files;
+    VirtualDrawTree_ST.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
+    VirtualDrawTree_ST.SetCompare(Rows, &CompareAutostartRows);
+    VirtualDrawTree_ST.OnHeaderClick = [this](TreeListView& tree, int column) {
+        ST->DefaultEvent_HeaderClick(column);
+        tree.SortTree(ST->SortColumn, ST->SortOrder);
+        if (TreeNodeBase* first = Rows.GetFirstSelected())
+            tree.ScrollIntoView(first);
+    };
+    VirtualDrawTree_ST.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_STChange(); };
+    VirtualDrawTree_ST.OnDblClick = [this](Control&) { MenuItem_ST_ShowPropertiesClick(); };
+    VirtualDrawTree_ST.OnMouseUp = [this](Control&, const MouseEvent& e) {
+        if (e.button != MouseButton::Right)
+            return;
+        AdvPopupMenu_STPopup();
+        POINT at{e.x, e.y};
+        ClientToScreen(VirtualDrawTree_ST.Handle(), &at);
+        AdvPopupMenu_ST.Popup(Handle(), at.x, at.y);
+    };
+    Rows.OnChecked = [this](TreeNodeBase& node) {
+        VirtualDrawTree_STChecked(TAutoStartManager::Model::Cast(&node));
+    };
+    OnResize = [this, previous = OnResize](Form& form) {
+        const int shared[] = {0, 1};
+        FitColumnsToTreeWidth(&VirtualDrawTree_ST, shared);
+        if (previous)
+            previous(form);
+    };
+
+    BuildMenu();
+    AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
+    AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
+    AdvToolBarButton_ST_Online.OnClick = [this](Control&) { AdvToolBarButton_ST_OnlineClick(); };
+    AdvGlowButton_ST_DownloadDB.OnClick = [this](Control&) { AdvGlowButton_ST_DownloadDBClick(); };
+    AdvToolBarButton_ST_Delete.OnClick = [this](Control&) { AdvToolBarButton_ST_DeleteClick(); };
+    AdvToolBarButton_ST_Edit.OnClick = [this](Control&) { AdvToolBarButton_ST_EditClick(); };
+    AdvToolBarButton_ST_New.OnClick = [this](Control&) { AdvToolBarButton_ST_NewClick(); };
+    VeskThreadTimer_Starter.Interval = 200;
+    VeskThreadTimer_Starter.Enabled = false;
+    VeskThreadTimer_Starter.OnTimer = [this](TVeskThreadTimer&) { VeskThreadTimer_StarterTimer(); };
+}
+
+void TForm_ST::BuildMenu() {
+    auto item = [](const wchar_t* name, const wchar_t* caption, int image,
+                   std::function<void(MenuItem&)> click) {
+        MenuItem entry;
+        entry.name = name;
+        entry.tag = 1;
+        entry.caption = caption;
+        entry.imageIndex = image;
+        entry.onClick = std::move(click);
+        return entry;
+    };
+    AdvPopupMenu_ST.Images = &PngImageList_16;
+    AdvPopupMenu_ST.Items = {
+        item(L"MenuItem_ST_ShowProperties", L"Eigenschaften", 8,
+             [this](MenuItem&) { MenuItem_ST_ShowPropertiesClick(); }),
+        item(L"MenuItem_ST_Activate", L"Aktivieren", 6, [this](MenuItem&) { MenuItem_ST_ActivateClick(); }),
+        item(L"MenuItem_ST_Deactivate", L"Deaktivieren", 7,
+             [this](MenuItem&) { MenuItem_ST_DeactivateClick(); }),
+        item(L"MenuItem_ST_Delete", L"Löschen", 4, [this](MenuItem&) { AdvToolBarButton_ST_DeleteClick(); }),
+        item(L"MenuItem_ST_Edit", L"Bearbeiten", 5, [this](MenuItem&) { AdvToolBarButton_ST_EditClick(); }),
+        item(L"MenuItem_ST_Online", L"Online bewerten", 3,
+             [this](MenuItem&) { AdvToolBarButton_ST_OnlineClick(); }),
+        item(L"MenuItem_ST_AddToException", L"Als Ausnahme hinzufügen", 9,
+             [this](MenuItem&) { MenuItem_ST_AddToExceptionClick(); }),
+        item(L"MenuItem_ST_RemoveException", L"Ausnahme entfernen", 10,
+             [this](MenuItem&) { MenuItem_ST_RemoveExceptionClick(); }),
+    };
+    for (MenuItem& entry : AdvPopupMenu_ST.Items)
+        entry.enabled = false;
+}
+
+void TForm_ST::ApplyStripeIcons(const TStripeSkinner& stripe) {
+    PngImageList_16.Clear();
+    PngImageList_16.Add(stars_.picture[0].Width() ? stars_.picture[0] : Bitmap32(16, 16));
+    PngImageList_16.Add(stars_.picture[1].Width() ? stars_.picture[1] : Bitmap32(16, 16));
+    PngImageList_16.Add(stars_.picture[2].Width() ? stars_.picture[2] : Bitmap32(16, 16));
+    for (int cell : {31, 16, 19, 62, 63, 3, 170})
+        stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
+    stripe.CombineToImageList(PngImageList_16, 170, 16, false, 1.0f, 0, 0);
+    PngImageList_32.Clear();
+    for (int cell : {75, 23, 0, 10, 31, 44, 17, 16, 19})
+        stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
+    Image_ST_Status_Total.SetPicture(stripe.GetOnePngImage(16, 59, false, 1.0f));
+    Image_ST_Status_Running.SetPicture(stripe.GetOnePngImage(16, 6, false, 1.0f));
+    Image_ST_Status_Voted.SetPicture(stripe.GetOnePngImage(16, 30, false, 1.0f));
+    Image_ST_Status_Unneeded.SetPicture(stripe.GetOnePngImage(16, 7, false, 1.0f));
+    Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
+    if (Image_InfoBar.Picture().Width() == 0)
+        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    Invalidate();
+}
+
+void TForm_ST::UseSetup(StartupTunerSetup setup) {
+    setup_ = Completed(std::move(setup));
+    Rows.Clear();
+    ST.emplace(Rows, setup_.places);
+    ST->FLAG_RECYCLEFILES = true;
+    Ratings = MakeRatingsClient(setup_);
+}
+
+void TForm_ST::SetInfoBar(int cell, const std::wstring& html, bool centred) {
+    if (cell >= 0 && gStripeSkinner)
+        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
+    HTMLabel_Status.VAlignCenter = centred;
+    HTMLabel_Status.SetHTMLText(html);
+}
+
+TAutoStartManager::Node* TForm_ST::Selected() const {
+    return TAutoStartManager::Model::Cast(Rows.GetFirstSelected());
+}
+
+std::wstring TForm_ST::ExceptionsKey() const {
+    return ST->Places().exceptionsKey;
+}
+
+void TForm_ST::AdvGlowButton_MainmenuClick() {
+    if (Shell())
+        Shell()->ShowMainmenu();
+}
+
+// --- start, refresh, ratings
+
+void TForm_ST::VeskThreadTimer_StarterTimer() {
+    VeskThreadTimer_Starter.Enabled = false;
+    ProcessPendingMessages();
+    const std::int32_t today = TodayDayNumber();
+    if (Settings().Checked(L"CheckBox_AutoDownload_ST", true) &&
+        Ratings.DownloadDue(RatingKind::Startup, today)) {
+        Hide_Download_Error = true;
+        AdvGlowButton_ST_DownloadDBClick();
+        Hide_Download_Error = false;
+    } else {
+        AdvToolBarButton_RefreshClick();
+    }
+}
+
+void TForm_ST::SetRowButtonsEnabled(bool enabled) {
+    for (Control* control :
+         {static_cast<Control*>(&AdvToolBarButton_Refresh), static_cast<Control*>(&AdvToolBarButton_ST_New),
+          static_cast<Control*>(&AdvToolBarButton_ST_Delete),
+          static_cast<Control*>(&AdvToolBarButton_ST_Edit),
+          static_cast<Control*>(&AdvToolBarButton_ST_Online)})
+        control->SetEnabled(enabled);
+}
+
+void TForm_ST::AdvToolBarButton_RefreshClick() {
+    if (refreshing_)
+        return;
+    refreshing_ = true;
+    SetInfoBar(10, MESSAGEHTML_ST_PLEASEWAIT, false);
+    const bool downloadEnabled = AdvGlowButton_ST_DownloadDB.Enabled();
+    AdvGlowButton_ST_DownloadDB.SetEnabled(false);
+    Rows.Clear();
+    for (Label* label : {&Label_ST_Total, &Label_ST_Running, &Label_ST_Voted, &Label_ST_Unneeded})
+        label->SetCaption(L"");
+    SetRowButtonsEnabled(false);
+    ComboBox_Filter_ST.SetEnabled(false);
+    CurvyEdit_Filter.SetEnabled(false);
+    ProcessPendingMessages();
+    try {
+        ST->Search();
+        ST->Search_BHOs();
+        Compare_With_DV();
+    } catch (...) {
+        ShowError(DescribeException(std::current_exception()));
+    }
+    VirtualDrawTree_ST.SortTree(ST->SortColumn, ST->SortOrder);
+    AdvToolBarButton_Refresh.SetEnabled(true);
+    AdvToolBarButton_ST_New.SetEnabled(true);
+    AdvGlowButton_ST_DownloadDB.SetEnabled(downloadEnabled);
+    ComboBox_Filter_ST.SetEnabled(true);
+    CurvyEdit_Filter.SetEnabled(true);
+    refreshing_ = false;
+    ComboBox_Filter_STChange();
+    VirtualDrawTree_STChange();
+}
+
+void TForm_ST::Compare_With_DV() {
+    const std::vector<StartupRating> ratings =
+        LoadStartupRatings(RatingFilePath(setup_.dataFolder, RatingKind::Startup));
+    Label_ST_Voted.SetCaption(std::to_wstring(ApplyStartupRatings(Rows, ratings)));
+}
+
+void TForm_ST::AdvGlowButton_ST_DownloadDBClick() {
+    DebugLog(L"FormST : Read DB");
+    if (IsSaveCommandLine())
+        return;
+    SetInfoBar(44, MESSAGEHTML_SM_DOWNLOADINGDB, false);
+    AdvGlowButton_ST_DownloadDB.SetEnabled(false);
+    for (Label* label : {&Label_ST_Total, &Label_ST_Running, &Label_ST_Voted, &Label_ST_Unneeded})
+        label->SetCaption(L"");
+    Rows.Clear();
+    SetRowButtonsEnabled(false);
+    ProcessPendingMessages();
+    Button_AbortDownload.SetVisible(true);
+    Button_AbortDownload.SetEnabled(true);
+    downloadAborted_ = false;
+    ProcessPendingMessages();
+    OperationHooks hooks;
+    hooks.continueAfterStep = [this] {
+        ProcessPendingMessages();
+        return !downloadAborted_;
+    };
+    const RatingFileDownload result = Ratings.DownloadRatingFile(RatingKind::Startup, hooks);
+    Button_AbortDownload.SetVisible(false);
+    if (result.download.ok) {
+        if (result.renameFailed)
+            ShowError(L"Error renaming/changing startup.dat!");
+    } else if (!Hide_Download_Error) {
+        ShowError(MESSAGE_ERROR_DOWNLOAD + L"\r\nFile: " + result.newFile + L"\r\nCode: " +
+                  std::to_wstring(result.download.code) + L"\r\nReason: " + result.download.reason);
+    }
+    AdvToolBarButton_Refresh.SetEnabled(true);
+    AdvToolBarButton_ST_New.SetEnabled(true);
+    AdvGlowButton_ST_DownloadDB.SetEnabled(!result.download.ok);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_ST::Button_AbortDownloadClick() {
+    downloadAborted_ = true;
+    Button_AbortDownload.SetEnabled(false);
+}
+
+void TForm_ST::AdvToolBarButton_ST_OnlineClick() {
+    TAutoStartManager::Node* node = Selected();
+    if (!node)
+        return;
+    const TTreeData_Autostart row = node->Data;
+    if (row.Untouchable || (row.FileDesc.empty() && row.MD5.empty()))
+        return;
+    const int rating = AskRating ? AskRating(row.DisplayName) : kNoRating;
+    if (rating < 1 || rating > 5)
+        return;
+    const RatingRequestHeader header =
+        MakeRatingRequestHeader(setup_.machineIdRoot, setup_.cryptographyKey, setup_.preloadingKey,
+                                setup_.productRoot, setup_.productKey);
+    const std::wstring text = StartupRatingText(header, row.RealFile_ExePart, row.FileCompany, row.FileDesc,
+                                                std::wstring(row.MD5.begin(), row.MD5.end()), rating);
+    OperationHooks hooks;
+    hooks.continueAfterStep = [] {
+        ProcessPendingMessages();
+        return true;
+    };
+    const RatingRequestResult result = Ratings.SendRating(RatingKind::Startup, text, hooks);
+    if (result.busy)
+        return;
+    if (!result.download.ok) {
+        ShowError(MESSAGE_RATINGDIALOG_ERROR + L"\r\nCode: " + std::to_wstring(result.download.code) +
+                  L"\r\nReason: " + result.download.reason);
+        return;
+    }
+    switch (result.answer) {
+        case RatingAnswer::Accepted:
+            ShowInfo(MESSAGEHTML_RATINGDIALOG_ERROR200);
+            break;
+        case RatingAnswer::AlreadyRated:
+            ShowWarning(MESSAGEHTML_RATINGDIALOG_ERROR300);
+            break;
+        case RatingAnswer::ServerError:
+            ShowError(MESSAGEHTML_RATINGDIALOG_ERROR500);
+            break;
+        case RatingAnswer::None:
+            break;
+    }
+}
+
+// --- filter and counters
+
+void TForm_ST::ComboBox_Filter_STChange() {
+    if (READING_SETTINGS_NOW)
+        return;
+    const std::wstring search = UpperAscii(CurvyEdit_Filter.Text());
+    const int item = ComboBox_Filter_ST.ItemIndex();
+    Rows.BeginUpdate();
+    Rows.ForEach([&](TAutoStartManager::Node& node) {
+        const std::int32_t type = node.Data.AutostartType;
+        bool visible = true;
+        switch (item) {
+            case 1:
+                visible = type == kAutostartMachineRun || type == kAutostartUserRun;
+                break;
+            case 2:
+                visible = type == kAutostartCommonFolder || type == kAutostartUserFolder;
+                break;
+            case 3:
+                visible = type == kAutostartMachineRun || type == kAutostartCommonFolder;
+                break;
+            case 4:
+                visible = type == kAutostartUserRun || type == kAutostartUserFolder;
+                break;
+            case 5:
+                visible = type == kAutostartBrowserHelper;
+                break;
+            case 6:
+                visible = TAutoStartManager::is_Unneeded(node, node.Data);
+                break;
+            default:
+                break;
+        }
+        if (visible && !search.empty())
+            visible = UpperAscii(node.Data.DisplayName).find(search) != std::wstring::npos ||
+                      UpperAscii(node.Data.FileDesc).find(search) != std::wstring::npos;
+        Rows.SetVisible(&node, visible);
+    });
+    Rows.EndUpdate();
+    Update_ST_ComboBoxen();
+}
+
+void TForm_ST::Update_ST_ComboBoxen() {
+    READING_SETTINGS_NOW = true;
+    int registry = 0, shortcuts = 0, allUsers = 0, user = 0, helpers = 0, unneeded = 0;
+    Rows.ForEach([&](TAutoStartManager::Node& node) {
+        const std::int32_t type = node.Data.AutostartType;
+        registry += type == kAutostartMachineRun || type == kAutostartUserRun;
+        shortcuts += type == kAutostartCommonFolder || type == kAutostartUserFolder;
+        allUsers += type == kAutostartMachineRun || type == kAutostartCommonFolder;
+        user += type == kAutostartUserRun || type == kAutostartUserFolder;
+        helpers += type == kAutostartBrowserHelper;
+        unneeded += TAutoStartManager::is_Unneeded(node, node.Data);
+    });
+    const std::pair<const std::wstring*, std::size_t> items[] = {
+        {&MESSAGE_ST_FILTER0, Rows.TotalCount()},
+        {&MESSAGE_ST_FILTER1, static_cast<std::size_t>(registry)},
+        {&MESSAGE_ST_FILTER2, static_cast<std::size_t>(shortcuts)},
+        {&MESSAGE_ST_FILTER3, static_cast<std::size_t>(allUsers)},
+        {&MESSAGE_ST_FILTER4, static_cast<std::size_t>(user)},
+        {&MESSAGE_ST_FILTER5, static_cast<std::size_t>(helpers)},
+        {&MESSAGE_SM_ST_UNNEEDED, static_cast<std::size_t>(unneeded)},
+    };
+    const int selected = ComboBox_Filter_ST.ItemIndex();
+    ComboBox_Filter_ST.Clear();
+    for (const auto& [text, count] : items)
+        ComboBox_Filter_ST.AddItem(*text + L" (" + std::to_wstring(count) + L")");
+    ComboBox_Filter_ST.SetItemIndex(selected < 0 ? 0 : selected);
+    READING_SETTINGS_NOW = false;
+    const bool enabled = ComboBox_Filter_ST.Enabled();
+    ComboBox_Filter_ST.SetEnabled(false);
+    ComboBox_Filter_ST.SetEnabled(enabled);
+}
+
+int TForm_ST::Count_Running_Unneeded() const {
+    int count = 0;
+    Rows.ForEach(
+        [&](TAutoStartManager::Node& node) { count += TAutoStartManager::is_Unneeded(node, node.Data); });
+    return count;
+}
+
+std::wstring TForm_ST::VerdictText(const TreeNodeBase& node, const TTreeData_Autostart& row) {
+    if (row.Untouchable)
+        return MESSAGE_ST_BEWERTUNG_NEEDED;
+    if (row.Community_count < 3)
+        return MESSAGE_ST_BEWERTUNG_NONE_V2;
+    // The same comparison as the "unneeded" verdict: 1.60 lies above the limit.
+    const bool bad = static_cast<double>(row.Community_average) <= 1.6;
+    if (bad)
+        return MESSAGE_ST_BEWERTUNG_BAD + L"<br>" +
+               (TAutoStartManager::is_Unneeded(node, row) ? MESSAGE_ST_ADVISE_DEACTIVATE
+                                                          : MESSAGE_ST_ADVISE_DONT_CHANGE);
+    if (row.Community_average >= 4.0f)
+        return MESSAGE_ST_BEWERTUNG_GOOD + L"<br>" +
+               (node.IsChecked() ? MESSAGE_ST_ADVISE_DONT_CHANGE : MESSAGE_ST_ADVISE_ACTIVATE);
+    return MESSAGE_ST_BEWERTUNG_NONE_V2;
+}
+
+void TForm_ST::VirtualDrawTree_STChange() {
+    if (refreshing_ || !AdvToolBarButton_Refresh.Enabled())
+        return;
+    TAutoStartManager::Node* node = Selected();
+    AdvToolBarButton_ST_Online.SetEnabled(node != nullptr);
+    AdvToolBarButton_ST_Edit.SetEnabled(node != nullptr);
+    AdvToolBarButton_ST_Delete.SetEnabled(node != nullptr);
+    Label_ST_Unneeded.SetCaption(std::to_wstring(Count_Running_Unneeded()));
+    Label_ST_Total.SetCaption(std::to_wstring(Rows.TotalCount()));
+    int running = 0;
+    Rows.ForEach([&](TAutoStartManager::Node& row) { running += row.IsChecked(); });
+    Label_ST_Running.SetCaption(std::to_wstring(running));
+    if (Rows.Empty()) {
+        SetInfoBar(3, MESSAGEHTML_ST_STATUS_NONEFOUND, true);
+        return;
+    }
+    if (!node) {
+        SetInfoBar(3, MESSAGEHTML_ST_PLEASESELECT, true);
+        return;
+    }
+    const TTreeData_Autostart& row = node->Data;
+    if ((row.FileDesc.empty() && row.MD5.empty()) || row.Untouchable)
+        AdvToolBarButton_ST_Online.SetEnabled(false);
+    if (row.is_BHO) {
+        AdvToolBarButton_ST_Edit.SetEnabled(false);
+        AdvToolBarButton_ST_Delete.SetEnabled(false);
+    }
+    if (!row.RealFile_Full.empty()) {
+        Bitmap32 icon = ShellIconOf(row.RealFile_Full, true);
+        if (icon.Width() > 0)
+            Image_InfoBar.SetPicture(std::move(icon));
+        else if (gStripeSkinner)
+            Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, 3, false, 1.0f));
+    }
+    std::wstring description;
+    if (row.is_BHO) {
+        description = MESSAGEHTML_ST_STATUS_DESCRIPTION_BHO;
+        description = ReplaceAllNoCase(description, L"%1",
+                                       node->IsChecked() ? MESSAGEHTML_ST_STATUS_DESCRIPTION_ACTIVE_BHO
+                                                         : MESSAGEHTML_ST_STATUS_DESCRIPTION_DEACTIVE_BHO);
+    } else {
+        description = MESSAGEHTML_ST_STATUS_DESCRIPTION;
+        description = ReplaceAllNoCase(description, L"%1",
+                                       node->IsChecked() ? MESSAGEHTML_ST_STATUS_DESCRIPTION_ACTIVE
+                                                         : MESSAGEHTML_ST_STATUS_DESCRIPTION_DEACTIVE);
+    }
+    if (!row.FileCompany.empty())
+        description += MESSAGEHTML_ST_STATUS_DESCRIPTION_ADDER_COMPANY;
+    std::wstring location;
+    if (!row.Filename.empty())
+        location = ExtractParentPath(row.Filename);
+    else
+        location = RegRootKeyName(row.rootkey) + L"\\" + row.key;
+    description = ReplaceAllNoCase(description, L"%3", location);
+    description = ReplaceAllNoCase(description, L"%4", row.FileCompany);
+    description = ReplaceAllNoCase(description, L"%2", row.Command);
+    std::wstring text = ReplaceAllNoCase(MESSAGE_ST_DETAILS, L"%1", VerdictText(*node, row));
+    text = ReplaceAllNoCase(text, L"%2", description);
+    HTMLabel_Status.VAlignCenter = false;
+    HTMLabel_Status.SetHTMLText(text);
+}
+
+// --- changes
+
+bool TForm_ST::Start_or_continue_Backup() {
+    if (ST->StartOrContinueBackup(setup_.backupFolder))
+        return true;
+    ShowError(
+        L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
+        L"rights\r\n- Operation blocked by another Software (Security-Software)");
+    return false;
+}
+
+void TForm_ST::VirtualDrawTree_STChecked(TAutoStartManager::Node* node) {
+    if (node) {
+        if (Start_or_continue_Backup()) {
+            ST->ChangeActiveStatus(node);
+            BackupFinishInfo(ST->BackupFile);
+        } else {
+            // Nothing was changed: the check box shows the entry's real state again at once.
+            Rows.WriteCheckState(node, node->IsChecked() ? CheckState::Unchecked : CheckState::Checked);
+        }
+        VirtualDrawTree_ST.Invalidate();
+    }
+    VirtualDrawTree_STChange();
+}
+
+void TForm_ST::SetSelectedActive(bool active) {
+    TAutoStartManager::Node* node = Selected();
+    if (!node)
+        return;
+    if (node->IsChecked() != active)
+        Rows.SetCheckState(node, active ? CheckState::Checked : CheckState::Unchecked);
+    VirtualDrawTree_ST.Invalidate();
+}
+
+void TForm_ST::AdvToolBarButton_ST_DeleteClick() {
+    TAutoStartManager::Node* node = Selected();
+    if (!node || node->Data.is_BHO)
+        return;
+    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_ST_SURETODELETE, L"%1", node->Data.DisplayName), 7) != IDYES)
+        return;
+    if (!Start_or_continue_Backup())
+        return;
+    ST->DeleteSelectedEntries();
+    BackupFinishInfo(ST->BackupFile);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_ST::AdvToolBarButton_ST_EditClick() {
+    TAutoStartManager::Node* node = Selected();
+    if (!node || node->Data.is_BHO || !AskCommandLine)
+        return;
+    const std::optional<std::wstring> command = AskCommandLine(node->Data.Command);
+    if (!command || *command == node->Data.Command)
+        return;
+    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_ST_SURETOCHANGECOMMAND, L"%1", node->Data.DisplayName), 7) !=
+        IDYES)
+        return;
+    if (!Start_or_continue_Backup())
+        return;
+    ST->ChangeCommandLine(node, *command);
+    BackupFinishInfo(ST->BackupFile);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_ST::AdvToolBarButton_ST_NewClick() {
+    if (!AskNewEntry)
+        return;
+    const std::optional<NewStartupEntry> entry = AskNewEntry();
+    if (!entry || Trim(entry->name).empty() || Trim(entry->command).empty())
+        return;
+    if (AskYesOrNo(MESSAGE_ST_SURETOADD, 6) != IDYES)
+        return;
+    // A value of that name may exist already: it is recorded in the page's backup before it is replaced.
+    if (!Start_or_continue_Backup())
+        return;
+    if (!ST->AddEntry(entry->allUsers, entry->name, entry->command))
+        ShowError(L"The startup entry \"" + entry->name + L"\" could not be written.");
+    BackupFinishInfo(ST->BackupFile);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_ST::MenuItem_ST_AddToExceptionClick() {
+    TAutoStartManager::Node* node = Selected();
+    if (!node)
+        return;
+    RegWriteInteger(ST->Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName), 1);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_ST::MenuItem_ST_RemoveExceptionClick() {
+    TAutoStartManager::Node* node = Selected();
+    if (!node)
+        return;
+    RegDeleteValue(ST->Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName));
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_ST::AdvPopupMenu_STPopup() {
+    TAutoStartManager::Node* node = Selected();
+    for (MenuItem& item : AdvPopupMenu_ST.Items) {
+        if (item.name == L"MenuItem_ST_Delete")
+            item.enabled = AdvToolBarButton_ST_Delete.Enabled();
+        else if (item.name == L"MenuItem_ST_Edit")
+            item.enabled = AdvToolBarButton_ST_Edit.Enabled();
+        else if (item.name == L"MenuItem_ST_Online")
+            item.enabled = AdvToolBarButton_ST_Online.Enabled();
+        else if (!node)
+            item.enabled = false;
+        else if (item.name == L"MenuItem_ST_AddToException")
+            item.enabled = !node->Data.is_Exception;
+        else if (item.name == L"MenuItem_ST_RemoveException")
+            item.enabled = node->Data.is_Exception;
+        else if (item.name == L"MenuItem_ST_Activate")
+            item.enabled = !node->IsChecked();
+        else if (item.name == L"MenuItem_ST_Deactivate")
+            item.enabled = node->IsChecked();
+        else if (item.name == L"MenuItem_ST_ShowProperties")
+            item.enabled = !node->Data.RealFile_Full.empty() && FileExists(node->Data.RealFile_Full);
+    }
+}
+
+std::wstring TForm_ST::PropertiesFileOf(const std::wstring& command) {
+    std::wstring s = Trim(UpperAscii(command));
+    if (s.size() >= 2 && s.front() == L'"')
+        s.erase(0, 1);
+    if (const std::size_t quote = s.find(L'"'); quote != std::wstring::npos && s.rfind(L"RUNDLL", 0) != 0)
+        s.erase(quote, 1);
+    s = UpperAscii(ExpandEnvVars(s));
+    if (s.find(L"~1") != std::wstring::npos) {
+        wchar_t longPath[MAX_PATH * 2] = {};
+        const std::size_t cut = s.find(L".EXE");
+        const std::wstring path = cut == std::wstring::npos ? s : s.substr(0, cut + 4);
+        if (GetLongPathNameW(path.c_str(), longPath, MAX_PATH * 2) > 0)
+            s = UpperAscii(longPath) + (cut == std::wstring::npos ? L"" : s.substr(cut + 4));
+    }
+    auto inSystemFolders = [](const std::wstring& name) -> std::wstring {
+        for (const std::wstring& folder : {gWindowsFolder, gSystemFolder})
+            if (!folder.empty() && FileExists(folder + L"\\" + name))
+                return folder + L"\\" + name;
+        return {};
+    };
+    if (s.rfind(L"RUNDLL", 0) != 0) {
+        std::size_t end = std::wstring::npos;
+        for (const wchar_t* extension : {L".EXE", L".DLL", L".OCX"}) {
+            if (const std::size_t at = s.find(extension); at != std::wstring::npos) {
+                end = at + 4;
+                break;
+            }
+        }
+        if (end == std::wstring::npos)
+            return {};
+        s = Trim(s.substr(0, end));
+        if (const std::wstring found = inSystemFolders(s); !found.empty())
+            s = found;
+        return s;
+    }
+    if (const std::size_t exe = s.find(L".EXE"); exe != std::wstring::npos)
+        s = s.substr(std::min(s.size(), exe + 5));
+    s = Trim(s);
+    if (const std::size_t comma = s.find(L','); comma != std::wstring::npos)
+        s = Trim(s.substr(0, comma));
+    for (const std::wstring& candidate : {s, s + L".DLL"})
+        if (const std::wstring found = inSystemFolders(candidate); !found.empty())
+            return found;
+    return s;
+}
+
+void TForm_ST::MenuItem_ST_ShowPropertiesClick() {
+    TAutoStartManager::Node* node = Selected();
+    if (!node)
+        return;
+    const TTreeData_Autostart& row = node->Data;
+    if (UpperAscii(row.Command).size() <= 3 || (!row.RealFile_Full.empty() && !FileExists(row.RealFile_Full)))
+        return;
+    const std::wstring file = PropertiesFileOf(row.Command);
+    if (file.empty())
+        return;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_INVOKEIDLIST;
+    info.hwnd = Handle();
+    info.lpVerb = L"properties";
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&info);
+}
+
+// --- drawing
+
+int TForm_ST::FileIconIndex(const std::wstring& file) {
+    if (auto found = fileIcons_.find(file); found != fileIcons_.end())
+        return found->second;
+    Bitmap32 icon = ShellIconOf(file, false);
+    const int index = icon.Width() > 0 ? ImageList_Files.Add(icon) : -1;
+    fileIcons_.emplace(file, index);
+    return index;
+}
+
+void TForm_ST::DrawCell(TreeCellPaint& paint) {
+    const TAutoStartManager::Node& node = *TAutoStartManager::Model::Cast(&paint.node);
+    const TTreeData_Autostart& row = node.Data;
+    Font font = VirtualDrawTree_ST.GetFont();
+    font.bold = TAutoStartManager::is_Unneeded(node, row);
+    font.color = paint.selected && paint.focused ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    paint.canvas.SetFont(font);
+    Rect r = paint.contentRect;
+    auto text = [&](const std::wstring& value, int x) {
+        paint.canvas.DrawText({x, r.top, std::max(0, r.left + r.width - x - 2), r.height}, value,
+                              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    };
+    switch (paint.column) {
+        case kColumnName: {
+            if (!row.RealFile_Full.empty()) {
+                const int icon = FileIconIndex(row.RealFile_Full);
+                if (icon >= 0)
+                    ImageList_Files.Draw(paint.canvas.Dc(), r.left + 1, r.top + (r.height - 16) / 2, icon,
+                                         true);
+            }
+            text(AutostartDisplayText(row), r.left + 20);
+            break;
+        }
+        case 1:
+            text(row.FileDesc, r.left + 3);
+            break;
+        case kColumnRating: {
+            if (row.is_Exception) {
+                text(MESSAGE_ST_EXCEPTION_RATING, r.left + 3);
+                break;
+            }
+            if (row.Untouchable || row.Community_count <= 0)
+                break;
+            DrawRatingStars(paint.canvas, stars_, r.left + 2, r.top, r.height, r.left + r.width - 2,
+                            row.Community_average, row.Community_count);
+            break;
+        }
+        default:
+            break;
+    }
+}

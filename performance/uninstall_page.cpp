@@ -1,0 +1,447 @@
+// performance/uninstall_page.cpp — the uninstall manager's page.
+#include "performance/uninstall_page.h"
+
+#include <windows.h>
+
+#include <oleauto.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "core/backup_journal.h"
+#include "core/environment.h"
+#include "core/registry.h"
+#include "core/run_process.h"
+#include "core/strings.h"
+#include "core/wow64.h"
+#include "interface_kit/messages.h"
+#include "interface_kit/stripe_skinner.h"
+#include "interface_kit/tree_routines_view.h"
+#include "performance/ratings_page.h"
+#include "performance/uninstall_rules.h"
+#include "platform/forms/canvas.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+constexpr int kColumnName = 0;
+
+std::wstring LastComponent(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+Bitmap32 IconBitmap(HICON icon, int size) {
+    Bitmap32 result(size, size);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc || !icon)
+        return result;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    if (HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        std::fill_n(static_cast<Argb*>(bits), size * size, 0u);
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        const Argb* pixels = static_cast<const Argb*>(bits);
+        const bool alpha = std::any_of(pixels, pixels + size * size, [](Argb p) { return AlphaOf(p) != 0; });
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const Argb p = pixels[y * size + x];
+                result.Set(x, y, alpha ? p : (p & 0xFFFFFF ? p | 0xFF000000u : 0));
+            }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    return result;
+}
+
+// Icon number `index` of a file, small or large; an empty picture when it has none.
+Bitmap32 ExtractFileIcon(const std::wstring& file, int index, bool large) {
+    PVOID previous = nullptr;
+    const bool off =
+        UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos && DisableWow64Redirection(previous);
+    HICON icon = nullptr;
+    ExtractIconExW(file.c_str(), index, large ? &icon : nullptr, large ? nullptr : &icon, 1);
+    if (off)
+        RevertWow64Redirection(previous);
+    if (!icon)
+        return {};
+    Bitmap32 picture = IconBitmap(icon, large ? 32 : 16);
+    DestroyIcon(icon);
+    return picture;
+}
+
+std::wstring DateText(double oleDate) {
+    if (oleDate <= 0)
+        return {};
+    SYSTEMTIME time{};
+    if (!VariantTimeToSystemTime(oleDate, &time))
+        return {};
+    wchar_t text[64] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, text, 64);
+    return text;
+}
+
+}  // namespace
+
+std::wstring UninstallRunCommand(const TTreeData_Uninstall& row) {
+    const std::wstring key = LastComponent(row.KeyPath);
+    if (row.IsWindowsInstaller && key.size() == 38 && key.front() == L'{' && key.back() == L'}')
+        return L"msiexec.exe /x " + key;
+    std::wstring upper = UpperAscii(row.UninstallCommand);
+    while (!upper.empty() && (upper.back() == L'"' || upper.back() == L' '))
+        upper.pop_back();
+    if (upper.size() >= 4 && upper.compare(upper.size() - 4, 4, L".MSI") == 0 &&
+        upper.find(L"MSIEXEC") == std::wstring::npos)
+        return {};
+    return row.UninstallCommand;
+}
+
+TForm_Uninstall::TForm_Uninstall(ShellServices* shell, UninstallPageSetup setup)
+    : ModulePage(shell, L"Form_Uninstall"), setup_(std::move(setup)) {
+    if (setup_.backupFolder.empty())
+        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UNINSTALL.emplace(Rows, setup_.places);
+    Build();
+    RunCommand = [](const std::wstring& command, bool wait) {
+        if (wait)
+            (void)RunProcessAndWait(command, gProgramFolder, SW_SHOWNORMAL);
+        else
+            ShellExecuteW(nullptr, nullptr, command.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    };
+    OnCreate = [this](Form&) {
+        AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
+        AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
+        SetInfoIcon(10);
+        HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASEWAIT);
+        VeskThreadTimer_Starter.Enabled = AutoStart;
+    };
+}
+
+TForm_Uninstall::~TForm_Uninstall() {
+    VeskThreadTimer_Starter.Enabled = false;
+    VirtualDrawTree_UNINSTALL.SetModel(nullptr);
+    Destroy();
+}
+
+void TForm_Uninstall::Build() {
+    SetClientSize(800, 480);
+    PageHelpKeyword = L"UNINSTALL";
+    AdvPanel_ControlBar.SetAlign(Align::Top);
+    AdvPanel_ControlBar.SetHeight(60);
+    ControlBar = &AdvPanel_ControlBar;
+    int left = 4;
+    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
+        button.SetParent(&AdvPanel_ControlBar);
+        button.SetBounds(left, 4, width, 52);
+        button.SetCaption(caption);
+        button.Layout = GlowLayout::ImageTop;
+        button.Images = &PngImageList_32;
+        button.ImageIndex = image;
+        button.Tag = 1;
+        left += width + 4;
+    };
+    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    AdvGlowButton_Mainmenu.Tag = 0;
+    place(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
+    place(AdvToolBarButton_Uninstall, L"Anwendung deinstallieren", 150, 4);
+    place(AdvToolBarButton_DeleteEntry, L"Eintrag löschen", 110, 3);
+    place(AdvGlowButton_Options, L"Optionen", 80, 1);
+    AdvGlowButton_Options.Tag = 0;
+    AdvGlowButton_Options.SetVisible(false);
+    AdvToolBarButton_Uninstall.SetEnabled(false);
+    AdvToolBarButton_DeleteEntry.SetEnabled(false);
+    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
+    CurvyEdit_Filter.SetBounds(800 - 170, 19, 164, 22);
+    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    CurvyEdit_Filter.OnChange = [this](Edit&) {
+        if (CurvyEdit_Filter.Enabled())
+            Apply_Filter();
+    };
+    Image_Search.SetParent(&AdvPanel_ControlBar);
+    Image_Search.SetBounds(800 - 190, 22, 16, 16);
+    Image_Search.SetAnchors({false, true, true, false});
+
+    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
+    AdvSmoothPanel_InfoBar.SetHeight(70);
+    InfoBar = &AdvSmoothPanel_InfoBar;
+    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_InfoBar.SetBounds(10, 11, 48, 48);
+    Image_InfoBar.Center = true;
+    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
+    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 62);
+    HTMLabel_Status.SetAnchors({true, true, true, true});
+    Label* descriptions[] = {&Label_TotalDESC, &Label_DefektDESC};
+    const wchar_t* texts[] = {L"Anwendungen:", L"Defekte Einträge:"};
+    Label* counters[] = {&Label_UNINSTALL_Total, &Label_UNINSTALL_Defekt};
+    Image* icons[] = {&Image_Status_Total, &Image_Status_Apps};
+    for (int i = 0; i < 2; ++i) {
+        const int y = 14 + i * 22;
+        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        icons[i]->SetBounds(800 - 192, y, 16, 16);
+        icons[i]->SetAnchors({false, true, true, false});
+        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        descriptions[i]->AutoSize = false;
+        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
+        descriptions[i]->SetAnchors({false, true, true, false});
+        descriptions[i]->SetCaption(texts[i]);
+        descriptions[i]->Tag = 1;
+        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
+        counters[i]->AutoSize = false;
+        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
+        counters[i]->SetAnchors({false, true, true, false});
+        counters[i]->Alignment = TextAlignment::Right;
+    }
+
+    VirtualDrawTree_UNINSTALL.SetAlign(Align::Client);
+    VirtualDrawTree_UNINSTALL.Tag = 1;
+    VirtualDrawTree_UNINSTALL.AddColumn(L"Eintrag", 360);
+    VirtualDrawTree_UNINSTALL.AddColumn(L"Hersteller", 220);
+    VirtualDrawTree_UNINSTALL.AddColumn(L"Installiert am", 88);
+    VirtualDrawTree_UNINSTALL.AddColumn(L"Grösse", 88, TextAlignment::Right);
+    VirtualDrawTree_UNINSTALL.SetModel(&Rows);
+    VirtualDrawTree_UNINSTALL.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
+    VirtualDrawTree_UNINSTALL.SetCompare(Rows, &CompareUninstallRows);
+    VirtualDrawTree_UNINSTALL.OnHeaderClick = [this](TreeListView& tree, int column) {
+        UNINSTALL->DefaultEvent_HeaderClick(column);
+        tree.SortTree(UNINSTALL->SortColumn, UNINSTALL->SortOrder);
+        if (TreeNodeBase* first = Rows.GetFirstSelected())
+            tree.ScrollIntoView(first);
+    };
+    VirtualDrawTree_UNINSTALL.OnSelectionChange = [this](TreeListView&) {
+        VirtualDrawTree_UNINSTALLChange();
+    };
+    VirtualDrawTree_UNINSTALL.OnMouseUp = [this](Control&, const MouseEvent& e) {
+        if (e.button != MouseButton::Right)
+            return;
+        if (TreeNodeBase* node = VirtualDrawTree_UNINSTALL.NodeAt(e.x, e.y)) {
+            Rows.ClearSelection();
+            Rows.SetSelected(node, true);
+            Rows.SetFocusedNode(node);
+        }
+    };
+    OnResize = [this, previous = OnResize](Form& form) {
+        const int shared[] = {0, 1};
+        FitColumnsToTreeWidth(&VirtualDrawTree_UNINSTALL, shared);
+        if (previous)
+            previous(form);
+    };
+    AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
+    AdvGlowButton_Options.OnClick = [this](Control&) {
+        if (Shell())
+            Shell()->OpenOptions();
+    };
+    AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
+    AdvToolBarButton_Uninstall.OnClick = [this](Control&) { AdvToolBarButton_UninstallClick(); };
+    AdvToolBarButton_DeleteEntry.OnClick = [this](Control&) { AdvToolBarButton_DeleteEntryClick(); };
+    VeskThreadTimer_Starter.Interval = 100;
+    VeskThreadTimer_Starter.Enabled = false;
+    VeskThreadTimer_Starter.OnTimer = [this](TVeskThreadTimer&) { VeskThreadTimer_StarterTimer(); };
+}
+
+void TForm_Uninstall::ApplyStripeIcons(const TStripeSkinner& stripe) {
+    PngImageList_32.Clear();
+    for (int cell : {75, 23, 10, 16, 100})
+        stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
+    Image_Status_Total.SetPicture(stripe.GetOnePngImage(16, 60, false, 1.0f));
+    Image_Status_Apps.SetPicture(stripe.GetOnePngImage(16, 64, false, 1.0f));
+    Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
+    if (Image_InfoBar.Picture().Width() == 0)
+        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    Invalidate();
+}
+
+void TForm_Uninstall::SetInfoIcon(int cell) {
+    if (gStripeSkinner)
+        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
+}
+
+void TForm_Uninstall::UseSetup(UninstallPageSetup setup) {
+    setup_ = std::move(setup);
+    if (setup_.backupFolder.empty())
+        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    Rows.Clear();
+    UNINSTALL.emplace(Rows, setup_.places);
+}
+
+TUninstallManager::Node* TForm_Uninstall::Selected() const {
+    return TUninstallManager::Model::Cast(Rows.GetFirstSelected());
+}
+
+void TForm_Uninstall::AdvGlowButton_MainmenuClick() {
+    if (Shell())
+        Shell()->ShowMainmenu();
+}
+
+void TForm_Uninstall::VeskThreadTimer_StarterTimer() {
+    VeskThreadTimer_Starter.Enabled = false;
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_Uninstall::AdvToolBarButton_RefreshClick() {
+    SetInfoIcon(10);
+    Label_UNINSTALL_Total.SetCaption(L"");
+    Label_UNINSTALL_Defekt.SetCaption(L"");
+    HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASEWAIT);
+    Rows.Clear();
+    AdvToolBarButton_Refresh.SetEnabled(false);
+    AdvToolBarButton_DeleteEntry.SetEnabled(false);
+    AdvToolBarButton_Uninstall.SetEnabled(false);
+    ProcessPendingMessages();
+    try {
+        UNINSTALL->Read();
+    } catch (...) {
+        ShowError(DescribeException(std::current_exception()));
+    }
+    VirtualDrawTree_UNINSTALL.SortTree(UNINSTALL->SortColumn, UNINSTALL->SortOrder);
+    Apply_Filter();
+    AdvToolBarButton_Refresh.SetEnabled(true);
+    Label_UNINSTALL_Total.SetCaption(std::to_wstring(Rows.TotalCount()));
+    Label_UNINSTALL_Defekt.SetCaption(std::to_wstring(UNINSTALL->Defekt));
+    VirtualDrawTree_UNINSTALLChange();
+}
+
+void TForm_Uninstall::VirtualDrawTree_UNINSTALLChange() {
+    if (!AdvToolBarButton_Refresh.Enabled())
+        return;
+    TUninstallManager::Node* node = Selected();
+    if (!node) {
+        SetInfoIcon(2);
+        HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASESELECT);
+        AdvToolBarButton_DeleteEntry.SetEnabled(false);
+        AdvToolBarButton_Uninstall.SetEnabled(false);
+        return;
+    }
+    const TTreeData_Uninstall& row = node->Data;
+    AdvToolBarButton_DeleteEntry.SetEnabled(true);
+    AdvToolBarButton_Uninstall.SetEnabled(!UninstallRunCommand(row).empty());
+    if (row.Defekt) {
+        SetInfoIcon(4);
+    } else if (!row.IconFile.empty()) {
+        Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), true);
+        if (icon.Width() > 0)
+            Image_InfoBar.SetPicture(std::move(icon));
+    }
+    std::wstring text =
+        ReplaceAllNoCase(MESSAGEHTML_UNINSTALL_SELECTEDINFO, L"%1",
+                         row.DisplayVersion.empty() ? MESSAGE_UNINSTALL_DETAILS_NONE : row.DisplayVersion);
+    text = ReplaceAllNoCase(text, L"%3", row.UninstallCommand);
+    text = ReplaceAllNoCase(text, L"%2",
+                            row.URLInfoAbout.empty() ? MESSAGE_UNINSTALL_DETAILS_NONE : row.URLInfoAbout);
+    if (row.Defekt)
+        text = MESSAGEHTML_UNINSTALL_DETAILS_DEFEKT + L"<br>" + text;
+    HTMLabel_Status.SetHTMLText(text);
+}
+
+void TForm_Uninstall::AdvToolBarButton_UninstallClick() {
+    TUninstallManager::Node* node = Selected();
+    if (!node)
+        return;
+    const std::wstring command = UninstallRunCommand(node->Data);
+    if (command.empty())
+        return;
+    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_UNINSTALL_SURETOUNINSTALL, L"%1", node->Data.DisplayName), 7) !=
+        IDYES)
+        return;
+    if (RunCommand)
+        RunCommand(command, UpperAscii(command).find(L".EXE") != std::wstring::npos);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_Uninstall::AdvToolBarButton_DeleteEntryClick() {
+    TUninstallManager::Node* node = Selected();
+    if (!node)
+        return;
+    const TTreeData_Uninstall row = node->Data;
+    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_UNINSTALL_SURETODELETE, L"%1", row.DisplayName), 7) != IDYES)
+        return;
+    const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"UNINSTALL");
+    if (file.empty()) {
+        ShowError(
+            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
+            L"full\r\n-Insufficient "
+            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        return;
+    }
+    BackupWriteInfo(file, L"UNINSTALL", L"UNINSTALL_DELETED", true, row.DisplayName);
+    // Exactly the row's own key: its hive and the view it was read in.
+    const bool use64 = gRegUse64BitView;
+    gRegUse64BitView = use64 && !row.View32;
+    if (BackupRegistryKey(row.Root, row.KeyPath, file))
+        RegDeleteKey(row.Root, row.KeyPath);
+    gRegUse64BitView = use64;
+    BackupFinishInfo(file);
+    AdvToolBarButton_RefreshClick();
+}
+
+void TForm_Uninstall::Apply_Filter() {
+    if (Rows.Empty())
+        return;
+    const std::wstring search = UpperAscii(CurvyEdit_Filter.Text());
+    Rows.BeginUpdate();
+    Rows.ForEach([&](TUninstallManager::Node& node) {
+        Rows.SetVisible(&node, search.empty() ||
+                                   UpperAscii(node.Data.DisplayName).find(search) != std::wstring::npos ||
+                                   UpperAscii(node.Data.Publisher).find(search) != std::wstring::npos);
+    });
+    Rows.EndUpdate();
+    if (TUninstallManager::Node* selected = Selected(); selected && !selected->IsVisible()) {
+        Rows.ClearSelection();
+        VirtualDrawTree_UNINSTALLChange();
+    }
+}
+
+int TForm_Uninstall::IconOf(const TTreeData_Uninstall& row) {
+    if (row.IconFile.empty())
+        return -1;
+    const auto key = std::make_pair(row.IconFile, row.IconIndex);
+    if (auto found = icons_.find(key); found != icons_.end())
+        return found->second;
+    Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), false);
+    const int index = icon.Width() > 0 ? ImageList_Icons.Add(icon) : -1;
+    icons_.emplace(key, index);
+    return index;
+}
+
+void TForm_Uninstall::DrawCell(TreeCellPaint& paint) {
+    const TTreeData_Uninstall& row = TUninstallManager::Model::Cast(&paint.node)->Data;
+    Font font = VirtualDrawTree_UNINSTALL.GetFont();
+    font.color =
+        paint.selected && paint.focused ? RGB(255, 255, 255) : (row.Defekt ? RGB(220, 0, 0) : RGB(0, 0, 0));
+    paint.canvas.SetFont(font);
+    const Rect r = paint.contentRect;
+    auto text = [&](const std::wstring& value, int offset, UINT align) {
+        paint.canvas.DrawText({r.left + offset, r.top + 1, std::max(0, r.width - offset - 3), r.height - 1},
+                              value, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | align);
+    };
+    wchar_t decimal[4] = L".";
+    switch (paint.column) {
+        case kColumnName: {
+            const int icon = IconOf(row);
+            if (icon >= 0)
+                ImageList_Icons.Draw(paint.canvas.Dc(), r.left + 2, r.top + (r.height - 16) / 2, icon, true);
+            text(row.DisplayName, 22, DT_LEFT);
+            break;
+        }
+        case 1:
+            text(row.Publisher, 3, DT_LEFT);
+            break;
+        case 2:
+            text(DateText(row.InstallDate), 3, DT_LEFT);
+            break;
+        case 3:
+            GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 4);
+            text(FormatEstimatedSize(row.EstimatedSize, decimal[0]), 3, DT_RIGHT);
+            break;
+        default:
+            break;
+    }
+}
