@@ -3,6 +3,7 @@
 #include "shell/page_factory.h"
 
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/registry_optimizer_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
 
@@ -20,6 +21,7 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 // One line per page, in the registry's order.
 const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
+    {L"TForm_RC", &PageFactoryOf<TForm_RC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };
