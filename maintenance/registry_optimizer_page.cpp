@@ -606,8 +606,9 @@ void TForm_RC::VirtualDrawTree_RCChange() {
         if (data.DeleteKey)
             SetStatus(FillPlaceholder(MESSAGEHTML_RC_STATUS_ACTION_SELECTED_DELETE_KEY, L"%1", key));
         else if (data.DeleteValue)
+            // The sentence names the key as %1 and the value as %2 ("the value %2 in the key %1").
             SetStatus(FillPlaceholder(
-                FillPlaceholder(MESSAGEHTML_RC_STATUS_ACTION_SELECTED_DELETE_VALUE, L"%1", value), L"%2",
+                FillPlaceholder(MESSAGEHTML_RC_STATUS_ACTION_SELECTED_DELETE_VALUE, L"%2", value), L"%1",
                 key));
         return;
     }

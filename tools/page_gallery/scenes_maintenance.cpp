@@ -1,8 +1,12 @@
 // tools/page_gallery/scenes_maintenance.cpp — the cleaner pages with real findings: the drive cleaner
-// searches a generated tree of temporary, log and backup files through a category file of the scene.
+// searches a generated tree of temporary, log and backup files through a category file of the scene;
+// the registry optimizer searches a scratch registry with broken shared libraries, program paths,
+// file types and COM classes.
 #include <string>
 
+#include "core/registry.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/registry_optimizer_page.h"
 #include "tests/support/fixtures.h"
 #include "tools/page_gallery/gallery_scenes.h"
 
@@ -30,4 +34,45 @@ GALLERY_SCENE(L"TForm_DC", [](Form& form, ShellServices&, const std::wstring& wo
     page->ReloadSettings();
     page->Drives.clear();
     page->SearchClick();
+});
+
+GALLERY_SCENE(L"TForm_RC", [](Form& form, ShellServices&, const std::wstring& work) {
+    auto* page = dynamic_cast<TForm_RC*>(&form);
+    if (!page)
+        return;
+    static ScratchKey scratch;  // kept for the picture; removed when the gallery ends
+    const std::wstring files = work + L"\\rc_files";
+    CreateDirectoryW(files.c_str(), nullptr);
+    const HKEY root = scratch.Root();
+    auto machine = [&](const std::wstring& key) { return scratch.Sub(L"HKLM\\" + key); };
+    auto classes = [&](const std::wstring& key) { return scratch.Sub(L"HKCR\\" + key); };
+    for (const wchar_t* name : {L"msvcr71.dll", L"oldcodec.dll", L"toolbar32.dll", L"viewer.ocx"})
+        RegWriteInteger(root, machine(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"),
+                        files + L"\\Common\\" + name, 1);
+    for (const wchar_t* name : {L"photoedit.exe", L"oldgame.exe", L"setup_helper.exe"})
+        RegWriteString(root, machine(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + name,
+                       L"", files + L"\\Programs\\" + name);
+    const wchar_t* types[][2] = {{L".pxd", L"PhotoEdit.Document"}, {L".sav", L"OldGame.Save"}};
+    for (const auto& type : types)
+        RegWriteString(root, classes(type[0]), L"", type[1]);
+    const wchar_t* servers[][2] = {{L"{4B1E0A31-0000-4C3A-9C2B-0000000000A1}", L"Old Viewer Control"},
+                                   {L"{4B1E0A31-0000-4C3A-9C2B-0000000000A2}", L"Toolbar Helper"},
+                                   {L"{4B1E0A31-0000-4C3A-9C2B-0000000000A3}", L"Codec Filter"}};
+    for (const auto& server : servers) {
+        RegWriteString(root, classes(L"CLSID\\") + server[0], L"", server[1]);
+        RegWriteString(root, classes(L"CLSID\\") + server[0] + L"\\InprocServer32", L"",
+                       files + L"\\Common\\" + server[1] + L".dll");
+    }
+    RcSystem system;
+    system.localDrives = std::wstring(1, work[0]);
+    system.fontsFolder = files + L"\\Fonts";
+    RcRoots roots;
+    roots.machine = {root, scratch.Sub(L"HKLM"), false};
+    roots.classes = {root, scratch.Sub(L"HKCR"), false};
+    roots.user = {root, scratch.Sub(L"HKCU"), false};
+    page->AutoStartSearch = false;
+    page->UseMachine(system, roots);
+    page->ExceptionsFile = work + L"\\rc_exceptions.txt";
+    page->SearchClick();
+    page->Navigate(*page->GroupButtons[0]);  // the findings' two-line rows
 });
