@@ -3,6 +3,7 @@
 #include "shell/page_factory.h"
 
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/internet_cleaner_page.h"
 #include "maintenance/registry_optimizer_page.h"
 #include "shell/backups_page.h"
 #include "shell/options_dialog.h"
@@ -22,6 +23,7 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},
+    {L"TForm_IC", &PageFactoryOf<TForm_IC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };
