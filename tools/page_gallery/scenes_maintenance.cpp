@@ -1,11 +1,12 @@
 // tools/page_gallery/scenes_maintenance.cpp — the cleaner pages with real findings: the drive cleaner
 // searches a generated tree of temporary, log and backup files through a category file of the scene;
 // the registry optimizer searches a scratch registry with broken shared libraries, program paths,
-// file types and COM classes.
+// file types and COM classes; the internet cleaner a user profile of the scene with a browser's cache.
 #include <string>
 
 #include "core/registry.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/internet_cleaner_page.h"
 #include "maintenance/registry_optimizer_page.h"
 #include "tests/support/fixtures.h"
 #include "tools/page_gallery/gallery_scenes.h"
@@ -75,4 +76,36 @@ GALLERY_SCENE(L"TForm_RC", [](Form& form, ShellServices&, const std::wstring& wo
     page->ExceptionsFile = work + L"\\rc_exceptions.txt";
     page->SearchClick();
     page->Navigate(*page->GroupButtons[0]);  // the findings' two-line rows
+});
+
+GALLERY_SCENE(L"TForm_IC", [](Form& form, ShellServices&, const std::wstring& work) {
+    auto* page = dynamic_cast<TForm_IC*>(&form);
+    if (!page)
+        return;
+    const std::wstring roaming = work + L"\\ic_user\\Roaming\\";
+    const std::wstring local = work + L"\\ic_user\\Local\\";
+    const std::wstring chrome = local + L"Google\\Chrome\\User Data\\Default";
+    for (const std::wstring& folder :
+         {work + L"\\ic_user", roaming, local, local + L"Google", local + L"Google\\Chrome",
+          local + L"Google\\Chrome\\User Data", chrome, chrome + L"\\Cache", chrome + L"\\Local Storage"})
+        CreateDirectoryW(folder.c_str(), nullptr);
+    const wchar_t* cached[] = {L"data_0",   L"data_1",   L"data_2",   L"data_3", L"index",     L"f_000a1c",
+                               L"f_000a1d", L"f_000b02", L"logo.png", L"app.js", L"style.css", L"news.html"};
+    int size = 700;
+    for (const wchar_t* name : cached) {
+        WriteTestFile(chrome + L"\\Cache\\" + name, std::string(static_cast<std::size_t>(size), 'x'));
+        size = size * 3 / 2;
+    }
+    for (const wchar_t* site :
+         {L"http_www.example.com_0.localstorage", L"https_mail.example.org_0.localstorage"})
+        WriteTestFile(chrome + L"\\Local Storage\\" + site, std::string(4096, 'x'));
+    page->AutoStartSearch = false;
+    page->UseEngine([&](IcFindings& findings) {
+        IcEnvironment environment;
+        environment.roaming = roaming;
+        environment.local = local;
+        environment.typedUrlsKey = L"Software\\TestScratch\\cx_gallery_no_typed_urls";
+        return std::make_unique<TInternetCleaner>(findings, std::move(environment));
+    });
+    page->SearchClick();
 });
