@@ -380,6 +380,20 @@ void TForm_IC::AfterSearch() {
     SetStatus(findings_.Empty() ? MESSAGEHTML_IC_STATUS_NOTHINGFOUND
                                 : FillPlaceholder(MESSAGEHTML_IC_STATUS_FOUND_V2, L"%1",
                                                   std::to_wstring(findings_.TotalCount())));
+    ReportDatabaseIssues();
+}
+
+void TForm_IC::ReportDatabaseIssues() {
+    // A database that could not be read or changed was left as it was; the user learns which. The
+    // running browsers were named before the operation. Drivers get no box: they read the list.
+    std::wstring text;
+    for (const IcBrowserIssue& issue : IC->Issues()) {
+        if (issue.kind == IcBrowserIssue::kDatabaseError)
+            text += L"\r\n" + issue.file + L": " + issue.message;
+    }
+    IC->ClearIssues();
+    if (!text.empty() && !OCO_MODE && !SYSTEMANALYSE_MODE)
+        ShowInfo(L"These browser databases could not be read or changed and were left as they are:" + text);
 }
 
 // --- deletion: what the user sees checked
@@ -453,6 +467,7 @@ void TForm_IC::AfterDelete() {
     IC->Status_Delete = false;
     SetStatus(FillPlaceholder(MESSAGEHTML_IC_STATUS_DELETED, L"%1", std::to_wstring(lastDeleted_)));
     VirtualDrawTree.Invalidate();
+    ReportDatabaseIssues();
 }
 
 // --- counters, filters, navigation

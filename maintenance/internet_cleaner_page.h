@@ -77,6 +77,7 @@ private:
     bool StepOn(const wchar_t* checkBox) const;
     void WarnRunningBrowsers();
     void RebuildIcons();
+    void ReportDatabaseIssues();
 
     IcFindings findings_;
     std::unique_ptr<TInternetCleaner> IC;

@@ -131,3 +131,19 @@ TEST_CASE("internet cleaner page: the header sorts by the clicked column; the re
     CHECK(report.find(L"Items found: 10\r\n\r\n#0001 ") != std::wstring::npos);
     CHECK(report.find(L"#0010 ") != std::wstring::npos);
 }
+
+TEST_CASE(
+    "internet cleaner page: a database that is not one is named to the user, the search ends unlocked") {
+    IcPageFixture fixture;
+    WriteTestFile(fixture.firefox, std::string(4096, 'z'));  // not a database
+    Shell shell;
+    auto page = fixture.MakeDriven(shell);
+    page->SearchClick();
+    CHECK(page->SEARCH_COMPLETE);
+    CHECK_FALSE(shell.locked);
+    CHECK(page->AdvToolBarButton_Search.Enabled());
+    CHECK(page->CountGroup(bt_Chrome) == 5);  // the other browser is searched as usual
+    REQUIRE_FALSE(shell.infos.empty());
+    CHECK(shell.infos.back().find(fixture.firefox) != std::wstring::npos);
+    CHECK(ReadTestFile(fixture.firefox) == std::string(4096, 'z'));  // left as it was
+}
