@@ -139,6 +139,27 @@ TEST_CASE(
         CHECK(page->AdvToolBarButton_Delete.Enabled());
         CHECK(page->HTMLabel_Status.HTMLText().find(L"5") != std::wstring::npos);
         CHECK(page->ComboBox_RC_Filter.Item(3).ends_with(L"(3)"));
+        if (!c.ocoMode) {
+            // A selected value finding: the sentence names the value where it says value, the key
+            // where it says key ("the value %2 in the key %1").
+            page->Findings().ClearSelection();
+            for (TreeNodeBase* node = page->Findings().GetFirst(); node;
+                 node = page->Findings().GetNext(node)) {
+                if (TRegistryCleaner::Model::Data(*node).DeleteValue) {
+                    page->Findings().SetSelected(node, true);
+                    break;
+                }
+            }
+            page->VirtualDrawTree_RCChange();
+            const std::wstring status = page->HTMLabel_Status.HTMLText();
+            const std::size_t value = status.find(L"gone");
+            const std::size_t key = status.find(L"HKEY_");
+            CHECK(value != std::wstring::npos);
+            CHECK(key != std::wstring::npos);
+            CHECK((MESSAGEHTML_RC_STATUS_ACTION_SELECTED_DELETE_VALUE.find(L"%2") <
+                   MESSAGEHTML_RC_STATUS_ACTION_SELECTED_DELETE_VALUE.find(L"%1")) == (value < key));
+            page->Findings().ClearSelection();
+        }
 
         const RegistrySnapshot before = SnapshotRegistry(fixture.scratch.Root(), fixture.scratch.Path());
         page->UncheckGroup(7);  // a hidden suggestion
