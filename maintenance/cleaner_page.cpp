@@ -295,6 +295,31 @@ void CleanerPage::PlaceFilterEdit(Control& edit) {
     edit.SetAnchors({false, true, true, false});
 }
 
+void CleanerPage::PlaceCounters(std::initializer_list<std::pair<Label*, const wchar_t*>> counters) {
+    // Two columns of caption and number at the information bar's right; the progress bar before them.
+    constexpr int kColumn = 125, kCaption = 68, kValue = 54;
+    int i = 0;
+    for (const auto& [value, caption] : counters) {
+        const int left = 800 - 2 * kColumn + (i % 2) * kColumn;
+        const int top = 8 + (i / 2) * 20;
+        Label& label = Adopt(std::make_unique<Label>(this, value->Name() + L"_DESC"));
+        label.SetParent(&AdvSmoothPanel_InfoBar);
+        label.Tag = 1;
+        label.AutoSize = false;
+        label.Alignment = TextAlignment::Right;
+        label.SetCaption(caption);
+        label.SetBounds(left, top, kCaption, 18);
+        label.SetAnchors({false, true, true, false});
+        value->SetParent(&AdvSmoothPanel_InfoBar);
+        value->AutoSize = false;
+        value->SetBounds(left + kCaption + 4, top, kValue, 18);
+        value->SetAnchors({false, true, true, false});
+        ++i;
+    }
+    ProgressBar.SetBounds(800 - 2 * kColumn - 170, 22, 160, 12);
+    HTMLabel_Status.SetWidth(800 - 60 - 2 * kColumn - 180);
+}
+
 void CleanerPage::SetStatus(const std::wstring& html) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();

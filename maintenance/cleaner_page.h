@@ -14,7 +14,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface_kit/dorran_mouse_image_3state.h"
@@ -112,6 +114,8 @@ protected:
     void AddNaviButton(TVeskUnicodeSTButton& button, int glyph);
     // Stacks the visible navigation buttons (after showing or hiding some) and moves the highlight.
     void LayOutNaviButtons();
+    // The counters of the information bar, each with its caption label (<name>_DESC) before it.
+    void PlaceCounters(std::initializer_list<std::pair<Label*, const wchar_t*>> counters);
     // Puts the text filter into the tool bar's free room.
     void PlaceFilterEdit(Control& edit);
     // Status text of the information bar.

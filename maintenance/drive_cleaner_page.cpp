@@ -107,15 +107,10 @@ TForm_DC::TForm_DC(ShellServices* shell)
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_DC_Filter_TypChange(); };
 
     // Counters on the information bar's right.
-    Label* counters[] = {&Label_DC_Result_Found, &Label_DC_Result_Visible, &Label_DC_Result_Selected,
-                         &Label_DC_Result_MB};
-    for (int i = 0; i < 4; ++i) {
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 150 + (i % 2) * 75, 8 + (i / 2) * 20, 72, 18);
-        counters[i]->SetAnchors({false, true, true, false});
-    }
-    ProgressBar.SetBounds(800 - 320, 22, 160, 12);
+    PlaceCounters({{&Label_DC_Result_Found, L"Gefunden:"},
+                   {&Label_DC_Result_Visible, L"Sichtbar:"},
+                   {&Label_DC_Result_Selected, L"Markiert:"},
+                   {&Label_DC_Result_MB, L"Belegen:"}});
 
     // Findings tree.
     VirtualDrawTree.AddColumn(L"Datei", 180);

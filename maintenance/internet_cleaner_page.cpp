@@ -187,15 +187,10 @@ TForm_IC::TForm_IC(ShellServices* shell)
     CurvyEdit_Filter.SetEnabled(false);
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_IC_Filter_BrowserChange(); };
 
-    Label* counters[] = {&Label_IC_Result_Found, &Label_IC_Result_Visible, &Label_IC_Result_Selected,
-                         &Label_IC_Result_MB};
-    for (int i = 0; i < 4; ++i) {
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 150 + (i % 2) * 75, 8 + (i / 2) * 20, 72, 18);
-        counters[i]->SetAnchors({false, true, true, false});
-    }
-    ProgressBar.SetBounds(800 - 320, 22, 160, 12);
+    PlaceCounters({{&Label_IC_Result_Found, L"Gefunden:"},
+                   {&Label_IC_Result_Visible, L"Sichtbar:"},
+                   {&Label_IC_Result_Selected, L"Markiert:"},
+                   {&Label_IC_Result_MB, L"Belegen:"}});
 
     VirtualDrawTree.AddColumn(L"Eintrag", 220);
     VirtualDrawTree.AddColumn(L"URL / Dateipfad", 300);

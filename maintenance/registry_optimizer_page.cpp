@@ -134,14 +134,9 @@ TForm_RC::TForm_RC(ShellServices* shell)
     CurvyEdit_Filter.SetEnabled(false);
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_RC_FilterChange(); };
 
-    Label* counters[] = {&Label_RC_Result_Found, &Label_RC_Result_Visible, &Label_RC_Result_Selected};
-    for (int i = 0; i < 3; ++i) {
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 150 + (i % 2) * 75, 8 + (i / 2) * 20, 72, 18);
-        counters[i]->SetAnchors({false, true, true, false});
-    }
-    ProgressBar.SetBounds(800 - 320, 22, 160, 12);
+    PlaceCounters({{&Label_RC_Result_Found, L"Gefunden:"},
+                   {&Label_RC_Result_Visible, L"Sichtbar:"},
+                   {&Label_RC_Result_Selected, L"Markiert:"}});
 
     VirtualDrawTree.AddColumn(L"Problembeschreibung", 560);
     VirtualDrawTree.Tag = 1;
