@@ -53,6 +53,7 @@ std::wstring ChooseSkinFolder(const std::wstring& programFolder, const std::wstr
 std::wstring LoadSkinChoiceFrom(HKEY root, const std::wstring& optionsKey, std::wstring& skinFolder) {
     gSkinFolder = ChooseSkinFolder(gProgramFolder, RegReadString(root, optionsKey, kUseSkin));
     skinFolder = gSkinFolder;
+    LoadSkin();  // the chosen skin's values and pictures, for every control that is skinned later
     return gSkinFolder;
 }
 

@@ -107,6 +107,11 @@ TEST_CASE("choosing the skin folder from the stored name") {
     RegWriteString(key.Root(), key.Path(), L"UseSkin", L"Dark");
     CHECK(LoadSkinChoiceFrom(key.Root(), key.Path(), folder) == skins + L"Dark");
     CHECK(gSkinFolder == folder);
+    // The choice is loaded: what the chosen skin lacks, the default's values give (the bars'
+    // colours; without them every skinned bar is painted black).
+    CHECK(ReadInfoBarColors(gSkin.Values()).ColorFrom != 0);
+    CHECK(gSkin.Values().Text(L"SkinInfo", L"Display1") == L"Dunkel");
+    gSkin = Skin();
 }
 
 TEST_CASE("the skin list: installed skins, the active one selected, the choice stored") {

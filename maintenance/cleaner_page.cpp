@@ -28,8 +28,11 @@ constexpr int kInfoBarHeight = 56;
 constexpr int kNaviWidth = 200;
 constexpr int kNaviButtonHeight = 24;
 
-// Stripe cells of the tool bar (Search, Delete, Stop, Select all, Select none, Report, Options, back).
-constexpr int kToolBarIcons[] = {75, 23, 15, 14, 7, 20, 21, 12};
+// Stripe cells of the tool bar's image list: back, options, search, delete, stop, select all, select
+// none, report, and close (the back button of the modal display, entry 8).
+constexpr int kToolBarIcons[] = {75, 23, 15, 14, 7, 20, 21, 12, 67};
+constexpr int kToolButtonWidth = 76;
+constexpr int kRightButtonWidth = 96;
 
 }  // namespace
 
@@ -72,38 +75,38 @@ CleanerPage::CleanerPage(ShellServices* shell, std::wstring_view formName, std::
         GlowButton& button;
         const wchar_t* caption;
         bool enabled;
+        int image;  // entry of the tool bar's image list
     };
     const Tool tools[] = {
-        {AdvToolBarButton_Search, L"Suchen", true},
-        {AdvToolBarButton_Delete, L"Löschen", false},
-        {AdvToolBarButton_Stop, L"Stopp", false},
-        {AdvToolBarButton_SelectAll, L"Alle", false},
-        {AdvToolBarButton_SelectNone, L"Keine", false},
-        {AdvGlowButton_Report, L"Bericht", false},
-        {AdvGlowButton_Options, MESSAGE_OPTIONS.c_str(), true},
-        {AdvGlowButton_Mainmenu, L"Zurück", true},
+        {AdvToolBarButton_Search, L"Suchen", true, 2},
+        {AdvToolBarButton_Delete, L"Löschen", false, 3},
+        {AdvToolBarButton_Stop, L"Stopp", false, 4},
+        {AdvToolBarButton_SelectAll, L"Alle", false, 5},
+        {AdvToolBarButton_SelectNone, L"Keine", false, 6},
+        {AdvGlowButton_Report, L"Bericht", false, 7},
+        {AdvGlowButton_Options, MESSAGE_OPTIONS.c_str(), true, 1},
+        {AdvGlowButton_Mainmenu, L"Zurück", true, 0},
     };
     int left = 4;
-    int index = 0;
     for (const Tool& tool : tools) {
         tool.button.SetParent(&AdvToolBar_Main);
         tool.button.Tag = 1;
         tool.button.SetCaption(tool.caption);
         tool.button.Layout = GlowLayout::ImageTop;
         tool.button.Images = &ImageList_Toolbar;
-        tool.button.ImageIndex = index++;
+        tool.button.ImageIndex = tool.image;
         tool.button.SetEnabled(tool.enabled);
-        const bool right = &tool.button == &AdvGlowButton_Options || &tool.button == &AdvGlowButton_Mainmenu;
-        tool.button.SetBounds(left, 4, right ? 120 : 84, kToolBarHeight - 8);
-        left += right ? 124 : 88;
+        tool.button.SetBounds(left, 4, kToolButtonWidth, kToolBarHeight - 8);
+        left += kToolButtonWidth + 4;
     }
     AdvGlowButton_Options.Tag = 0;  // captions from the message table
     AdvGlowButton_Mainmenu.Tag = 0;
     AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
     AdvGlowButton_Options.SetAnchors({false, true, true, false});
     AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
-    AdvGlowButton_Mainmenu.SetBounds(800 - 124, 4, 120, kToolBarHeight - 8);
-    AdvGlowButton_Options.SetBounds(800 - 248, 4, 120, kToolBarHeight - 8);
+    AdvGlowButton_Mainmenu.SetBounds(800 - kRightButtonWidth - 4, 4, kRightButtonWidth, kToolBarHeight - 8);
+    AdvGlowButton_Options.SetBounds(800 - 2 * (kRightButtonWidth + 4), 4, kRightButtonWidth,
+                                    kToolBarHeight - 8);
 
     AdvToolBarButton_Search.OnClick = [this](Control&) { SearchClick(); };
     AdvToolBarButton_Delete.OnClick = [this](Control&) { DeleteClick(); };
@@ -251,6 +254,7 @@ void CleanerPage::Navigate(TVeskUnicodeSTButton& sender) {
     Shape_NaviHighlight.SetVisible(true);
     Image_NaviArrow.SetBounds(kNaviWidth - 16 - 6, sender.Top() + 4, 16, 16);
     Image_NaviArrow.SetVisible(true);
+    current_ = &sender;
     const bool summary = &sender == &VeskUnicodeSTButton_NaviReport;
     Panel_Zusammenfassung.SetVisible(summary);
     VirtualDrawTree.SetVisible(!summary);
@@ -258,10 +262,62 @@ void CleanerPage::Navigate(TVeskUnicodeSTButton& sender) {
     Refresh_Status();
     if (summary)
         Update_Zusammenfassung();
+    else if (OnResize)
+        OnResize(*this);  // the tree's columns fit the room it has now that it shows
 }
 
 void CleanerPage::LayOutNaviButtons() {
+    // The visible buttons one under the other, the summary first; hidden ones leave no gap.
+    int top = 8;
+    auto place = [&](TVeskUnicodeSTButton& button) {
+        if (!button.Visible())
+            return;
+        button.SetBounds(12, top, kNaviWidth - 40, kNaviButtonHeight);
+        if (&button == current_) {
+            Shape_NaviHighlight.SetBounds(4, top - 2, kNaviWidth - 8, kNaviButtonHeight + 4);
+            Image_NaviArrow.SetBounds(kNaviWidth - 16 - 6, top + 4, 16, 16);
+        }
+        top += kNaviButtonHeight;
+    };
+    place(VeskUnicodeSTButton_NaviReport);
+    top += 8;
+    for (TVeskUnicodeSTButton* button : NaviButtons)
+        place(*button);
     AdvSmoothPanel_Navi.Invalidate();
+}
+
+void CleanerPage::PlaceFilterEdit(Control& edit) {
+    // Between the last action button and the options button, anchored with the latter.
+    const int left = 4 + 6 * (kToolButtonWidth + 4) + 4;
+    const int right = 800 - 2 * (kRightButtonWidth + 4) - 8;
+    edit.SetParent(&AdvToolBar_Main);
+    edit.SetBounds(left, (kToolBarHeight - 22) / 2, right - left, 22);
+    edit.SetAnchors({false, true, true, false});
+}
+
+void CleanerPage::PlaceCounters(std::initializer_list<std::pair<Label*, const wchar_t*>> counters) {
+    // Two columns of caption and number at the information bar's right; the progress bar before them.
+    constexpr int kColumn = 125, kCaption = 68, kValue = 54;
+    int i = 0;
+    for (const auto& [value, caption] : counters) {
+        const int left = 800 - 2 * kColumn + (i % 2) * kColumn;
+        const int top = 8 + (i / 2) * 20;
+        Label& label = Adopt(std::make_unique<Label>(this, value->Name() + L"_DESC"));
+        label.SetParent(&AdvSmoothPanel_InfoBar);
+        label.Tag = 1;
+        label.AutoSize = false;
+        label.Alignment = TextAlignment::Right;
+        label.SetCaption(caption);
+        label.SetBounds(left, top, kCaption, 18);
+        label.SetAnchors({false, true, true, false});
+        value->SetParent(&AdvSmoothPanel_InfoBar);
+        value->AutoSize = false;
+        value->SetBounds(left + kCaption + 4, top, kValue, 18);
+        value->SetAnchors({false, true, true, false});
+        ++i;
+    }
+    ProgressBar.SetBounds(800 - 2 * kColumn - 170, 22, 160, 12);
+    HTMLabel_Status.SetWidth(800 - 60 - 2 * kColumn - 180);
 }
 
 void CleanerPage::SetStatus(const std::wstring& html) {

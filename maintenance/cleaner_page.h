@@ -14,7 +14,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface_kit/dorran_mouse_image_3state.h"
@@ -110,7 +112,12 @@ protected:
     virtual void SelectGroupOf(TVeskUnicodeSTButton& button) = 0;
     // Makes a navigation button at the next place of the bar with its 16-pixel glyph.
     void AddNaviButton(TVeskUnicodeSTButton& button, int glyph);
+    // Stacks the visible navigation buttons (after showing or hiding some) and moves the highlight.
     void LayOutNaviButtons();
+    // The counters of the information bar, each with its caption label (<name>_DESC) before it.
+    void PlaceCounters(std::initializer_list<std::pair<Label*, const wchar_t*>> counters);
+    // Puts the text filter into the tool bar's free room.
+    void PlaceFilterEdit(Control& edit);
     // Status text of the information bar.
     void SetStatus(const std::wstring& html);
     bool Searching() const { return searching_; }
@@ -138,6 +145,7 @@ private:
     bool searching_ = false;
     bool deleting_ = false;
     int naviTop_ = 8;
+    TVeskUnicodeSTButton* current_ = nullptr;  // the navigation choice shown
 };
 
 // The driver's wait of the overview scan: serves the message queue in 50 ms steps until the page's

@@ -82,6 +82,7 @@ TForm_DC::TForm_DC(ShellServices* shell)
       Label_DC_Result_Visible(this, L"Label_DC_Result_Visible"),
       Label_DC_Result_Selected(this, L"Label_DC_Result_Selected"),
       Label_DC_Result_MB(this, L"Label_DC_Result_MB"),
+      Label_DC_OwnFilters(this, L"Label_DC_OwnFilters"),
       VeskThreadTimer_Count_Funde(this, L"VeskThreadTimer_Count_Funde"),
       AdvPopupMenu_DC(this, L"AdvPopupMenu_DC") {
     // Navigation: all findings, then one button per group.
@@ -95,23 +96,21 @@ TForm_DC::TForm_DC(ShellServices* shell)
         AddNaviButton(*GroupButtons.emplace_back(std::make_unique<TVeskUnicodeSTButton>(this, look->button)),
                       look->glyph);
 
+    // The own-filter group's name, translated with the page.
+    Label_DC_OwnFilters.Tag = 1;
+    Label_DC_OwnFilters.SetCaption(L"Eigene Filter");
+    Label_DC_OwnFilters.SetVisible(false);
+
     // The text filter sits in the tool bar, the group filter is the navigation's.
-    CurvyEdit_Filter.SetParent(&AdvToolBar_Main);
-    CurvyEdit_Filter.SetBounds(800 - 248 - 160, 18, 150, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceFilterEdit(CurvyEdit_Filter);
     CurvyEdit_Filter.SetEnabled(false);
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_DC_Filter_TypChange(); };
 
     // Counters on the information bar's right.
-    Label* counters[] = {&Label_DC_Result_Found, &Label_DC_Result_Visible, &Label_DC_Result_Selected,
-                         &Label_DC_Result_MB};
-    for (int i = 0; i < 4; ++i) {
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 150 + (i % 2) * 75, 8 + (i / 2) * 20, 72, 18);
-        counters[i]->SetAnchors({false, true, true, false});
-    }
-    ProgressBar.SetBounds(800 - 320, 22, 160, 12);
+    PlaceCounters({{&Label_DC_Result_Found, L"Gefunden:"},
+                   {&Label_DC_Result_Visible, L"Sichtbar:"},
+                   {&Label_DC_Result_Selected, L"Markiert:"},
+                   {&Label_DC_Result_MB, L"Belegen:"}});
 
     // Findings tree.
     VirtualDrawTree.AddColumn(L"Datei", 180);
@@ -243,7 +242,7 @@ std::wstring TForm_DC::CategoryName(const TTreeData_DC_Type& type) const {
 }
 
 std::wstring TForm_DC::OwnFilterName() const {
-    return L"Eigene Filter";
+    return Label_DC_OwnFilters.Caption();
 }
 
 void TForm_DC::FillFilterList() {
@@ -354,8 +353,7 @@ void TForm_DC::Update_DC_Filter_ComboBoxen() {
         if (group > 0 && group < static_cast<int>(GroupButtons.size()) && group <= kCategoryButtons)
             GroupButtons[static_cast<std::size_t>(group)]->SetVisible(false);
     }
-    VeskUnicodeSTButton_NaviReport.SetCaption(L"Zusammenfassung");
-    AdvSmoothPanel_Navi.Invalidate();
+    LayOutNaviButtons();
 }
 
 // --- counters and selection

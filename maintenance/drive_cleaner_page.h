@@ -85,6 +85,7 @@ public:
     Label Label_DC_Result_Visible;
     Label Label_DC_Result_Selected;
     Label Label_DC_Result_MB;
+    Label Label_DC_OwnFilters;  // hidden: the own-filter group's name
     TVeskThreadTimer VeskThreadTimer_Count_Funde;
     PopupMenu AdvPopupMenu_DC;
     ImageList ImageList_DC{16, 16};

@@ -4,59 +4,10 @@
 #include <array>
 
 #include "core/registry.h"
+#include "interface_kit/messages.h"
 #include "maintenance/rc_rules.h"
 
 namespace {
-
-struct MessageDefault {
-    std::wstring_view key;
-    std::wstring_view text;
-};
-
-// Every sentence whose kind has a detail line ends with a colon, so that the grey line completes it.
-constexpr std::array<MessageDefault, 30> kMessageDefaults = {{
-    {L"MESSAGE_RC_DESC_GROUP_SHARED", L"Die gemeinsam genutzte Datei %Filename existiert nicht mehr in:"},
-    {L"MESSAGE_RC_DESC_GROUP_HELP", L"Die Hilfedatei %Filename existiert nicht mehr in:"},
-    {L"MESSAGE_RC_DESC_GROUP_APPPATH",
-     L"Der Programmpfad von %Filename verweist auf einen fehlenden Ordner:"},
-    {L"MESSAGE_RC_DESC_GROUP_FONTS", L"Die Schriftart %DisplayName (%Filename) fehlt in:"},
-    {L"MESSAGE_RC_DESC_MEDIA", L"Der Systemklang %DisplayName verweist auf eine fehlende Datei:"},
-    {L"MESSAGE_RC_DESC_GROUP_STARTMENU", L"Ein Startmenü-Eintrag verweist auf einen fehlenden Ordner:"},
-    {L"MESSAGE_RC_DESC_GROUP_EMPTYOPENWITH", L"Die \"Öffnen mit\"-Liste für %DisplayName ist leer"},
-    {L"MESSAGE_RC_DESC_USERASSIST", L"Ein Verlaufseintrag verweist auf ein fehlendes Programm:"},
-    {L"MESSAGE_RC_DESC_GROUP_LOSTMRU",
-     L"Die zuletzt verwendete Datei %Filename (%Displayname) existiert nicht mehr in:"},
-    {L"MESSAGE_RC_DESC_GROUP_INVALIDOPENWITH",
-     L"Die \"Öffnen mit\"-Liste gehört zur nicht mehr registrierten Endung %DisplayName"},
-    {L"MESSAGE_RC_DESC_GROUP_EMPTYSOFTWAREKEY", L"Leerer Software-Schlüssel:"},
-    {L"MESSAGE_RC_DESC_GROUP_HELP_ZEROBYTES", L"Die Hilfedatei %Filename ist leer (0 Bytes) in:"},
-    {L"MESSAGE_RC_DESC_GROUP_APPPATH_EMPTY", L"Der Programmpfad-Eintrag %DisplayName ist leer"},
-    {L"MESSAGE_RC_DESC_GROUP_MMC", L"Das Hilfethema %Value des Snap-Ins %DisplayName fehlt:"},
-    {L"MESSAGE_RC_DESC_GROUP_EMPTY_UNINSTALLKEY", L"Leerer Deinstallations-Eintrag:"},
-    {L"MESSAGE_RC_DESC_GROUP_MRU_PAINT", L"Eine zuletzt in Paint geöffnete Datei fehlt:"},
-    {L"MESSAGE_RC_DESC_GROUP_MRU_WORDPAD", L"Eine zuletzt in WordPad geöffnete Datei fehlt:"},
-    {L"MESSAGE_RC_DESC_GROUP_INSTALLERPATH", L"Ein vom Installer registrierter Ordner fehlt:"},
-    {L"MESSAGE_RC_DESC_GROUP_INSTALLERARP", L"Das Programm %DisplayName ist nicht mehr vorhanden:"},
-    {L"MESSAGE_RC_DESC_GROUP_UNINSTALLKEYS_INSTALLPATH",
-     L"Die Installationsquelle von %DisplayName existiert nicht mehr:"},
-    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT2", L"Der Dateityp %DisplayName verweist auf ein fehlendes Programm:"},
-    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT3", L"Der Dateityp %DisplayName ist leer"},
-    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT", L"Die Dateiendung %DisplayName verweist auf einen fehlenden Typ:"},
-    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT4", L"Das Symbol des Dateityps %DisplayName fehlt:"},
-    {L"MESSAGE_RC_DESC_GROUP_FILEFORMAT_APPLICATIONS",
-     L"Die Anwendung %DisplayName verweist auf ein fehlendes Programm:"},
-    {L"MESSAGE_RC_DESC_COMOLE2", L"Die Komponente %DisplayName verweist auf eine fehlende Datei:"},
-    {L"MESSAGE_RC_DESC_ICONS", L"Das Werkzeugsymbol von %DisplayName fehlt:"},
-    {L"MESSAGE_RC_DESC_GROUP_EMPTYSUBKEY", L"Die Komponente %DisplayName hat einen leeren Schlüssel:"},
-    {L"MESSAGE_RC_DESC_GROUP_INTERFACE_TYPELIB_INVALID",
-     L"%DisplayName verweist auf eine nicht registrierte Typbibliothek:"},
-    {L"MESSAGE_RC_DESC_GROUP_TYPELIB_EMPTY_HELPDIR",
-     L"Die Typbibliothek %DisplayName hat einen leeren Hilfeordner:"},
-}};
-// MESSAGE_RC_DESC_GROUP_FIREWALL_RULEWRONG is looked up below with the others.
-constexpr MessageDefault kFirewallDefault = {
-    L"MESSAGE_RC_DESC_GROUP_FIREWALL_RULEWRONG",
-    L"Die Firewall-Regel %DisplayName erlaubt ein fehlendes Programm:"};
 
 enum class Detail {
     None,
@@ -152,13 +103,8 @@ std::wstring FillPlaceholders(std::wstring text, const TTreeData_RegCleaner& dat
 }  // namespace
 
 std::wstring RcDefaultMessage(std::wstring_view key) {
-    for (const MessageDefault& entry : kMessageDefaults) {
-        if (entry.key == key)
-            return std::wstring(entry.text);
-    }
-    if (key == kFirewallDefault.key)
-        return std::wstring(kFirewallDefault.text);
-    return {};
+    const std::wstring* text = FindMessage(key);
+    return text ? *text : std::wstring();
 }
 
 std::wstring ReplacePlaceholder(std::wstring_view text,

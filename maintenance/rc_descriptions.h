@@ -9,11 +9,11 @@
 
 #include "maintenance/rc_finding.h"
 
-// The current text of a message key ("MESSAGE_RC_DESC_GROUP_SHARED"); the page passes the message
-// table's lookup. Without one the built-in German defaults apply.
+// The text of a message key ("MESSAGE_RC_DESC_GROUP_SHARED"). Without a lookup the message table's
+// current text applies (the built-in German text until a language is loaded).
 using RcMessageLookup = std::function<std::wstring(std::wstring_view key)>;
 
-// The built-in default text of a MESSAGE_RC_* key; empty for an unknown key.
+// The message table's current text of a MESSAGE_RC_* key; empty for an unknown key.
 [[nodiscard]] std::wstring RcDefaultMessage(std::wstring_view key);
 
 struct RcDescription {

@@ -4,6 +4,7 @@
 
 #include "core/environment.h"
 #include "core/registry.h"
+#include "interface_kit/messages.h"
 #include "maintenance/rc_descriptions.h"
 #include "maintenance/rc_exceptions.h"
 #include "maintenance/rc_rules.h"
@@ -334,6 +335,21 @@ TEST_CASE("descriptions: sentence, detail line and icon per kind") {
         REQUIRE_FALSE(description.text1.empty());
         CHECK(description.text1.back() == L':');
     }
+}
+
+TEST_CASE("descriptions come from the message table: a loaded language's sentence is the one shown") {
+    std::wstring* sentence = FindMessage(L"MESSAGE_RC_DESC_GROUP_SHARED");
+    REQUIRE(sentence != nullptr);
+    const std::wstring builtIn = *sentence;
+    *sentence = L"The shared file %Filename is gone from:";
+    TTreeData_RegCleaner data;
+    data.GroupIndex = 1;
+    data.Filename = L"abc.dll";
+    data.Folder = L"C:\\Windows";
+    const RcDescription described = DescribeFinding(data);
+    *sentence = builtIn;
+    CHECK(described.text1 == L"The shared file abc.dll is gone from:");
+    CHECK(DescribeFinding(data).text1 == ReplacePlaceholder(builtIn, L"%Filename", L"abc.dll"));
 }
 
 TEST_CASE("lines are cut with an ellipsis to the room they have") {

@@ -6,6 +6,8 @@
 #include "file_tools/file_wiper_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/internet_cleaner_page.h"
+#include "maintenance/registry_optimizer_page.h"
 #include "performance/rate_online_dialog.h"
 #include "performance/restore_points_page.h"
 #include "performance/service_manager_page.h"
@@ -29,6 +31,8 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 // One line per page, in the registry's order.
 const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
+    {L"TForm_RC", &PageFactoryOf<TForm_RC>},
+    {L"TForm_IC", &PageFactoryOf<TForm_IC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
