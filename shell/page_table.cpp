@@ -4,6 +4,11 @@
 
 #include "maintenance/drive_cleaner_page.h"
 #include "shell/backups_page.h"
+#include "shell/client_library.h"
+#include "shell/navi_backups_page.h"
+#include "shell/navi_favorites_page.h"
+#include "shell/navi_module_page.h"
+#include "shell/navi_stats_page.h"
 #include "shell/options_dialog.h"
 
 namespace {
@@ -13,6 +18,12 @@ struct PageTableEntry {
     PageFactory (*factory)();
 };
 
+std::unique_ptr<Form> MakeModulePage(ShellServices* shell) {
+    auto page = MakePage<TForm_MainNavi_Module>(shell);
+    page->ReportFeature = [](const std::wstring& feature) { pinet_AnalyticsManagerAddFeature(feature); };
+    return page;
+}
+
 std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
     return CreateForm<TForm_Options>(shell);
 }
@@ -21,6 +32,10 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
+    {L"TForm_MainNavi_Module", [] { return PageFactory(MakeModulePage); }},
+    {L"TForm_MainNavi_Favorites", &PageFactoryOf<TForm_MainNavi_Favorites>},
+    {L"TForm_MainNavi_Backups", &PageFactoryOf<TForm_MainNavi_Backups>},
+    {L"TForm_MainNavi_Stats", &PageFactoryOf<TForm_MainNavi_Stats>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };
 
