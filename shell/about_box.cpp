@@ -11,6 +11,8 @@
 #include "platform/graphics/image_decode.h"
 #include "shell/navi_common.h"
 
+using namespace navi;
+
 namespace {
 bool StartedWithNoVersion() {
     int count = 0;

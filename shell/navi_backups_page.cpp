@@ -16,6 +16,8 @@
 #include "shell/navi_common.h"
 #include "shell/shell_services.h"
 
+using namespace navi;
+
 bool gAutoDeleteAsked = false;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "interface_kit/vesk_label_gdip.h"
 #include "platform/graphics/alpha_draw.h"
 
+namespace navi {
+
 Bitmap32 StripeIcon(int index, int size, float opacity) {
     Bitmap32 picture;
     if (gStripeSkinner && index >= 0)
@@ -93,3 +95,5 @@ void ApplyGroupHeaderColour(TVeskLabelGDIP& header) {
     header.SetShadowColor(SkinColour(L"StartScreens", L"FontColor_GroupHeader_Shadow"));
     header.SetShadow(skin.Integer(L"StartScreens", L"FontColor_GroupHeader_UseShadow") != 0);
 }
+
+}  // namespace navi

@@ -14,6 +14,8 @@
 class Component;
 class TVeskLabelGDIP;
 
+namespace navi {
+
 // The stripe cell `index` at `size` pixels (empty without a stripe or for index -1).
 [[nodiscard]] Bitmap32 StripeIcon(int index, int size, float opacity = 1.0f);
 // Runs GDI(+) drawing on `picture`; pixels the drawing changed become opaque.
@@ -34,3 +36,5 @@ void ApplyStartScreenLabelColours(Component& owner);
 void ApplyBigHeaderColour(TVeskLabelGDIP& header);
 // The group-header colours of [StartScreens] (FontColor_GroupHeader, _Shadow, _UseShadow).
 void ApplyGroupHeaderColour(TVeskLabelGDIP& header);
+
+}  // namespace navi

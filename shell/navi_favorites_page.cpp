@@ -14,6 +14,8 @@
 #include "shell/navi_common.h"
 #include "shell/shell_services.h"
 
+using namespace navi;
+
 namespace {
 constexpr int kTileSize = 192;
 constexpr int kTileTop = 160;

@@ -13,6 +13,8 @@
 #include "shell/navi_common.h"
 #include "shell/shell_services.h"
 
+using namespace navi;
+
 namespace {
 
 struct ModuleGroup {

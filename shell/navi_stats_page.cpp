@@ -12,6 +12,8 @@
 #include "platform/graphics/image_decode.h"
 #include "shell/navi_common.h"
 
+using namespace navi;
+
 namespace {
 
 enum class Figure {
