@@ -74,7 +74,6 @@ TForm_YesNo::TForm_YesNo() : Form(nullptr, L"Form_YesNo") {
     Image1.AutoSize = true;
     HTMLabel1.SetParent(this);
     HTMLabel1.SetBounds(88, 16, 368, 92);
-    HTMLabel1.AutoSize = false;
     HTMLabel1.WordWrap = true;
     // Native windows are made in tab order: check box, yes, no, OK.
     CheckBox_Remember.SetParent(this);
@@ -115,7 +114,7 @@ void TForm_YesNo::Answer(unsigned result) {
 }
 
 void TForm_YesNo::SetMessageText(std::wstring_view html) {
-    HTMLabel1.SetCaption(AskerPlainText(html));
+    HTMLabel1.SetHTMLText(html);
 }
 
 void TForm_YesNo::Configure(const AskerRequest& r) {

@@ -4,8 +4,7 @@
 // cannot be closed any other way (no close box; Alt+F4 and Escape are refused).
 //
 // The button texts come from the message table; the skin's background is the program-wide
-// gAskerBackground. The message text is shown as plain text (markup reduced by AskerPlainText) until
-// the HTML label of the rich controls takes its place in TForm_YesNo::SetMessageText: the one seam.
+// gAskerBackground. The message text is HTML mark-up, shown by the HTML label of the rich controls.
 #pragma once
 
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/forms/button.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
+#include "platform/rich_controls/html_label.h"
 
 inline constexpr int kAnswerYes = 6;  // IDYES
 inline constexpr int kAnswerNo = 7;   // IDNO
@@ -62,7 +62,7 @@ public:
     Button Button_Ok{this, L"Button_Ok"};
     Button Button_Ja{this, L"Button_Ja"};
     Button Button_Nein{this, L"Button_Nein"};
-    Label HTMLabel1{this, L"HTMLabel1"};
+    HtmlLabel HTMLabel1{this, L"HTMLabel1"};
     Image Image_Back{this, L"Image_Back"};
 
     std::wstring_view Kind() const override { return L"TForm_YesNo"; }

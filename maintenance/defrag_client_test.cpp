@@ -246,6 +246,15 @@ TEST_CASE("every status code, the settings and pro-active monitoring") {
     c.defrag.UpdateStatus();  // at once: the engine says "stopping" until its next step
     c.seen.insert(c.Row(0).Status);
     REQUIRE(c.PollUntil(0, [](const TTreeData_Defrag& r) { return r.Status == kDefragReady; }));
+    // On a busy machine the engine may take its next step before the status is read: stopped again.
+    for (int again = 0; again < 3 && c.seen.count(kDefragStopping) == 0; ++again) {
+        REQUIRE(c.defrag.Analyse(d));
+        REQUIRE(c.PollUntil(0, [](const TTreeData_Defrag& r) { return r.Status == kDefragAnalysing; }));
+        c.defrag.Stop_SelectedActions();
+        c.defrag.UpdateStatus();
+        c.seen.insert(c.Row(0).Status);
+        REQUIRE(c.PollUntil(0, [](const TTreeData_Defrag& r) { return r.Status == kDefragReady; }));
+    }
     c.tree.ClearSelection();
 
     // Pro-active work for G (dirty: 12) and H (10, 2, 3, then 1); the settings carry the letters.

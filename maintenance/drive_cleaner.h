@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "components/undelete/undelete_api.h"
+#include "core/link_free_paths.h"
 #include "core/operation_pump.h"
 #include "maintenance/drive_cleaner_categories.h"
 #include "maintenance/drive_cleaner_exceptions.h"
@@ -200,7 +201,6 @@ private:
     bool IsOnManualScanIgnoreList(const std::wstring& upperFolder) const;
     void AddToManualScanIgnoreList(const std::wstring& folder);
     bool DeleteOne(DCFindingTree::Node& node);
-    bool PathPassesNoLink(const std::wstring& path);
     void CheckFileMasks(const std::wstring& name,
                         const std::wstring& fullPath,
                         std::int64_t size,
@@ -209,14 +209,13 @@ private:
     bool ScanVolumeMasks(const std::wstring& drive, TUndelExportTable entry);
 
     DCFindingTree& findings_;
-    std::unordered_set<std::wstring> foundUpperPaths_;        // every finding's path, upper-cased
-    std::unordered_set<std::wstring> ignoreUpper_;            // ManualScan_IgnoreThisFolders, upper-cased
-    std::unordered_set<std::wstring> walkRootsUpper_;         // folders the walks started from
-    std::unordered_map<std::wstring, bool> linkFreeFolders_;  // deletion: folder checked -> no link
-    std::wstring scanRootUpper_;                              // the whole-drive scan's root
-    std::unordered_set<std::wstring> neverScannedUpper_;      // Windows and program folders, with "\"
-    std::wstring upperName_, upperPath_;                      // reused buffers of the walks
-    OperationSteps steps_;                                    // the hooks of the running operation
+    std::unordered_set<std::wstring> foundUpperPaths_;  // every finding's path, upper-cased
+    std::unordered_set<std::wstring> ignoreUpper_;      // ManualScan_IgnoreThisFolders, upper-cased
+    LinkFreePaths linkFreePaths_;  // the walks' roots, and the link check before each deletion
+    std::wstring scanRootUpper_;   // the whole-drive scan's root
+    std::unordered_set<std::wstring> neverScannedUpper_;  // Windows and program folders, with "\"
+    std::wstring upperName_, upperPath_;                  // reused buffers of the walks
+    OperationSteps steps_;                                // the hooks of the running operation
 };
 
 // Adds a deletion's counts to the usage statistics (Files_deleted, Folders_deleted, Deleted_Bytes).

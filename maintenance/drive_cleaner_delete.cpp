@@ -18,34 +18,9 @@ bool IsVanished(DWORD error) {
 }
 }  // namespace
 
-// True when no folder from the file's own up to the folder its walk started from (that one included)
-// is a junction, link or mount point now. Each folder is asked by its name without a trailing "\" (with
-// one, the system would answer for the link's target); answers are kept for the length of a deletion.
-bool TDriveCleaner::PathPassesNoLink(const std::wstring& path) {
-    std::wstring folder = FolderOfPath(path);
-    while (!folder.empty()) {
-        const std::wstring upper = UpperCased(folder) + L"\\";
-        auto known = linkFreeFolders_.find(upper);
-        bool linkFree;
-        if (known != linkFreeFolders_.end()) {
-            linkFree = known->second;
-        } else {
-            const DWORD attributes = OwnAttributes(folder.size() <= 2 ? folder + L"\\" : folder);
-            linkFree = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-            linkFreeFolders_.emplace(upper, linkFree);
-        }
-        if (!linkFree)
-            return false;
-        if (walkRootsUpper_.count(upper) || upper.size() <= 3)
-            return true;
-        folder = FolderOfPath(folder);
-    }
-    return true;
-}
-
 bool TDriveCleaner::DeleteOne(DCFindingTree::Node& node) {
     TTreeData_DC_File& file = node.Data;
-    if (!PathPassesNoLink(file.FullPath)) {
+    if (!linkFreePaths_.Passes(file.FullPath)) {
         DeletionFailures.push_back({file.FullPath, DeletionProblem::BehindLink, 0});
         return false;
     }
@@ -104,7 +79,7 @@ void TDriveCleaner::DeleteFiles(const DCTypeTree& types, bool onlyVisible, const
     Status_Delete = true;
     Stat_DeletedTreeObjects_forWartungsScan = 0;
     DeletionFailures.clear();
-    linkFreeFolders_.clear();
+    linkFreePaths_.ForgetAnswers();
     auto wanted = [onlyVisible](const DCFindingTree::Node& node) {
         return node.IsChecked() && !node.Data.Deleted && (!onlyVisible || node.IsVisible());
     };

@@ -100,7 +100,7 @@ void TDriveCleaner::Search(const DCTypeTree& types, const OperationHooks& hooks)
     const OperationSteps::Scope scope(steps_, hooks);
     findings_.Clear();
     foundUpperPaths_.clear();
-    walkRootsUpper_.clear();
+    linkFreePaths_.ClearWalkRoots();
     Exceptions.Rebuild_UpperCased_Ausnahmen();
     if (types.Empty())
         return;
@@ -180,7 +180,7 @@ void TDriveCleaner::SearchRoot(int typeId,
     if (!IsWalkableRoot(folder))
         return;
     ++Stat_Scanned_Folders;
-    walkRootsUpper_.insert(UpperCased(folder));
+    linkFreePaths_.AddWalkRoot(folder);
     WalkFolder(typeId, groupIndex, recurse, filter, folder);
     if (keepForManualScan)
         AddToManualScanIgnoreList(folder);

@@ -126,7 +126,7 @@ DriveScanReport TDriveCleaner::ScanWholeDrive(const std::wstring& drive,
     if (root.back() != L'\\')
         root.push_back(L'\\');
     scanRootUpper_ = UpperCased(root);
-    walkRootsUpper_.insert(scanRootUpper_);
+    linkFreePaths_.AddWalkRoot(scanRootUpper_);
     // Masks like *.bak or *.old match files the system and programs need: their folders are left
     // out whatever the category search walked before.
     neverScannedUpper_.clear();

@@ -30,9 +30,9 @@ IcNode* TInternetCleaner::AddFinding(TTreeData_IC data) {
     // directly, only while its own folder's are none.
     if (!data.FullPath.empty()) {
         if (!currentWalkRootUpper_.empty())
-            walkRootsUpper_.insert(currentWalkRootUpper_);
+            linkFreePaths_.AddWalkRoot(currentWalkRootUpper_);
         else if (const auto slash = data.FullPath.rfind(L'\\'); slash != std::wstring::npos)
-            walkRootsUpper_.insert(UpperCase(data.FullPath.substr(0, slash + 1)));
+            linkFreePaths_.AddWalkRoot(data.FullPath.substr(0, slash + 1));
     }
     IcNode* node = findings_.AddChild(nullptr, std::move(data));
     findings_.SetCheckType(node, CheckType::CheckBox);

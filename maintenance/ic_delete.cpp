@@ -29,38 +29,12 @@ void TInternetCleaner::StepProgress() {
         steps_.Progress(++progressPosition_, progressMaximum_);
 }
 
-// As the drive cleaner: each folder is asked by its name without a trailing "\" (with one, the
-// system would answer for a link's target); answers are kept for the length of a deletion.
-bool TInternetCleaner::PathPassesNoLink(const std::wstring& path) {
-    std::wstring folder = path.substr(0, path.rfind(L'\\') == std::wstring::npos ? 0 : path.rfind(L'\\'));
-    while (!folder.empty()) {
-        const std::wstring upper = UpperCase(folder) + L"\\";
-        auto known = linkFreeFolders_.find(upper);
-        bool linkFree;
-        if (known != linkFreeFolders_.end()) {
-            linkFree = known->second;
-        } else {
-            const std::wstring asked = folder.size() <= 2 ? folder + L"\\" : folder;
-            const DWORD attributes = GetFileAttributesW(asked.c_str());
-            linkFree = attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-            linkFreeFolders_.emplace(upper, linkFree);
-        }
-        if (!linkFree)
-            return false;
-        if (walkRootsUpper_.count(upper) || upper.size() <= 3)
-            return true;
-        const auto slash = folder.rfind(L'\\');
-        folder.resize(slash == std::wstring::npos ? 0 : slash);
-    }
-    return true;
-}
-
 std::int32_t TInternetCleaner::Delete(bool onlyVisible, const OperationHooks& hooks) {
     const OperationSteps::Scope scope(steps_, hooks);
     bool running[bt_Any] = {};
     for (auto browser : {bt_opera, bt_FireFox, bt_Chrome, bt_Safari})
         running[browser] = is_Browser_running(browser);
-    linkFreeFolders_.clear();
+    linkFreePaths_.ForgetAnswers();
     auto wanted = [onlyVisible](const IcNode& node) {
         return node.IsChecked() && (!onlyVisible || node.IsVisible()) && !node.Data.Deleted;
     };
@@ -86,7 +60,7 @@ std::int32_t TInternetCleaner::Delete(bool onlyVisible, const OperationHooks& ho
             return Outcome::Kept;
         }
         // A folder on the way that became a link since the search would lead the deletion elsewhere.
-        if (!PathPassesNoLink(data.FullPath))
+        if (!linkFreePaths_.Passes(data.FullPath))
             return Outcome::Kept;
         if (!IcFileExists(data.FullPath))
             return Outcome::Gone;

@@ -125,7 +125,7 @@ TInternetCleaner::~TInternetCleaner() = default;
 
 void TInternetCleaner::NewSearch() {
     gICFoundBytes = 0;
-    walkRootsUpper_.clear();
+    linkFreePaths_.ClearWalkRoots();
     Status_Search = false;
     Status_Delete = false;
     Stat_DeletedFiles = 0;

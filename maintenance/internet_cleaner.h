@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/link_free_paths.h"
 #include "core/operation_pump.h"
 #include "maintenance/ic_findings.h"
 #include "maintenance/ic_safe_cookies.h"
@@ -165,7 +166,6 @@ private:
     IcNode* AddFinding(TTreeData_IC data);
     // True when no folder from the file's own up to the folder its search walk started from (that
     // one included; else up to the drive's root) is a junction, link or mount point now.
-    bool PathPassesNoLink(const std::wstring& path);
 
     // Runs `step` for the logged-on user and, when asked, for every other profile folder.
     template <class Step>
@@ -222,10 +222,9 @@ private:
     std::wstring ChromeDefaultFolder() const;
 
     IcFindings& findings_;
-    OperationSteps steps_;                                    // the hooks of the running search or deletion
-    std::unordered_set<std::wstring> walkRootsUpper_;         // folders walks started from, "\"
-    std::wstring currentWalkRootUpper_;                       // of the running walk
-    std::unordered_map<std::wstring, bool> linkFreeFolders_;  // deletion: folder checked -> no link
+    OperationSteps steps_;               // the hooks of the running search or deletion
+    LinkFreePaths linkFreePaths_;        // the walks' roots, and the link check before each deletion
+    std::wstring currentWalkRootUpper_;  // of the running walk
     std::int64_t progressPosition_ = 0;
     std::int64_t progressMaximum_ = 0;
     IcEnvironment env_;

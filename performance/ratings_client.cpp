@@ -145,6 +145,16 @@ DownloadResult Fetch(const HttpSettings& settings,
         result.reason = reason.substr(0, size / sizeof(wchar_t));
     if (result.code != 200)
         return result;
+    // An answer announced larger than the limit is refused before a byte of it is read.
+    ULONGLONG announced = 0;
+    wchar_t lengthText[32] = {};
+    DWORD lengthSize = sizeof(lengthText);
+    if (HttpQueryInfoW(request.Get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
+        announced = _wcstoui64(lengthText, nullptr, 10);
+    if (announced > settings.maxBytes) {
+        result.reason = L"The answer is larger than " + std::to_wstring(settings.maxBytes) + L" bytes.";
+        return result;
+    }
 
     std::vector<std::uint8_t> buffer(64 * 1024);
     std::uint64_t total = 0;

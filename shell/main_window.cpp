@@ -45,6 +45,23 @@ TForm_CX7::TForm_CX7() : Form(nullptr, L"Form_CX7") {
     if (FirstArgumentIs(L"-NOVERSION"))
         VeskLabelGDIP_Version.SetVisible(false);
     BuildFrame();
+    BuildFlyout();
+    BuildMenus();
+    HelpKeyword = L"main";  // F1 anywhere in the window reaches the help command
+    OnResize = [this](Form&) { FormResize(); };
+    host_.Switcher().watch = [this] {
+        HWND window = watchWindow_.load();
+        if (!watchFlyout_ || gAppClosing || !window)
+            return false;
+        POINT cursor;
+        RECT rect;
+        if (!GetCursorPos(&cursor) || !GetWindowRect(window, &rect))
+            return false;
+        FlyoutWatchState state{rect.left,   rect.top,     watchLeft_,      watchTop_,
+                               watchWidth_, watchHeight_, watchImageLeft_, watchImageWidth_};
+        return CursorLeftFlyout(state, cursor.x, cursor.y);
+    };
+    host_.Switcher().watchAction = [this] { Close_SchnellzugriffPanel(); };
     OnCloseQuery = [this](Form&, bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [](Form&, CloseAction&) { gStripeSkinner.reset(); };
     OnShow = [this](Form&) { FormShow(); };
@@ -97,11 +114,15 @@ void TForm_CX7::Perform_EveryThingAfterOnCreate() {
         stripe = gProgramFolder + L"\\skins\\stripe.png";
     gStripeSkinner->LoadFromStripeFile(stripe);
     gStripeSkinner->ErrorIndex = 1;
+    FillIconLists();
     APPLY_Translation_and_Skin();
     VeskLabelGDIP_Header_Internet.SetCaption(MESSAGE_IM_MYPELLIOR);
     VeskLabelGDIP_SoftwareDeals.SetCaption(MESSAGE_IM_SOFTWAREDEALS);
     VeskLabelGDIP_MoreDownloads.SetCaption(MESSAGE_IM_MOREDOWNLOADS);
+    INIT_INTERNETMENU();
     SkinNavigationBar();
+    SkinFlyout();
+    App().OnHelp = [this](const HelpRequest&) { HelpCommand(); };
     host_.StartSwitcher();
 }
 
@@ -176,7 +197,7 @@ void TForm_CX7::InternetMenuItemClick(int id) {
 void TForm_CX7::FormCloseQuery(bool& canClose) {
     gAppClosing = 1;
     gStopRequested = 1;
-    if (!host_.Idle()) {
+    if (host_.OperationOnStack()) {
         // A page's operation (or a box) is still on the stack: its page must not be freed under it.
         // The operation polls the flags above and unwinds; the close is repeated then.
         closePending_ = true;
@@ -184,6 +205,8 @@ void TForm_CX7::FormCloseQuery(bool& canClose) {
         return;
     }
     closePending_ = false;
+    App().OnHelp = nullptr;
+    Close_SchnellzugriffPanel();
     Sleep(50);
     if (Form* page = host_.CurrentModuleForm()) {
         std::wstring_view kind = host_.CurrentPage() ? host_.CurrentPage()->className : L"";

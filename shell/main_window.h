@@ -4,18 +4,25 @@
 // ModuleHost; the frame's drawing in main_window_frame.cpp; the boxes in message_boxes.cpp.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interface_kit/dorran_mouse_image_3state.h"
 #include "interface_kit/form_yes_no.h"
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/vesk_label_gdip.h"
+#include "interface_kit/vesk_unicode_st_button.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
 #include "platform/forms/panel.h"
+#include "platform/forms/popup_menu.h"
+#include "platform/graphics/image_list.h"
 #include "shell/live_settings.h"
 #include "shell/module_host.h"
+#include "shell/quick_access.h"
 #include "shell/shell_services.h"
 
 // A panel that tiles a background picture (the navigation bar).
@@ -89,6 +96,33 @@ public:
     void NaviClick(int index);
     void Update_MaximizeButtons_and_Sizegrip();
     void DrawWindowFrame();
+    // Folds the current page's information bar to 12 pixels, or unfolds it to its last height.
+    void ToggleInfoBar();
+    void FormResize();
+    // The current page's information bar (null for fixed pages or pages without one).
+    WinControl* FindInfoBar() const;
+
+    // A module button of the flyout ("DC", "DSP", "HOME"; module keys such as "DS" are accepted too):
+    // its side effects, then the request of its page. The module catalogue opens modules through it.
+    void ModuleButtonClick(std::wstring_view key);
+    // The one-click optimizer's first-start question (before its first opening). Tests replace it.
+    std::function<void()> AskOneClickFirstStart;
+
+    // Quick-access flyout and header menus (main_window_menus.cpp).
+    void VeskLabelGDIP_CurrentModuleClick();
+    void Close_SchnellzugriffPanel();
+    [[nodiscard]] bool FlyoutVisible() const { return Panel_Schnellzugriff.Visible(); }
+    void OptionsCommand();
+    void TaskPlannerCommand();
+    void HelpCommand();
+    void AboutCommand();
+    void INIT_INTERNETMENU();
+    // Pops a header menu up under its label (1 options, 2 internet, 3 help).
+    void HeaderLinkClick(int which);
+    // The menus' items (by name: "MenuItem_Options" ...), for tests and the gallery.
+    PopupMenu& MenuOf(int which);
+    // The help topic the help command would open now.
+    [[nodiscard]] std::wstring HelpTopicNow() const;
 
     int Current_MainNavi_Index = 0;
     int LastKnownPos_X = -1;
@@ -120,6 +154,18 @@ public:
     TDorranMouseImage3State DorranMouseImage3State_NaviDummy{this, L"DorranMouseImage3State_NaviDummy"};
     Image Image_Schnellzugriff{this, L"Image_Schnellzugriff"};
     TVeskLabelGDIP VeskLabelGDIP_CurrentModule{this, L"VeskLabelGDIP_CurrentModule"};
+    PicturePanel Panel_Schnellzugriff{this, L"Panel_Schnellzugriff"};
+    Image ImageBack{this, L"ImageBack"};
+    Image Image_Schnellzugriff_UntenRechts{this, L"Image_Schnellzugriff_UntenRechts"};
+    Image Image_QuickStart_Hover{this, L"Image_QuickStart_Hover"};
+    PopupMenu AdvPopupMenu_Options{this, L"AdvPopupMenu_Options"};
+    PopupMenu AdvPopupMenu_Help{this, L"AdvPopupMenu_Help"};
+    PopupMenu AdvPopupMenu_IM{this, L"AdvPopupMenu_IM"};
+    ImageList PngImageList_16{16, 16};
+    ImageList PngImageList16_Module{16, 16};
+    ImageList ImageList_IM{16, 16};
+    // The flyout's group headers and module buttons ("VeskUnicodeSTButton_OCO"), made by BuildFlyout.
+    TVeskUnicodeSTButton* FlyoutButton(std::wstring_view key) const;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -143,6 +189,17 @@ private:
     void PageEmbedded(const PageInfo& page, Form& form);
     TDorranMouseImage3State* NaviImage(int index);
 
+    // Flyout and menus (main_window_menus.cpp).
+    void BuildFlyout();
+    void BuildMenus();
+    void FillIconLists();
+    void SkinFlyout();
+    void PlaceFlyoutGroups(const FlyoutLayout& layout);
+    void QuickAccessHover(bool inside);
+    void RestoreBackButton(std::wstring_view className);
+    void AskFirstStartOneClick();
+    void SizeGripMouseDown();
+
     // Close request (main_window.cpp).
     void FormCloseQuery(bool& canClose);
     void FinishClose();
@@ -156,6 +213,7 @@ private:
                bool showCheckBox,
                const std::wstring& checkBoxText);
 
+    std::vector<std::unique_ptr<TVeskUnicodeSTButton>> flyoutButtons_;  // before the host: freed first
     ModuleHost host_{Panel1, this};
     BuiltInSettings builtInSettings_;
     LiveSettings* settings_ = nullptr;
@@ -164,6 +222,12 @@ private:
     bool frameBuilt_ = false;
     bool redrawOff_ = false;
     int minWidth_ = 800, minHeight_ = 400, maxHeight_ = 0;
+    int FLast_Infobar_Height = 0;
+    // The flyout's geometry for the cursor watch on the switcher thread (client coordinates).
+    std::atomic<bool> watchFlyout_{false};
+    std::atomic<int> watchLeft_{0}, watchTop_{0}, watchWidth_{0}, watchHeight_{0};
+    std::atomic<int> watchImageLeft_{0}, watchImageWidth_{0};
+    std::atomic<HWND> watchWindow_{nullptr};
 };
 
 // The main window while it exists (the application's main form).

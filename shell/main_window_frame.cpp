@@ -3,6 +3,8 @@
 // window's layout around a page switch.
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/ini_file.h"
@@ -18,6 +20,7 @@
 #include "platform/graphics/gdiplus_text.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/frame_rules.h"
+#include "shell/main_window_skin.h"
 
 namespace {
 
@@ -30,12 +33,6 @@ std::wstring SkinFile(const wchar_t* name) {
 }
 Bitmap32 SkinPicture(const wchar_t* name) {
     return LoadPictureOrBlank(SkinFile(name));
-}
-std::wstring SkinIniFile() {
-    return SkinFile(L"skin.ini");
-}
-COLORREF SkinColor(const wchar_t* section, const wchar_t* key) {
-    return static_cast<COLORREF>(IniReadColor(SkinIniFile(), section, key) & 0x00FFFFFF);
 }
 
 // The three pictures of a window image, from the skin; it shows the normal one.
@@ -57,11 +54,22 @@ void MakeOpaque(Bitmap32& picture) {
     }
 }
 
-// Module names until the module catalogue provides GetModuleName: the message table's module texts.
-std::wstring ModuleName(std::wstring_view key) {
-    if (std::wstring* text = FindMessage(L"MESSAGE_MODULE_" + std::wstring(key)))
-        return *text;
-    return std::wstring(key);
+constexpr int kFoldedInfoBarHeight = 12;
+
+std::wstring Upper(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// Depth-first through the owned components: the first whose upper-cased name is `upperName`.
+Component* FindByUpperName(const Component& root, const std::wstring& upperName) {
+    for (Component* child : root.Components()) {
+        if (Upper(child->Name()) == upperName)
+            return child;
+        if (Component* found = FindByUpperName(*child, upperName))
+            return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -182,8 +190,15 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
     Image_Header_Mitte.SetPicture(std::move(tile));
     Image_Header_Rechts.SetPicture(std::move(right));
 
+    const int offsetXPre = SkinInteger(L"QuickAccess", L"TextOffsetX");
     Image_Schnellzugriff.SetPicture(SkinPicture(L"schnellzugriff_closed_normal.png"));
-    int offsetX = IniReadInteger(SkinIniFile(), L"QuickAccess", L"TextOffsetX");
+    // The image is as wide as the skin's picture and ends at the bar's right edge, so nothing of the
+    // picture is cut off whatever the window's width.
+    const int quickWidth =
+        Image_Schnellzugriff.Picture().Empty() ? 184 : Image_Schnellzugriff.Picture().Width();
+    Image_Schnellzugriff.SetBounds(AdvPanel_Navi.Width() - quickWidth, 0, quickWidth, kNaviHeight);
+    VeskLabelGDIP_CurrentModule.SetWidth(std::max(40, quickWidth - std::max(offsetXPre, 0) - 16));
+    int offsetX = SkinInteger(L"QuickAccess", L"TextOffsetX");
     Font labelFont = VeskLabelGDIP_CurrentModule.GetFont();
     labelFont.color = SkinColor(L"QuickAccess", L"QuickAccess_FontColor");
     VeskLabelGDIP_CurrentModule.SetFont(labelFont);
@@ -204,7 +219,7 @@ void TForm_CX7::APPLY_Translation_and_Skin() {
 
     const COLORREF fontColor = SkinColor(L"Header_Fonts", L"HelpAndMore_FontColor");
     const COLORREF shadowColor = SkinColor(L"Header_Fonts", L"HelpAndMore_ShadowColor");
-    const bool shadow = IniReadInteger(SkinIniFile(), L"Header_Fonts", L"HelpAndMore_Shadow") == 1;
+    const bool shadow = SkinInteger(L"Header_Fonts", L"HelpAndMore_Shadow") == 1;
     for (TVeskLabelGDIP* label :
          {&VeskLabelGDIP_Header_Options, &VeskLabelGDIP_Header_Internet, &VeskLabelGDIP_Header_Help,
           &VeskLabelGDIP_SoftwareDeals, &VeskLabelGDIP_MoreDownloads, &VeskLabelGDIP_Version}) {
@@ -243,16 +258,13 @@ void TForm_CX7::PaintNavigationButton(TDorranMouseImage3State& image,
                                       int iconIndex,
                                       const Bitmap32& background) {
     image.HelpContext = iconIndex;  // the icon is not drawn; pages read the index
-    const std::wstring ini = SkinIniFile();
-    const std::wstring face = [&] {
-        wchar_t buffer[64] = {};
-        GetPrivateProfileStringW(L"MainNavi_Buttons_Font", L"FontName", L"Tahoma", buffer, 64, ini.c_str());
-        return std::wstring(buffer);
-    }();
-    int fontSize = IniReadInteger(ini, L"MainNavi_Buttons_Font", L"FontSize");
+    std::wstring face = FrameSkin().Text(L"MainNavi_Buttons_Font", L"FontName");
+    if (face.empty())
+        face = L"Tahoma";
+    int fontSize = SkinInteger(L"MainNavi_Buttons_Font", L"FontSize");
     if (fontSize <= 0)
         fontSize = 13;
-    const int offsetY = IniReadInteger(ini, L"MainNavi_Buttons", L"FontOffsetY1");
+    const int offsetY = SkinInteger(L"MainNavi_Buttons", L"FontOffsetY1");
     const int w = image.Width(), h = image.Height();
     struct Look {
         const Bitmap32* overlay;
@@ -279,8 +291,8 @@ void TForm_CX7::PaintNavigationButton(TDorranMouseImage3State& image,
             HBITMAP dib = MakeDib(picture, true);
             HGDIOBJ old = SelectObject(dc, dib);
             GdipFont font(face, static_cast<float>(fontSize), looks[i].bold, false);
-            const Argb shadow = IniReadColor(ini, L"MainNavi_Buttons_Font", looks[i].shadow);
-            const Argb color = IniReadColor(ini, L"MainNavi_Buttons_Font", looks[i].color);
+            const Argb shadow = FrameSkin().Color(L"MainNavi_Buttons_Font", looks[i].shadow);
+            const Argb color = FrameSkin().Color(L"MainNavi_Buttons_Font", looks[i].color);
             font.Draw(dc, caption, 1, static_cast<float>(offsetY + 1), shadow, TextRendering::ClearType,
                       TextAlign::Center, static_cast<float>(w), static_cast<float>(offsetY + 1 + fontSize));
             font.Draw(dc, caption, 0, static_cast<float>(offsetY), color, TextRendering::ClearType,
@@ -358,12 +370,9 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
     Image_Schnellzugriff.SetEnabled(!locked);
     Font font = VeskLabelGDIP_CurrentModule.GetFont();
     if (locked) {
-        const std::wstring ini = SkinIniFile();
-        wchar_t probe[32] = {};
-        GetPrivateProfileStringW(L"QuickAccess", L"QuickAccess_DisabledFontColor", L"", probe, 32,
-                                 ini.c_str());
-        font.color =
-            probe[0] ? SkinColor(L"QuickAccess", L"QuickAccess_DisabledFontColor") : RGB(255, 255, 255);
+        font.color = SkinHas(L"QuickAccess", L"QuickAccess_DisabledFontColor")
+                         ? SkinColor(L"QuickAccess", L"QuickAccess_DisabledFontColor")
+                         : RGB(255, 255, 255);
     } else {
         font.color = SkinColor(L"QuickAccess", L"QuickAccess_FontColor");
     }
@@ -375,7 +384,9 @@ void TForm_CX7::ApplySwitchLockLook(bool locked) {
 }
 
 void TForm_CX7::PrepareForPage(const PageInfo& page, bool resizeable) {
-    HandleNeeded();  // pages requested during the start-up are embedded in the still hidden window
+    HandleNeeded();
+    Close_SchnellzugriffPanel();  // pages requested during the start-up are embedded in the still hidden
+                                  // window
     if (page.className == L"TForm_TW")
         ShowPleaseWait();
     HWND h = Handle();
@@ -433,14 +444,80 @@ void TForm_CX7::PageEmbedded(const PageInfo& page, Form&) {
         RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
         DrawWindowFrame();
     }
-    VeskLabelGDIP_CurrentModule.SetCaption(
-        CurrentPageCaption(&page, ModuleName, MESSAGE_MODULENAME_MAINMENU, MESSAGE_MODULE_BACKUPS));
+    VeskLabelGDIP_CurrentModule.SetCaption(CurrentPageCaption(
+        &page, [this](std::wstring_view key) { return GetModuleName(key); }, MESSAGE_MODULENAME_MAINMENU,
+        MESSAGE_MODULE_BACKUPS));
+}
+
+WinControl* TForm_CX7::FindInfoBar() const {
+    Form* page = host_.CurrentModuleForm();
+    if (!page)
+        return nullptr;
+    static const std::wstring kName = L"ADVSMOOTHPANEL_INFOBAR";
+    WinControl* found = dynamic_cast<WinControl*>(FindByUpperName(*page, kName));
+    // A direct child control of that name wins.
+    for (Control* child : page->Controls())
+        if (Upper(child->Name()) == kName)
+            if (auto* direct = dynamic_cast<WinControl*>(child))
+                found = direct;
+    return found;
 }
 
 void TForm_CX7::Update_MaximizeButtons_and_Sizegrip() {
     TDorranMouseImage3State& button = DorranMouseImage3State_Maximize;
     if (host_.CurrentModuleForm_resizeable) {
         const bool zoomed = Handle() && IsZoomed(Handle());
+        if (WinControl* bar = FindInfoBar()) {
+            Image* grip = nullptr;
+            Image* fold = nullptr;
+            for (Control* child : bar->Controls()) {
+                const std::wstring name = Upper(child->Name());
+                if (name == L"IMAGE_SIZEGRIP")
+                    grip = dynamic_cast<Image*>(child);
+                else if (name == L"IMAGE_INFOBARKLAPP")
+                    fold = dynamic_cast<Image*>(child);
+            }
+            const Size barSize = bar->ClientSize();
+            if (!grip) {
+                grip = &bar->Adopt(std::make_unique<Image>(bar, L"Image_Sizegrip"));
+                grip->SetParent(bar);
+                grip->AutoSize = true;
+                grip->SetPicture(SkinPicture(L"grip.png"));
+                grip->SetLeft(barSize.width - grip->Width() - 1);
+                grip->SetTop(barSize.height - grip->Height() - 1);
+                grip->SetCursor(IDC_SIZENWSE);
+                grip->SetAnchors(Anchors{false, false, true, true});
+                grip->BringToFront();
+            }
+            grip->OnMouseDown = [this](Control&, const MouseEvent& e) {
+                if (e.button == MouseButton::Left)
+                    SizeGripMouseDown();
+            };
+            grip->SetVisible(!zoomed);
+            if (!fold) {
+                fold = &bar->Adopt(std::make_unique<Image>(bar, L"Image_Infobarklapp"));
+                fold->SetParent(bar);
+                fold->AutoSize = true;
+                fold->SetPicture(SkinPicture(barSize.height > kFoldedInfoBarHeight
+                                                 ? L"infobar_klapp_close.png"
+                                                 : L"infobar_klapp_open.png"));
+                fold->SetLeft((barSize.width - grip->Width()) / 2);
+                fold->SetTop(barSize.height - fold->Height());
+                fold->SetCursor(IDC_HAND);
+                fold->BringToFront();
+            }
+            if (barSize.height > kFoldedInfoBarHeight) {
+                fold->SetPicture(SkinPicture(L"infobar_klapp_close.png"));
+                fold->SetTop(0);
+                fold->SetAnchors(Anchors{false, false, true, true});
+            } else {
+                fold->SetPicture(SkinPicture(L"infobar_klapp_open.png"));
+                fold->SetTop(barSize.height - fold->Height());
+                fold->SetAnchors(Anchors{false, true, true, false});
+            }
+            fold->OnClick = [this](Control&) { ToggleInfoBar(); };
+            fold->SetVisible(true);
+        }
         const wchar_t* normal = zoomed ? L"but_unmax_normal.png" : L"but_maximize.png";
         SetButtonPictures(button, normal, zoomed ? L"but_unmax_hover.png" : L"but_maximize_hover.png",
                           normal);
@@ -451,6 +528,38 @@ void TForm_CX7::Update_MaximizeButtons_and_Sizegrip() {
         button.SetEnabled(false);
     }
     App().ProcessMessages();
+}
+
+void TForm_CX7::SizeGripMouseDown() {
+    ReleaseCapture();
+    SendMessageW(Handle(), WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, 0);
+}
+
+void TForm_CX7::ToggleInfoBar() {
+    WinControl* bar = FindInfoBar();
+    if (!bar)
+        return;
+    const Size size = bar->ClientSize();
+    const int extra = bar->Height() - size.height;
+    if (size.height > kFoldedInfoBarHeight) {
+        FLast_Infobar_Height = size.height;
+        bar->SetHeight(kFoldedInfoBarHeight + extra);
+    } else if (FLast_Infobar_Height > kFoldedInfoBarHeight) {
+        bar->SetHeight(FLast_Infobar_Height + extra);
+    }
+    Update_MaximizeButtons_and_Sizegrip();
+}
+
+void TForm_CX7::FormResize() {
+    Close_SchnellzugriffPanel();
+    if (!host_.CurrentModuleForm_resizeable)
+        return;
+    WinControl* bar = FindInfoBar();
+    if (!bar)
+        return;
+    for (Control* child : bar->Controls())
+        if (Upper(child->Name()) == L"IMAGE_INFOBARKLAPP")
+            child->SetLeft((bar->ClientSize().width - child->Width()) / 2);
 }
 
 void TForm_CX7::DrawWindowFrame() {

@@ -5,10 +5,15 @@
 #include <windows.h>
 
 #include "core/environment.h"
+#include "interface_kit/messages.h"
 #include "platform/forms/application.h"
 #include "platform/forms/test_pump.h"
+#include "platform/rich_controls/panels.h"
 #include "shell/frame_rules.h"
 #include "shell/main_window.h"
+#include "shell/module_page.h"
+#include "shell/page_factory.h"
+#include "shell/page_flags.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -16,6 +21,32 @@ LRESULT HitAtClient(HWND hwnd, int x, int y) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
     return SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+}
+
+// A resizeable page with an information bar at the bottom, as the module pages have it.
+class InfoBarPage : public ModulePage {
+public:
+    explicit InfoBarPage(ShellServices* shell) : ModulePage(shell, L"Form_FONTS") {
+        SetClientSize(830, 500);
+        AdvSmoothPanel_InfoBar.SetParent(this);
+        AdvSmoothPanel_InfoBar.SetBounds(0, 440, 830, 60);
+        AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
+    }
+    SmoothPanel AdvSmoothPanel_InfoBar{this, L"AdvSmoothPanel_InfoBar"};
+};
+
+std::unique_ptr<TForm_CX7> MakeMainWindow() {
+    gSkinFolder = TestDistFolder() + L"\\skins\\default";
+    auto window = CreateForm<TForm_CX7>();
+    window->Perform_EveryThingAfterOnCreate();
+    window->ShowMainmenu_Real();
+    window->Show();
+    PumpFor(50);
+    return window;
+}
+
+bool ShowsPage(TForm_CX7& window, std::wstring_view className) {
+    return window.Host().CurrentPage() && window.Host().CurrentPage()->className == className;
 }
 }  // namespace
 
@@ -86,5 +117,142 @@ TEST_CASE("a box answers with the dialog's button and holds page switches back w
     CHECK(pageKeptWhileOpen);
     // Answered: the held-back request is served.
     CHECK(PumpUntil([&] { return window->Host().CurrentPage()->className == L"TForm_SB"; }));
+    window.reset();
+}
+
+TEST_CASE("module buttons: each requests its page, the cleaners start afresh, HOME shows the overview") {
+    auto window = MakeMainWindow();
+    int questions = 0;
+    window->AskOneClickFirstStart = [&] {
+        ++questions;
+        CHECK(window->Host().KeptPage(L"TForm_DC") != nullptr);  // asked before the cleaners are freed
+    };
+    struct Row {
+        const wchar_t* key;
+        const wchar_t* page;
+        bool resizeable;
+    };
+    const Row rows[] = {{L"DEFRAG", L"TForm_DEFRAG", true}, {L"DSP", L"TForm_DSP", true},
+                        {L"DS", L"TForm_DSP", true},        {L"UNDELETER", L"TForm_UNDELETE", true},
+                        {L"SI", L"TForm_SI", false},        {L"DC", L"TForm_DC", true}};
+    for (const Row& row : rows) {
+        CAPTURE(std::wstring(row.key).size());
+        window->ModuleButtonClick(row.key);
+        CHECK(PumpUntil([&] { return ShowsPage(*window, row.page); }));
+        CHECK(window->Host().CurrentModuleForm_resizeable == row.resizeable);
+    }
+    // The current-page label shows the module's name, not its key.
+    CHECK(window->VeskLabelGDIP_CurrentModule.Caption() == window->GetModuleName(L"DC"));
+    CHECK(window->VeskLabelGDIP_CurrentModule.Caption() != L"DC");
+
+    // The drive cleaner's button on the drive cleaner page: a fresh page, the overview marked stale.
+    std::weak_ptr<const void> first = window->Host().CurrentModuleForm()->Liveness();
+    gOverviewResultsStale = 0;
+    window->ModuleButtonClick(L"OCO");
+    CHECK(questions == 1);
+    CHECK(gOverviewResultsStale == 1);
+    CHECK(window->Host().KeptPage(L"TForm_DC") == nullptr);
+    CHECK(PumpUntil([&] { return ShowsPage(*window, L"TForm_OCO") && first.expired(); }));
+
+    window->ModuleButtonClick(L"HOME");
+    CHECK(PumpUntil([&] { return ShowsPage(*window, L"TForm_MainNavi_Start"); }));
+    CHECK(window->Current_MainNavi_Index == 1);
+    CHECK(window->VeskLabelGDIP_CurrentModule.Caption() == MESSAGE_MODULENAME_MAINMENU);
+    window->ModuleButtonClick(L"NOSUCHMODULE");  // nothing happens
+    window.reset();
+}
+
+TEST_CASE("help command: the page's keyword while a page is shown, else the main topic") {
+    auto window = MakeMainWindow();
+    window->SetLastHelpKeyword(L"dc");
+    CHECK(window->HelpTopicNow() == L"dc");
+    window->Host().Shutdown();  // no current page any more
+    CHECK(window->HelpTopicNow() == L"main");
+    window->SetLastHelpKeyword(L"");
+    CHECK(window->HelpTopicNow() == L"main");
+    window.reset();
+}
+
+TEST_CASE("information bar of a resizeable page: size grip and fold button, folding to 12 pixels and back") {
+    RegisterPageFactory(L"TForm_FONTS", PageFactoryOf<InfoBarPage>());
+    auto window = MakeMainWindow();
+    REQUIRE(window->ChangeModule_Real(L"TForm_FONTS", true));
+    PumpFor(50);
+    WinControl* bar = window->FindInfoBar();
+    REQUIRE(bar);
+    auto* grip = dynamic_cast<Control*>(bar->FindComponent(L"Image_Sizegrip"));
+    auto* fold = dynamic_cast<Control*>(bar->FindComponent(L"Image_Infobarklapp"));
+    REQUIRE(grip);
+    REQUIRE(fold);
+    CHECK(grip->Visible());
+    CHECK(grip->Left() + grip->Width() == bar->ClientSize().width - 1);
+    const int unfolded = bar->ClientSize().height;
+    CHECK(unfolded == 60);
+    CHECK(fold->Top() == 0);
+    fold->Click();
+    CHECK(bar->ClientSize().height == 12);
+    CHECK(fold->Top() == 12 - fold->Height());
+    fold->Click();
+    CHECK(bar->ClientSize().height == unfolded);
+    // A second showing finds the grip and fold button and makes no more.
+    window->Update_MaximizeButtons_and_Sizegrip();
+    int grips = 0;
+    for (Control* child : bar->Controls())
+        grips += child->Name() == L"Image_Sizegrip" ? 1 : 0;
+    CHECK(grips == 1);
+    // Resizing keeps the fold button centred.
+    SetWindowPos(window->Handle(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(50);
+    CHECK(fold->Left() == (bar->ClientSize().width - fold->Width()) / 2);
+    window.reset();
+    RegisterPageFactory(L"TForm_FONTS", nullptr);
+}
+
+TEST_CASE("quick-access flyout: opens beside the image, closes on a second click, stays shut while locked") {
+    auto window = MakeMainWindow();
+    REQUIRE(window->AdvPanel_Navi.Visible());
+    window->VeskLabelGDIP_CurrentModuleClick();
+    REQUIRE(window->FlyoutVisible());
+    const Size client = window->ClientSize();
+    CHECK(window->Panel_Schnellzugriff.Width() == 340);  // 581 pixels high: two columns
+    CHECK(window->Panel_Schnellzugriff.Left() + 340 + 2 == client.width);
+    CHECK(window->Panel_Schnellzugriff.Top() == window->AdvPanel_Navi.Top() + window->AdvPanel_Navi.Height());
+    REQUIRE(window->FlyoutButton(L"SI"));
+    CHECK(window->FlyoutButton(L"SI")->Left() == 164);
+    CHECK(window->FlyoutButton(L"SI")->Caption() == window->GetModuleName(L"SI"));
+    window->VeskLabelGDIP_CurrentModuleClick();
+    CHECK_FALSE(window->FlyoutVisible());
+    // A flyout button closes the flyout and opens its module.
+    window->VeskLabelGDIP_CurrentModuleClick();
+    window->FlyoutButton(L"IT")->Click();
+    CHECK_FALSE(window->FlyoutVisible());
+    CHECK(PumpUntil([&] { return ShowsPage(*window, L"TForm_IT"); }));
+    window->EnableDisable_Modulwechsel(false);
+    window->VeskLabelGDIP_CurrentModuleClick();
+    CHECK_FALSE(window->FlyoutVisible());
+    window->EnableDisable_Modulwechsel(true);
+    gMaintenanceRunning = true;
+    window->VeskLabelGDIP_CurrentModuleClick();
+    CHECK_FALSE(window->FlyoutVisible());
+    gMaintenanceRunning = false;
+    window.reset();
+}
+
+TEST_CASE("header menus: their items and icons; the internet menu survives a library that answers nonsense") {
+    auto window = MakeMainWindow();
+    PopupMenu& options = window->MenuOf(1);
+    REQUIRE(options.Items.size() == 4);
+    CHECK(options.Items[0].name == L"MenuItem_Options");
+    CHECK(options.Items[0].imageIndex == 1);
+    CHECK(options.Items[3].name == L"MenuItem_Taskplaner");
+    CHECK(options.Items[3].imageIndex == 6);
+    CHECK(window->PngImageList_16.Count() == 9);
+    CHECK(window->PngImageList16_Module.Count() == 37);
+    PopupMenu& help = window->MenuOf(3);
+    CHECK(help.Items.front().name == L"MenuItem_help_Help");
+    CHECK(help.Items.back().name == L"MenuItem_help_About");
+    // Without the library (none is loaded here) the internet menu is empty, and building it is harmless.
+    window->INIT_INTERNETMENU();
+    CHECK(window->MenuOf(2).Items.empty());
     window.reset();
 }

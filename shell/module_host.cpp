@@ -42,15 +42,17 @@ void ModuleHost::ChangeModule(std::wstring_view className, bool resizeable) {
 }
 
 void ModuleHost::DoSwitchToMainMenu() {
-    if (!Idle() || gAppClosing)
-        return;  // held back: the flag stays and the next period serves it
+    // Held back while a box is open or a switch runs: the flag stays and a later period serves it. The
+    // switching lock does not hold it back: a page's own request during its operation is served.
+    if (busy_ > 0 || switching_ || gAppClosing)
+        return;
     switcher_.flag_ShowMainMenuNow = false;
     if (Hooks.showMainMenu)
         Hooks.showMainMenu();
 }
 
 void ModuleHost::DoSwitchModule() {
-    if (!Idle() || gAppClosing)
+    if (busy_ > 0 || switching_ || gAppClosing)
         return;
     switcher_.flag_ChangeModuleNow = false;
     Form* existing = changeTo_Existing_;
@@ -201,8 +203,10 @@ void ModuleHost::ShowExistingPage(Form& page, bool resizeable) {
 }
 
 void ModuleHost::EnableDisable_Modulwechsel(bool enableordisable) {
-    if (enableordisable && gMaintenanceRunning)
+    if (enableordisable && gMaintenanceRunning) {
+        CheckIdle();  // the lock stays, but an operation may just have ended
         return;
+    }
     locked_ = !enableordisable;
     if (Hooks.lockChanged)
         Hooks.lockChanged(locked_);
@@ -215,10 +219,39 @@ void ModuleHost::LeaveBusy() {
     CheckIdle();
 }
 
+bool ModuleHost::AnyOperationRunning() const {
+    auto running = [](const Form* form) {
+        const auto* page = dynamic_cast<const ModulePage*>(form);
+        return page && page->OperationRunning();
+    };
+    if (running(current_) || running(transient_.get()))
+        return true;
+    for (const auto& [name, form] : kept_)
+        if (running(form.get()))
+            return true;
+    for (const auto& form : retired_)
+        if (running(form.get()))
+            return true;
+    return false;
+}
+
+bool ModuleHost::OperationOnStack() const {
+    return busy_ > 0 || switching_ || AnyOperationRunning();
+}
+
 void ModuleHost::CheckIdle() {
-    if (!Idle())
+    if (OperationOnStack())
         return;
-    FreeRetired();
+    // The caller (the end of an operation, a box, a switch) is still on the stack: the replaced pages
+    // go in a call of their own from the message loop, after it has returned.
+    if (!retired_.empty() && !locked_ && !freeQueued_) {
+        freeQueued_ = true;
+        App().Queue(alive_, [this] {
+            freeQueued_ = false;
+            if (Idle())
+                FreeRetired();
+        });
+    }
     if (Hooks.idleAgain)
         Hooks.idleAgain();
 }
@@ -263,6 +296,7 @@ void ModuleHost::FreeRetired() {
 
 void ModuleHost::Shutdown() {
     switcher_.Stop();
+    freeQueued_ = false;
     current_ = nullptr;
     currentPage_ = nullptr;
     CurrentModuleForm_OnOptionsChanged = nullptr;

@@ -3,9 +3,11 @@
 // and calls its activation and show handlers. Requests go through the switcher thread; the switch itself
 // (ChangeModule_Real) runs on the GUI thread.
 //
-// A page is never freed while its own code runs: switches requested while switching is locked (a long
-// operation of a page), while a box is open or while another switch runs are held back and served once
-// the host is idle again; a replaced page is freed after the switch has unwound.
+// A page is never freed while its own code runs. A request made while switching is locked (a page's
+// long operation, or the one-click optimizer's details view) is served: the lock only stops the
+// navigation images and the flyout. A page replaced meanwhile is hidden at once and freed only once no
+// operation and no switch is on the stack any more and the lock is gone. Requests made while a box is
+// open or while another switch runs are held back and served in a later period.
 #pragma once
 
 #include <windows.h>
@@ -81,7 +83,13 @@ public:
     private:
         ModuleHost& host_;
     };
-    bool Idle() const { return !locked_ && busy_ == 0 && !switching_; }
+    // True while code that a switch or a close must not pull the page from under is on the stack: a
+    // page's long operation, a box, a switch.
+    bool OperationOnStack() const;
+    // Nothing on the stack and switching unlocked: replaced pages may be freed.
+    bool Idle() const { return !locked_ && !OperationOnStack(); }
+    // Replaced pages waiting to be freed.
+    std::size_t RetiredCount() const { return retired_.size(); }
 
     Form* CurrentModuleForm() const { return current_; }
     const PageInfo* CurrentPage() const { return currentPage_; }
@@ -107,6 +115,7 @@ private:
     void CheckIdle();
     void Retire(std::unique_ptr<Form> page);
     void FreeRetired();
+    bool AnyOperationRunning() const;
 
     WinControl& panel_;
     ShellServices* shell_;
@@ -124,5 +133,6 @@ private:
     int busy_ = 0;
     bool locked_ = false;
     bool switching_ = false;
+    bool freeQueued_ = false;
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };

@@ -12,8 +12,11 @@
 #include "platform/forms/application.h"
 #include "platform/forms/panel.h"
 #include "platform/forms/test_pump.h"
+#include "shell/fake_shell_services.h"
 #include "shell/module_host.h"
+#include "shell/module_page.h"
 #include "shell/page_factory.h"
+#include "shell/page_flags.h"
 #include "shell/stand_in_page.h"
 
 namespace {
@@ -37,19 +40,40 @@ struct HostWindow {
 
 int gCreated = 0;
 
-// A page whose operation runs a pumping loop with switching locked, and requests a switch meanwhile.
-class BusyPage : public StandInPage {
+// The main window's part of the services, as far as a page's operation needs it: the lock and requests.
+class HostShell : public FakeShellServices {
 public:
-    explicit BusyPage(ModuleHost& host) : StandInPage(*FindPageClass(L"TForm_PM"), nullptr), host_(host) {}
+    ModuleHost* host = nullptr;
+    void EnableDisable_Modulwechsel(bool enable) override { host->EnableDisable_Modulwechsel(enable); }
+    void ChangeModule(std::wstring_view className, bool resizeable) override {
+        host->ChangeModule(className, resizeable);
+    }
+};
+
+// A page whose long operation pumps messages and requests a switch meanwhile. It records whether it was
+// still alive at each point its own code ran after the request.
+class BusyPage : public ModulePage {
+public:
+    BusyPage(HostShell& shell, ModuleHost& host) : ModulePage(&shell, L"Form_PM"), host_(host) {}
     void RunOperation(const wchar_t* requestDuring) {
         std::weak_ptr<const void> self = Liveness();
-        host_.EnableDisable_Modulwechsel(false);
-        host_.ChangeModule(requestDuring, false);
-        PumpFor(300);  // the switcher thread serves requests meanwhile: none may free this page
-        survivedOperation = !self.expired() && host_.CurrentModuleForm() == this;
-        host_.EnableDisable_Modulwechsel(true);
+        RunLongOperation([&](const OperationHooks&) {
+            Shell()->ChangeModule(requestDuring, false);
+            // Served while the operation still runs: the page is replaced, not freed.
+            switchedDuring = PumpUntil([&] { return host_.CurrentModuleForm() != this; }, 2000);
+            PumpFor(150);
+            aliveAfterSwitch = !self.expired();
+        });
     }
-    bool survivedOperation = false;
+    bool switchedDuring = false, aliveAfterSwitch = false, aliveAfterOperation = false;
+
+protected:
+    void AfterOperation(OperationOutcome) override {
+        // Runs after the unlock, still inside the operation's call.
+        aliveAfterOperation = true;
+        PumpFor(50);
+        Invalidate();
+    }
 
 private:
     ModuleHost& host_;
@@ -68,8 +92,8 @@ TEST_CASE("kept pages live on, others are freed when left") {
     std::weak_ptr<const void> it = host.CurrentModuleForm()->Liveness();
     CHECK(host.KeptPage(L"TForm_SM") == sm);
     REQUIRE(host.ChangeModule_Real(L"TForm_SM", true));
-    CHECK(host.CurrentModuleForm() == sm);  // the same instance again
-    CHECK(it.expired());                    // the tool page went when it was left
+    CHECK(host.CurrentModuleForm() == sm);           // the same instance again
+    CHECK(PumpUntil([&] { return it.expired(); }));  // the tool page goes once the switch has unwound
     CHECK(sm->Parent() == &w.panel);
 
     // Freeing a kept page that is shown leaves the panel empty.
@@ -90,7 +114,7 @@ TEST_CASE("the drive cleaner button on the drive cleaner page gives a fresh page
     std::weak_ptr<const void> first = host.CurrentModuleForm()->Liveness();
     host.FreeCachedCleanerPages();
     CHECK(host.CurrentModuleForm() == nullptr);
-    CHECK(first.expired());
+    CHECK(PumpUntil([&] { return first.expired(); }));
     REQUIRE(host.ChangeModule_Real(L"TForm_DC", true));
     CHECK(host.CurrentModuleForm() != nullptr);
 }
@@ -114,12 +138,14 @@ TEST_CASE("two requests within one period show only the second page") {
     RegisterPageFactory(L"TForm_AS", nullptr);
 }
 
-TEST_CASE("a switch requested inside a locked, pumping operation waits until the operation has unwound") {
+TEST_CASE("a page's own request during its locked operation switches; the page is freed after it returns") {
     HostWindow w;
     ModuleHost& host = *w.host;
+    HostShell shell;
+    shell.host = &host;
     BusyPage* busy = nullptr;
     RegisterPageFactory(L"TForm_PM", [&](ShellServices*) {
-        auto page = CreateForm<BusyPage>(host);
+        auto page = MakePage<BusyPage>(shell, host);
         busy = page.get();
         return page;
     });
@@ -127,22 +153,25 @@ TEST_CASE("a switch requested inside a locked, pumping operation waits until the
     REQUIRE(host.ChangeModule_Real(L"TForm_PM", true));
     REQUIRE(busy);
     std::weak_ptr<const void> pm = busy->Liveness();
-    int idleCalls = 0, idleWhileLocked = 0;
+    // Idle (a held-back close goes ahead) is reported only once the operation has unwound.
+    int idleCalls = 0, idleDuringOperation = 0;
     host.Hooks.idleAgain = [&] {
         ++idleCalls;
-        idleWhileLocked += host.SwitchingLocked() ? 1 : 0;
+        idleDuringOperation += !pm.expired() && busy->OperationRunning() ? 1 : 0;
     };
     busy->RunOperation(L"TForm_IT");
-    CHECK(busy->survivedOperation);
-    // Idle is reported once the operation has unwound (a held-back close would go ahead now), and
-    // again after the pending switch is served, however the two fall in time; never while locked.
+    CHECK(busy->switchedDuring);
+    CHECK(busy->aliveAfterSwitch);
+    CHECK(busy->aliveAfterOperation);
+    REQUIRE(host.CurrentPage());
+    CHECK(host.CurrentPage()->className == L"TForm_IT");
     CHECK(idleCalls >= 1);
-    CHECK(idleWhileLocked == 0);
-    // After the unlock the request is served and the page freed.
-    CHECK(PumpUntil([&] { return host.CurrentPage() && host.CurrentPage()->className == L"TForm_IT"; }));
-    CHECK(pm.expired());
+    CHECK(idleDuringOperation == 0);
+    // Once the operation has returned, the next turn of the message loop frees the replaced page.
+    CHECK(PumpUntil([&] { return pm.expired(); }));
+    CHECK(host.RetiredCount() == 0);
 
-    // A box (busy scope) holds requests back the same way.
+    // A box (busy scope) holds requests back until it closes.
     int shown = 0;
     host.Hooks.showMainMenu = [&] { ++shown; };
     {
@@ -150,10 +179,37 @@ TEST_CASE("a switch requested inside a locked, pumping operation waits until the
         host.ShowMainmenu();
         PumpFor(200);
         CHECK(shown == 0);
-        CHECK_FALSE(host.Idle());
+        CHECK(host.OperationOnStack());
     }
     CHECK(PumpUntil([&] { return shown == 1; }));
     RegisterPageFactory(L"TForm_PM", nullptr);
+}
+
+TEST_CASE("the one-click details flow: locked with maintenance running, the page's request still switches") {
+    HostWindow w;
+    ModuleHost& host = *w.host;
+    host.StartSwitcher();
+    REQUIRE(host.ChangeModule_Real(L"TForm_OCO", false));
+    Form* oco = host.CurrentModuleForm();
+    Form* ic = host.KeptPage(L"TForm_IC", true);
+    REQUIRE(ic);
+    // Details: maintenance running, switching locked, then the cleaner page is shown.
+    gMaintenanceRunning = true;
+    host.EnableDisable_Modulwechsel(false);
+    host.ShowExistingPage(*ic, false);
+    CHECK(PumpUntil([&] { return host.CurrentModuleForm() == ic; }));
+    CHECK(host.KeptPage(L"TForm_OCO") == oco);
+    // Unlocking is ignored while maintenance runs, yet no operation is on the stack: a close may go.
+    host.EnableDisable_Modulwechsel(true);
+    CHECK(host.SwitchingLocked());
+    CHECK_FALSE(host.OperationOnStack());
+    // Back: maintenance over, the optimizer page again, switching unlocked.
+    gMaintenanceRunning = false;
+    host.ShowExistingPage(*oco, false);
+    CHECK(PumpUntil([&] { return host.CurrentModuleForm() == oco; }));
+    host.EnableDisable_Modulwechsel(true);
+    CHECK_FALSE(host.SwitchingLocked());
+    CHECK(host.KeptPage(L"TForm_IC") == ic);  // kept pages are only hidden
 }
 
 TEST_CASE("shutdown joins the switcher thread") {

@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "shell/backups_page.h"
 #include "shell/client_library.h"
@@ -36,6 +37,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_MainNavi_Favorites", &PageFactoryOf<TForm_MainNavi_Favorites>},
     {L"TForm_MainNavi_Backups", &PageFactoryOf<TForm_MainNavi_Backups>},
     {L"TForm_MainNavi_Stats", &PageFactoryOf<TForm_MainNavi_Stats>},
+    {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
 };
 

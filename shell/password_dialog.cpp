@@ -32,9 +32,8 @@ TForm_CX_Password::TForm_CX_Password() : Form(nullptr, L"Form_CX_Password") {
     Image1.SetBounds(12, 12, 64, 64);
     HTMLabel_EnterPassword.Tag = 1;
     HTMLabel_EnterPassword.WordWrap = true;
-    HTMLabel_EnterPassword.AutoSize = false;
     HTMLabel_EnterPassword.SetBounds(92, 14, 352, 48);
-    HTMLabel_EnterPassword.SetCaption(
+    HTMLabel_EnterPassword.SetHTMLText(
         L"Diese Software ist durch ein Passwort geschützt. Bitte geben Sie das Passwort ein.");
     Label_Password1.Tag = 1;
     Label_Password1.SetBounds(92, 78, 80, 16);

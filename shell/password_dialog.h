@@ -7,6 +7,7 @@
 #include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
+#include "platform/rich_controls/html_label.h"
 
 class TForm_CX_Password : public Form {
 public:
@@ -18,7 +19,7 @@ public:
 
     Image Image_Background{this, L"Image_Background"};
     Image Image1{this, L"Image1"};
-    Label HTMLabel_EnterPassword{this, L"HTMLabel_EnterPassword"};
+    HtmlLabel HTMLabel_EnterPassword{this, L"HTMLabel_EnterPassword"};
     Label Label_Password1{this, L"Label_Password1"};
     Edit Edit_Pass{this, L"Edit_Pass"};
     Button Button_Ok{this, L"Button_Ok"};

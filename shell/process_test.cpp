@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/explorer_integration.h"
+#include "core/planned_task.h"
 #include "core/product.h"
 #include "core/registry.h"
+#include "core/statistics.h"
 #include "shell/page_registry.h"
 #include "shell/start_password.h"
 #include "tests/support/fixtures.h"
@@ -279,6 +281,7 @@ TEST_CASE("the start password refuses a wrong entry and Cancel ends the program"
 }
 
 TEST_CASE("a normal start shows the main window and calls the client library in its order") {
+    const std::int64_t startsBefore = StatsReadCounter(L"CX_Starts");
     ProgramCopy program;
     REQUIRE(program.Start(L""));
     HWND main = program.WaitWindow(
@@ -286,7 +289,16 @@ TEST_CASE("a normal start shows the main window and calls the client library in 
     REQUIRE(main);
     PostMessageW(main, WM_CLOSE, 0, 0);
     CHECK(program.WaitExit(30000) == 0);
-    std::vector<std::string> lines = LogLines(program.Log());
+    std::vector<std::string> lines;
+    bool menuAfterChecks = true, checksSeen = false;
+    for (const std::string& line : LogLines(program.Log())) {
+        checksSeen = checksSeen || line.rfind("pinet_StartAllChecks", 0) == 0;
+        if (line.rfind("pinet_GetMenuItems", 0) == 0)
+            menuAfterChecks = menuAfterChecks && checksSeen;  // the internet menu, built at set-up
+        else
+            lines.push_back(line);
+    }
+    CHECK(menuAfterChecks);
     const std::string key = "2147483650," + Narrow(kProductKey) + "\\pel_inet";
     const std::vector<std::string> expected = {
         "pinet_Init(2)",
@@ -304,9 +316,50 @@ TEST_CASE("a normal start shows the main window and calls the client library in 
         "pinet_Shutdown(window)",
         "pinet_Destroy()",
     };
+    CHECK(StatsReadCounter(L"CX_Starts") == startsBefore + 1);
     REQUIRE(lines.size() == expected.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         CAPTURE(i);
         CHECK(lines[i].rfind(expected[i], 0) == 0);
     }
+}
+
+TEST_CASE("-SETUPLT2 sets the client library up and ends without a window") {
+    const std::int64_t startsBefore = StatsReadCounter(L"CX_Starts");
+    ProgramCopy program;
+    REQUIRE(program.Start(L"-SETUPLT2"));
+    CHECK(program.EndsWithoutWindow(60000));
+    CHECK(program.WaitExit(0) == 0);
+    const std::vector<std::string> lines = LogLines(program.Log());
+    REQUIRE(lines.size() >= 3);
+    CHECK(lines.front() == "pinet_Init(2)");
+    bool checks = false;
+    for (const std::string& line : lines)
+        checks = checks || line.rfind("pinet_StartAllChecks", 0) == 0;
+    CHECK(checks);
+    CHECK(lines.back() == "pinet_Destroy()");
+    CHECK(StatsReadCounter(L"CX_Starts") == startsBefore);  // not a normal start
+}
+
+TEST_CASE("-ADDOCOTASK asks at most once, and ends at once once it has asked") {
+    struct AskedValue {
+        ~AskedValue() { RegDeleteValue(HKEY_LOCAL_MACHINE, kProductKey, L"Setup_PlannedOCOTask_asked"); }
+    } cleanup;
+    RegDeleteValue(HKEY_LOCAL_MACHINE, kProductKey, L"Setup_PlannedOCOTask_asked");
+    if (IsTaskSchedulerAvailable() && Count_Planned_Tasks_For_This_Application() == 0) {
+        ProgramCopy program;
+        REQUIRE(program.Start(L"-ADDOCOTASK"));
+        HWND question = program.WaitWindow([](HWND) { return true; }, 60000);
+        REQUIRE(question);
+        PostMessageW(question, WM_CLOSE, 0, 0);  // closed without an answer: No
+        CHECK(program.WaitExit(30000) == 0);
+        CHECK(RegReadInteger(HKEY_LOCAL_MACHINE, kProductKey, L"Setup_PlannedOCOTask_asked") == 1);
+        CHECK(Count_Planned_Tasks_For_This_Application() == 0);
+    }
+    RegWriteInteger(HKEY_LOCAL_MACHINE, kProductKey, L"Setup_PlannedOCOTask_asked", 1);
+    ProgramCopy again;
+    REQUIRE(again.Start(L"-ADDOCOTASK"));
+    CHECK(again.EndsWithoutWindow(60000));
+    CHECK(again.WaitExit(0) == 0);
+    CHECK(ReadTestFile(again.Log()).empty());  // the library is never set up on this path
 }

@@ -8,6 +8,7 @@
 #include "shell/command_line.h"
 #include "shell/frame_rules.h"
 #include "shell/page_registry.h"
+#include "shell/quick_access.h"
 #include "shell/start_password.h"
 
 TEST_CASE("start switches: upper-cased, compared whole, with their traits") {
@@ -157,4 +158,120 @@ TEST_CASE("frame resize zones") {
     CHECK(FrameHitTest(maximized, 899, 649, base) == base);
     CHECK(MaximizedHeightLimit(1040, 1080) == 1039);
     CHECK(MaximizedHeightLimit(1080, 1050) == 1049);
+}
+
+TEST_CASE("module buttons: every page they request is a hosted page of the same key and size") {
+    std::set<std::wstring_view> buttons;
+    for (const ModuleButtonRule& rule : ModuleButtons()) {
+        CAPTURE(std::wstring(rule.buttonKey).size());
+        CHECK(buttons.insert(rule.buttonKey).second);
+        if (rule.className.empty())
+            continue;  // HOME: the start page
+        const PageInfo* page = FindPageClass(rule.className);
+        REQUIRE(page);
+        CHECK(page->kind == PageKind::Module);
+        CHECK(page->moduleKey == rule.moduleKey);
+        CHECK(page->resizeable == rule.resizeable);
+        CHECK(rule.iconIndex >= 0);
+        CHECK(rule.iconIndex < static_cast<int>(ModuleIconCells().size()));
+    }
+    // Buttons whose name differs from the module key are found by either.
+    struct Row {
+        const wchar_t* key;
+        const wchar_t* button;
+    };
+    for (const Row& row : {Row{L"DSP", L"DSP"}, Row{L"DS", L"DSP"}, Row{L"UNDELETER", L"UNDELETE"},
+                           Row{L"LNKS", L"LNKs"}, Row{L"HOME", L"HOME"}}) {
+        const ModuleButtonRule* rule = FindModuleButton(row.key);
+        REQUIRE(rule);
+        CHECK(rule->buttonKey == row.button);
+    }
+    CHECK(FindModuleButton(L"") == nullptr);
+    CHECK(FindModuleButton(L"dc") == nullptr);
+    // Side effects: only the four cleaners are fresh; redirection before PM, SI, DSP and FM only.
+    std::set<std::wstring_view> fresh, redirected, backButton;
+    for (const ModuleButtonRule& rule : ModuleButtons()) {
+        if (rule.freshCleaner)
+            fresh.insert(rule.buttonKey);
+        if (rule.redirectionOn)
+            redirected.insert(rule.buttonKey);
+        if (rule.restoreBackButton)
+            backButton.insert(rule.buttonKey);
+    }
+    CHECK(fresh == std::set<std::wstring_view>{L"OCO", L"DC", L"RC", L"IC"});
+    CHECK(redirected == std::set<std::wstring_view>{L"PM", L"SI", L"DSP", L"FM"});
+    CHECK(backButton == std::set<std::wstring_view>{L"SM", L"ST"});
+    CHECK(FindModuleButton(L"OCO")->firstStartQuestion);
+    CHECK(HeaderMenuIconCells().size() == 9);
+    CHECK(ModuleIconCells().size() == 37);
+}
+
+TEST_CASE("quick-access flyout: two columns below 861 pixels of client height, one column from 861") {
+    struct Row {
+        int clientWidth, clientHeight;
+        int width, left, groupX, group4, group6;
+    };
+    const Row rows[] = {
+        {830, 581, 340, 830 - 340 - 2, 164, 12, 318},
+        {1200, 860, 340, 1200 - 340 - 2, 164, 12, 318},
+        {1200, 861, 184, 1200 - 184 - 2, 8, 482, 746},
+        {1920, 1050, 184, 1920 - 184 - 2, 8, 482, 746},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.clientHeight);
+        FlyoutLayout layout = ComputeFlyoutLayout(row.clientWidth, row.clientHeight, 38, 0, 30);
+        CHECK(layout.width == row.width);
+        CHECK(layout.left == row.left);
+        CHECK(layout.groupX == row.groupX);
+        CHECK(layout.groupTop[0] == row.group4);
+        CHECK(layout.groupTop[2] == row.group6);
+        CHECK(layout.top == 68);
+        CHECK(layout.height == row.clientHeight - 68 - 2);
+    }
+}
+
+TEST_CASE("flyout watch: above the flyout only the quick-access image's span keeps it open") {
+    FlyoutWatchState s;
+    s.windowLeft = 100;
+    s.windowTop = 50;
+    s.flyoutLeft = 488;
+    s.flyoutTop = 68;
+    s.flyoutWidth = 340;
+    s.flyoutHeight = 511;
+    s.imageLeft = 644;
+    s.imageWidth = 184;
+    struct Row {
+        int x, y;
+        bool left;
+    };
+    const Row rows[] = {
+        {700, 300, false},  // inside
+        {587, 300, true},   // left of the flyout
+        {588, 300, false},  // its left edge
+        {929, 300, true},   // right of it
+        {700, 630, true},   // below it
+        {800, 100, false},  // above, over the quick-access image
+        {700, 100, true},   // above, left of the image
+        {744, 117, false},  // the image's left edge
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.x);
+        CAPTURE(row.y);
+        CHECK(CursorLeftFlyout(s, row.x, row.y) == row.left);
+    }
+}
+
+TEST_CASE("the flyout's background: averaged with low alpha, two coloured edge columns") {
+    const int w = 5, h = 3;
+    std::vector<std::uint32_t> pixels(w * h, 0xFF000000u);
+    pixels[1 * w + 3] = 0xFF909090u;  // one grey pixel in the middle row
+    BlurScreenShot(pixels, w, h, 1, 0x000000FFu, 0x00FF0000u);
+    CHECK(pixels[0] == 0xFFFF0000u);          // colour 1 red, alpha 255
+    CHECK(pixels[1] == 0xFF0000FFu);          // colour 2 blue
+    CHECK(pixels[1 * w + 3] == 0x20101010u);  // 0x90 over 9 pixels
+    CHECK(pixels[0 * w + 4] == 0x20242424u);  // corner: 0x90 over 4 pixels
+    CHECK(pixels[0 * w + 2] == 0x20181818u);  // 0x90 over 6 pixels
+    std::vector<std::uint32_t> tiny;
+    BlurScreenShot(tiny, 3, 3, 1, 0, 0);  // too few pixels: nothing happens
+    CHECK(tiny.empty());
 }

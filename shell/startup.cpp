@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/command_line_path.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/explorer_integration.h"
@@ -23,6 +24,7 @@
 #include "interface_kit/help_links.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
+#include "interface_kit/skin.h"
 #include "interface_kit/skin_catalogue.h"
 #include "interface_kit/skin_selector.h"
 #include "interface_kit/stripe_skinner.h"
@@ -128,7 +130,7 @@ void SaveTranslation() {
         else if (name == L"TForm_CX_Password")
             form = CreateForm<TForm_CX_Password>();
         else if (name == L"TForm_SkinSelector")
-            form = CreateForm<TForm_SkinSelector>(L"");
+            form = CreateForm<TForm_SkinSelector>(L"-SAVE");  // made for its texts; its list stays empty
         else if (const PageInfo* page = FindPageClass(name)) {
             try {
                 form = CreatePageForm(*page, nullptr);
@@ -249,14 +251,19 @@ int RunProgram() {
                        splash ? splash->Handle() : nullptr);
 
     SetStatus(L"Load skin");
-    if (!gAppClosing)
+    if (!gAppClosing) {
         LoadSkinChoice(gSkinFolder);
+        LoadSkin();  // falls back to the default skin for what the chosen one lacks
+    }
 
     if (!PassStartPassword())
         return 0;
     if (startSwitch == StartSwitch::SetupLt2)
         return 0;  // the client library is set up; nothing of this start needs a window
 
+    // Bare program names in command lines are looked up on PATH (the registry optimizer, the startup
+    // tuner): the folders are read once here.
+    LoadPathFolders();
     SetStatus(L"Prepare Mainform");
     if (!gAppClosing)
         mainWindow->Perform_EveryThingAfterOnCreate();
@@ -287,11 +294,10 @@ int RunProgram() {
     Pump();
     if (!gAppClosing && traits.countsContextUse) {
         StatsAddToCounter(L"Contextmenu_Used", 1);
-        if (startSwitch == StartSwitch::Oco) {
-            gOverviewResultsStale = 1;
-            mainWindow->Host().FreeCachedCleanerPages();
-        }
-        mainWindow->ChangeModule(traits.pageClass, traits.pageResizeable);
+        if (startSwitch == StartSwitch::Oco)
+            mainWindow->ModuleButtonClick(L"OCO");  // as its button: first-start question, fresh cleaners
+        else
+            mainWindow->ChangeModule(traits.pageClass, traits.pageResizeable);
     }
     if (!gAppClosing && mainWindow->Handle())
         SetForegroundWindow(mainWindow->Handle());

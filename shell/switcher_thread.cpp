@@ -44,5 +44,7 @@ void TMainMenuSwitcherThread::Execute() {
             App().Synchronize(host_.Liveness(), [this] { host_.DoSwitchToMainMenu(); });
         if (flag_ChangeModuleNow)
             App().Synchronize(host_.Liveness(), [this] { host_.DoSwitchModule(); });
+        if (watch && watchAction && watch())
+            App().Synchronize(host_.Liveness(), [this] { watchAction(); });
     }
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 
 #include "core/win_handles.h"
 
@@ -27,6 +28,11 @@ public:
     // Written by the GUI thread, read by the thread; the host clears them inside the call.
     std::atomic<bool> flag_ShowMainMenuNow{false};
     std::atomic<bool> flag_ChangeModuleNow{false};
+
+    // A watch run on the thread every period (set before Start): when it answers true, `watchAction`
+    // runs synchronised on the GUI thread. The quick-access flyout's cursor watch uses it.
+    std::function<bool()> watch;
+    std::function<void()> watchAction;
 
     static constexpr DWORD kPeriodMs = 50;
 

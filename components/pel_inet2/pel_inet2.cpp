@@ -64,6 +64,20 @@ bool ValidItem(int menu, int index) {
     return menu == 1 && index >= 0 && index < kMenuCount;
 }
 
+// PEL_INET2_MENU_ANSWERS=garbage makes the menu calls answer nonsense (a huge count, texts of 100000
+// characters, icon handles that are none); =nothing makes them answer nothing (count 0).
+int MenuAnswers() {
+    wchar_t value[16] = {};
+    DWORD n = GetEnvironmentVariableW(L"PEL_INET2_MENU_ANSWERS", value, 16);
+    if (n == 0 || n >= 16)
+        return 0;
+    if (std::wcscmp(value, L"garbage") == 0)
+        return 1;
+    if (std::wcscmp(value, L"nothing") == 0)
+        return 2;
+    return 0;
+}
+
 }  // namespace
 
 #define PINET_EXPORT extern "C" __declspec(dllexport)
@@ -120,12 +134,22 @@ PINET_EXPORT int PINET_API pinet_ProblemReportSend(HWND window) {
 }
 PINET_EXPORT int PINET_API pinet_GetMenuItemsCount(int menu) {
     Log(L"pinet_GetMenuItemsCount(" + Number(menu) + L")");
-    return menu == 1 ? kMenuCount : 0;
+    switch (MenuAnswers()) {
+        case 1:
+            return 0x7FFFFFFF;
+        case 2:
+            return 0;
+        default:
+            return menu == 1 ? kMenuCount : 0;
+    }
 }
 // The caller frees the text with pinet_FreeWideString.
 PINET_EXPORT wchar_t* PINET_API pinet_GetMenuItemsText(int menu, int index) {
     Log(L"pinet_GetMenuItemsText(" + Number(menu) + L"," + Number(index) + L")");
-    const wchar_t* text = ValidItem(menu, index) ? kMenu[index].text : L"";
+    const std::wstring garbage(MenuAnswers() == 1 ? 100000 : 0, L'\x263A');
+    const wchar_t* text = !garbage.empty()         ? garbage.c_str()
+                          : ValidItem(menu, index) ? kMenu[index].text
+                                                   : L"";
     size_t n = std::wcslen(text) + 1;
     auto* copy = static_cast<wchar_t*>(std::malloc(n * sizeof(wchar_t)));
     if (copy)
@@ -138,7 +162,9 @@ PINET_EXPORT int PINET_API pinet_GetMenuItemsID(int menu, int index) {
 }
 PINET_EXPORT HICON PINET_API pinet_GetMenuItemsImage(int menu, int index) {
     Log(L"pinet_GetMenuItemsImage(" + Number(menu) + L"," + Number(index) + L")");
-    return nullptr;
+    if (MenuAnswers() == 1)
+        return reinterpret_cast<HICON>(static_cast<INT_PTR>(0x1234 + index));
+    return ValidItem(menu, index) && index == 0 ? LoadIconW(nullptr, IDI_INFORMATION) : nullptr;
 }
 PINET_EXPORT int PINET_API pinet_ProcessMenuItem(HWND window, int id) {
     Log(L"pinet_ProcessMenuItem(" + Window(window) + L"," + Number(id) + L")");

@@ -4,7 +4,8 @@
 //
 // The stand-in appends one line per call to the file named by the environment variable PEL_INET2_LOG
 // (when set), for example "pinet_SetProductVersion(12.00.40)"; PEL_INET2_MENU_RESULT, when set, is the
-// number pinet_ProcessMenuItem answers (else 0).
+// number pinet_ProcessMenuItem answers (else 0); PEL_INET2_MENU_ANSWERS=garbage or =nothing makes the
+// internet-menu calls answer nonsense or nothing.
 #pragma once
 
 #include <windows.h>

@@ -179,12 +179,17 @@ TEST_CASE("tab order: Tab and Shift+Tab walk TabOrder through containers, skippi
     WinControl* current = &last;
     auto step = [&](WinControl* expected) {
         CAPTURE(expected->Name());
-        if (::GetFocus() != current->Handle()) {
-            ::SetForegroundWindow(form.Handle());
-            current->SetFocus();
-            PumpUntil([&] { return ::GetFocus() == current->Handle(); });
+        // A step whose focus went to no window at all lost the activation to another test: repeated.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (::GetFocus() != current->Handle()) {
+                ::SetForegroundWindow(form.Handle());
+                current->SetFocus();
+                PumpUntil([&] { return ::GetFocus() == current->Handle(); });
+            }
+            PostKey(current->Handle(), VK_TAB);
+            if (::GetFocus() != nullptr)
+                break;
         }
-        PostKey(current->Handle(), VK_TAB);
         CHECK(::GetFocus() == expected->Handle());
         current = expected;
     };

@@ -9,12 +9,14 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -113,6 +115,57 @@ int NaviIndexOf(std::wstring_view className) {
     return 0;
 }
 
+// Closes boxes a page or scene opens unasked (an engine's warning, an error box), so one box never
+// stops the gallery: a visible top-level window of ours that is neither the main window nor the form
+// being pictured, seen for two seconds, is asked to close; its caption goes to the log.
+BOOL CALLBACK CollectOwnWindow(HWND hwnd, LPARAM list) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+class BoxWatch {
+public:
+    BoxWatch() : thread_([this] { Run(); }) {}
+    ~BoxWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::atomic<HWND> mainWindow{nullptr};
+    std::atomic<HWND> pictured{nullptr};
+
+private:
+    void Run() {
+        std::map<HWND, DWORD> seen;
+        while (!stop_) {
+            Sleep(250);
+            std::vector<HWND> windows;
+            EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
+            const DWORD now = GetTickCount();
+            std::map<HWND, DWORD> still;
+            for (HWND hwnd : windows) {
+                if (hwnd == mainWindow.load() || hwnd == pictured.load())
+                    continue;
+                auto found = seen.find(hwnd);
+                const DWORD since = found == seen.end() ? now : found->second;
+                still[hwnd] = since;
+                if (now - since >= 2000 && (now - since) % 1000 < 250) {
+                    wchar_t caption[256] = {};
+                    GetWindowTextW(hwnd, caption, 255);
+                    DebugLog(std::wstring(L"gallery: closing a box nobody asked for: ") + caption);
+                    PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+                    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                }
+            }
+            seen = std::move(still);
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 void RunScene(std::wstring_view className, Form& form, ShellServices& shell, const std::wstring& work) {
     const GalleryScene* scene = FindGalleryScene(className);
     if (!scene || !scene->prepare)
@@ -170,6 +223,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     auto mainWindow = CreateForm<TForm_CX7>();
     mainWindow->Perform_EveryThingAfterOnCreate();
     mainWindow->Show();
+    BoxWatch boxes;
+    boxes.mainWindow = mainWindow->Handle();
     mainWindow->ShowMainmenu_Real();
     PumpFor(300);
 
@@ -184,6 +239,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             mainWindow->ShowMainmenu_Real();
             PumpFor(300);
             saved = SaveWindowPicture(mainWindow->Handle(), picture);
+            RunScene(name, *mainWindow, *mainWindow, work);  // further pictures of the window's states
+            mainWindow->ShowMainmenu_Real();
+            PumpFor(200);
         } else if (page && page->kind != PageKind::Dialog) {
             if (int navi = NaviIndexOf(name))
                 mainWindow->NaviClick(navi);
@@ -205,11 +263,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             if (dialog) {
                 dialog->Position = FormPosition::ScreenCenter;
                 dialog->Show();
+                boxes.pictured = dialog->Handle();
                 SetWindowPos(dialog->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
                 PumpFor(300);
                 RunScene(name, *dialog, *mainWindow, work);
                 PumpFor(200);
                 saved = SaveWindowPicture(dialog->Handle(), picture);
+                boxes.pictured = nullptr;
                 dialog->Hide();
                 dialog.reset();
             }
