@@ -141,8 +141,8 @@ TEST_CASE("backups navigation: a selected backup shows its details and is restor
     page->VirtualDrawTree_BackupsChange();
     CHECK(page->VeskUnicodeSTButton_Restore.Visible());
     CHECK(page->VeskLabelGDIP_Selected1.Caption() == GetModuleName(L"TW"));
-    CHECK(page->VeskLabelGDIP_Selected4.Caption().find(navi::FillPlaceholder(MESSAGE_BACKUPS_DAYS, L"%1", L"3")) !=
-          std::wstring::npos);
+    CHECK(page->VeskLabelGDIP_Selected4.Caption().find(
+              navi::FillPlaceholder(MESSAGE_BACKUPS_DAYS, L"%1", L"3")) != std::wstring::npos);
     CHECK(page->VeskLabelGDIP_Selected6.Caption().find(MESSAGE_MAIN_BACKUPS_SELECTED7 + L" 1") !=
           std::wstring::npos);
     s.shell.map.checked[L"CheckBox_Backups_DeleteAfterSuccessfullRestore"] = true;

@@ -43,10 +43,12 @@ void MakeBackups(const std::wstring& folder, const std::wstring& work) {
         int values;
     };
     const Made made[] = {
-        {L"TW", L"TW_CHANGED", 0.1, 3},    {L"SM", L"SM_CHANGED", 1.2, 2},   {L"ST", L"ST_CHANGED", 2.5, 1},
-        {L"RC", L"RC_DELETED", 4.0, 40},   {L"AS", L"AS_SECURE", 6.3, 12},   {L"IT", L"IT_AUTO", 9.0, 6},
-        {L"FA", L"FA_CHANGED", 12.0, 2},   {L"CM", L"CM_CHANGED", 15.5, 1},  {L"AUTO", L"AUTO", 21.0, 8},
-        {L"UNINSTALL", L"UNINSTALL_DELETED", 33.0, 5}, {L"TW", L"TW_RESET", 45.0, 20}, {L"RC", L"RC_DELETED", 60.0, 90},
+        {L"TW", L"TW_CHANGED", 0.1, 3},  {L"SM", L"SM_CHANGED", 1.2, 2},
+        {L"ST", L"ST_CHANGED", 2.5, 1},  {L"RC", L"RC_DELETED", 4.0, 40},
+        {L"AS", L"AS_SECURE", 6.3, 12},  {L"IT", L"IT_AUTO", 9.0, 6},
+        {L"FA", L"FA_CHANGED", 12.0, 2}, {L"CM", L"CM_CHANGED", 15.5, 1},
+        {L"AUTO", L"AUTO", 21.0, 8},     {L"UNINSTALL", L"UNINSTALL_DELETED", 33.0, 5},
+        {L"TW", L"TW_RESET", 45.0, 20},  {L"RC", L"RC_DELETED", 60.0, 90},
     };
     int count = 0;
     for (const Made& m : made) {
@@ -63,9 +65,12 @@ void MakeBackups(const std::wstring& folder, const std::wstring& work) {
             BackupAddFile(reg, saved, L"1");
         } else {
             const std::wstring module = m.module;
-            const std::wstring display = module == L"AUTO" ? L"Optimierung der Übersicht"
-                                         : module == L"RC" || module == L"UNINSTALL" ? std::to_wstring(m.values)
-                                                                                     : L"";
+            const std::wstring display =
+                module == L"AUTO" ? L"Optimierung der Übersicht"
+                : module == L"IT" ? L"Ethernet"
+                : module == L"RC" || module == L"UNINSTALL" || module == L"FA" || module == L"CM"
+                    ? std::to_wstring(m.values)
+                    : L"";
             BackupWriteInfo(reg, m.module, m.action, true, display);
         }
         IniWriteDateTime(reg.substr(0, reg.size() - 4) + L".ini", L"Backup", L"DateTime",
@@ -77,7 +82,8 @@ void MakeBackups(const std::wstring& folder, const std::wstring& work) {
 void MakeModuleStarts() {
     if (StatsGetTotalStartCount() > 0)
         return;
-    const std::pair<const wchar_t*, int> starts[] = {{L"DC", 14}, {L"RC", 9}, {L"SI", 6}, {L"TW", 4}, {L"PM", 2}};
+    const std::pair<const wchar_t*, int> starts[] = {
+        {L"DC", 14}, {L"RC", 9}, {L"SI", 6}, {L"TW", 4}, {L"PM", 2}};
     for (auto [key, count] : starts)
         for (int i = 0; i < count; ++i)
             StatsCountModuleStart(key);
@@ -144,11 +150,21 @@ GALLERY_SCENE(L"TForm_MainNavi_Stats", [](Form& form, ShellServices&, const std:
     MakeBackups(TBackups::DefaultFolder(), work);
     if (StatsReadCounter(L"Files_scanned") == 0) {
         const std::pair<const wchar_t*, std::int64_t> counters[] = {
-            {L"Registry_ValuesScanned", 184230}, {L"Registry_ValuesDeleted", 412}, {L"Registry_KeysScanned", 52011},
-            {L"Registry_KeysDeleted", 96},       {L"Folders_scanned", 8812},      {L"Folders_deleted", 143},
-            {L"Files_scanned", 120544},          {L"Files_deleted", 3310},        {L"Deleted_Bytes", 1843200000},
-            {L"Files_wiped", 12},                {L"Wiped_Bytes", 52428800},      {L"Files_undeleted", 3},
-            {L"DBEntries_scanned", 22140},       {L"DBEntries_deleted", 1877},    {L"CX_Starts", 41},
+            {L"Registry_ValuesScanned", 184230},
+            {L"Registry_ValuesDeleted", 412},
+            {L"Registry_KeysScanned", 52011},
+            {L"Registry_KeysDeleted", 96},
+            {L"Folders_scanned", 8812},
+            {L"Folders_deleted", 143},
+            {L"Files_scanned", 120544},
+            {L"Files_deleted", 3310},
+            {L"Deleted_Bytes", 1843200000},
+            {L"Files_wiped", 12},
+            {L"Wiped_Bytes", 52428800},
+            {L"Files_undeleted", 3},
+            {L"DBEntries_scanned", 22140},
+            {L"DBEntries_deleted", 1877},
+            {L"CX_Starts", 41},
             {L"Contextmenu_Used", 7},
         };
         for (auto [name, amount] : counters)
