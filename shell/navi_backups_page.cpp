@@ -41,6 +41,8 @@ TForm_MainNavi_Backups::TForm_MainNavi_Backups(ShellServices* shell, std::wstrin
       Backups(Rows, std::move(backupFolder)) {
     Build();
     OnCreate = [this](Form&) {
+        if (TranslationExportRun())
+            return;
         ApplySkin();
         Read_Backups_and_RefreshScreen();
         VeskThreadTimer_AutoDeleteOldBackups.Enabled = true;

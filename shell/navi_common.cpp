@@ -1,6 +1,10 @@
 // shell/navi_common.cpp — shared drawing and skin colours of the navigation pages.
 #include "shell/navi_common.h"
 
+#include <shellapi.h>
+
+#include <cwctype>
+
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
@@ -62,6 +66,21 @@ std::wstring FillPlaceholder(std::wstring text, std::wstring_view marker, std::w
     if (const std::size_t at = text.find(marker); at != std::wstring::npos)
         text.replace(at, marker.size(), with);
     return text;
+}
+
+bool TranslationExportRun() {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool save = false;
+    if (args && count > 1) {
+        std::wstring first = args[1];
+        for (wchar_t& c : first)
+            c = static_cast<wchar_t>(std::towupper(c));
+        save = first == L"-SAVE";
+    }
+    if (args)
+        LocalFree(args);
+    return save;
 }
 
 COLORREF SkinColour(std::wstring_view section, std::wstring_view key) {

@@ -27,6 +27,9 @@ void DrawOntoPicture(Bitmap32& picture, const std::function<void(HDC)>& draw);
                                            std::wstring_view marker,
                                            std::wstring_view with);
 
+// The program runs the translation export (-SAVE): pages keep their design texts.
+[[nodiscard]] bool TranslationExportRun();
+
 // A colour of the skin as COLORREF (alpha dropped).
 [[nodiscard]] COLORREF SkinColour(std::wstring_view section, std::wstring_view key);
 // The label colours of [StartScreens] (FontColor_Normal, _Shadow, _UseShadow) for every label the

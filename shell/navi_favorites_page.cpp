@@ -92,6 +92,8 @@ TForm_MainNavi_Favorites::TForm_MainNavi_Favorites(ShellServices* shell)
     : ModulePage(shell, L"Form_MainNavi_Favorites") {
     Build();
     OnCreate = [this](Form&) {
+        if (TranslationExportRun())
+            return;
         Image_ButtonTemplate_Hover.SetPicture(gSkin.Picture(L"fav_hover.png"));
         Image_ButtonTemplate_Normal.SetPicture(gSkin.Picture(L"fav_normal.png"));
         const Bitmap32 indicator = gSkin.Picture(L"fav_indicator.png");

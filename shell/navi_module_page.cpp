@@ -119,6 +119,8 @@ TForm_MainNavi_Module::TForm_MainNavi_Module(ShellServices* shell)
     : ModulePage(shell, L"Form_MainNavi_Module"), OptionsKey(std::wstring(kProductKey) + L"\\Options") {
     Build();
     OnCreate = [this](Form&) {
+        if (TranslationExportRun())
+            return;
         for (std::size_t i = 0; i < GroupHeaders_Alle.size(); ++i) {
             GroupHeaders_Alle[i]->SetCaption(*AllModuleGroups()[i].header);
             Kategorien[i]->SetCaption(*AllModuleGroups()[i].header);
@@ -138,6 +140,8 @@ TForm_MainNavi_Module::TForm_MainNavi_Module(ShellServices* shell)
     OnShow = [this, shown](Form& form) {
         if (shown)
             shown(form);
+        if (TranslationExportRun())
+            return;
         TVeskLabelGDIP* labels[] = {&VeskLabelGDIP_Ansicht1, &VeskLabelGDIP_Ansicht2,
                                     &VeskLabelGDIP_Ansicht3};
         VeskLabelGDIP_Ansicht1Click(*labels[ActiveView() - 1]);

@@ -98,6 +98,8 @@ constexpr int kGroupGap = 40;
 TForm_MainNavi_Stats::TForm_MainNavi_Stats(ShellServices* shell) : ModulePage(shell, L"Form_MainNavi_Stats") {
     Build();
     OnCreate = [this](Form&) {
+        if (TranslationExportRun())
+            return;
         const Bitmap32 background = gSkin.Picture(L"bgmain.bmp");
         Image1.SetPicture(background);
         if (auto arrow = LoadImageFile(gProgramFolder + L"\\skins\\arrow_list.png"))
