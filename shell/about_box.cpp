@@ -43,6 +43,9 @@ TForm_About::TForm_About(bool showVersion) : Form(nullptr, L"Form_About") {
     Label_Version.Alignment = TextAlignment::Right;
     Label_Version.SetBounds(208, 212, 200, 16);
     Label_Version.SetCaption(L"Version:");
+    for (Component* text :
+         std::initializer_list<Component*>{&Label_Version, &HTMLabel1, &HTMLabel2, &Button_Ok})
+        text->Tag = 1;
     Label_Version.SetVisible(showVersion);
     Image1.SetBounds(12, 236, 32, 32);
     Image1.SetPicture(StripeIcon(88, 32));

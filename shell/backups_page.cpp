@@ -42,6 +42,7 @@ void TForm_Backups::Build() {
         button.SetBounds(left, 4, width, 52);
         button.SetCaption(caption);
         button.Layout = GlowLayout::ImageTop;
+        button.Tag = 1;
         left += width + 4;
     };
     place(AdvToolBarButton_Restore, L"Wiederherstellen", 110);
@@ -54,6 +55,9 @@ void TForm_Backups::Build() {
     AdvGlowButton_Mainmenu.SetBounds(800 - 154, 4, 150, 52);
     AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
     AdvGlowButton_Options.SetVisible(false);
+    AdvGlowButton_Options.Tag = 0;  // captions from the message table
+    AdvGlowButton_Mainmenu.Tag = 0;
+    AdvPopupMenu_BackupsDropDown.Tag = 1;
     AdvToolBarButton_Restore.SetEnabled(false);
     AdvGlowButton_Delete.SetEnabled(false);
 
@@ -87,6 +91,7 @@ void TForm_Backups::Build() {
     Label_Status_Selected.SetBounds(682, 38, 100, 16);
 
     VirtualDrawTree_Backups.SetAlign(Align::Client);
+    VirtualDrawTree_Backups.Tag = 1;
     VirtualDrawTree_Backups.SelectionMode = TreeSelectionMode::Multi;
     VirtualDrawTree_Backups.AddColumn(L"Modul", 172);
     VirtualDrawTree_Backups.AddColumn(L"Beschreibung", 260);

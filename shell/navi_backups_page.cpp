@@ -128,6 +128,14 @@ void TForm_MainNavi_Backups::Build() {
     VeskUnicodeSTButton_BackupModule.SetBounds(12, y + 6, 240, 22);
     VeskUnicodeSTButton_BackupModule.SetCaption(L"Backup-Verwaltung aufrufen");
 
+    // Design texts the language files translate.
+    for (Component* text : std::initializer_list<Component*>{
+             &VeskLabelGDIP_Header1, &VeskLabelGDIP_Header2, &VeskUnicodeSTButton_Restore,
+             &VeskUnicodeSTButton_Delete, &VeskUnicodeSTButton_DeleteOldBackups_7days,
+             &VeskUnicodeSTButton_DeleteOldBackups_14days, &VeskUnicodeSTButton_DeleteOldBackups_30days,
+             &VeskUnicodeSTButton_BackupModule})
+        text->Tag = 1;
+
     // Right: the ten newest backups.
     VirtualDrawTree_Backups.SetBounds(312, 70, 500, 410);
     VirtualDrawTree_Backups.ShowHeader = false;

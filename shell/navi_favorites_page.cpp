@@ -145,6 +145,10 @@ void TForm_MainNavi_Favorites::Build() {
         hidden->SetVisible(false);
     VeskLabelGDIP_Desc_StartCount.SetCaption(L"Anzahl Starts:");
     VeskLabelGDIP_Desc_Percent.SetCaption(L"Häufigkeit:");
+    for (Component* text : std::initializer_list<Component*>{
+             &VeskLabelGDIP_BigHeader, &HTMLabel_FavHeader, &VeskUnicodeSTButton_ChangeProfile,
+             &VeskLabelGDIP_Desc_StartCount, &VeskLabelGDIP_Desc_Percent})
+        text->Tag = 1;
 
     for (std::size_t i = 0; i < 4; ++i) {
         const std::wstring n = std::to_wstring(i + 1);
@@ -182,6 +186,7 @@ void TForm_MainNavi_Favorites::Build() {
                              std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_Remove" + n));
         remove.SetBounds(left + 8, kTileTop + kTileSize + 54, 180, 20);
         remove.SetCaption(L"Als Favorit entfernen");
+        remove.Tag = i == 0 ? 1 : 0;  // the others copy the first one's text
         remove.SetVisible(false);
         remove.OnClick = [this](Control& c) { VeskUnicodeSTButton_Remove2Click(c); };
     }

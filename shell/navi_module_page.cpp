@@ -92,7 +92,7 @@ constexpr int kClientHeight = 491;
 constexpr int kPageTop = 56;
 constexpr int kInfoPanelTop = 422;
 constexpr int kInfoPanelHeight = 65;
-constexpr int kTileLeft = 420;
+constexpr int kTileLeft = 340;
 constexpr int kTileStep = 62;
 
 std::wstring Upper(std::wstring text) {
@@ -155,15 +155,17 @@ void TForm_MainNavi_Module::Build() {
 
     VeskLabelGDIP_AnsichtDESC.SetBounds(28, 20, 60, 18);
     VeskLabelGDIP_AnsichtDESC.SetCaption(L"Ansicht:");
+    VeskLabelGDIP_AnsichtDESC.Tag = 1;
     int x = 96;
     for (auto [label, caption] : {std::pair{&VeskLabelGDIP_Ansicht1, L"Alle Module"},
                                   std::pair{&VeskLabelGDIP_Ansicht2, L"Kategorien"},
                                   std::pair{&VeskLabelGDIP_Ansicht3, L"Funktionen"}}) {
         label->SetBounds(x, 20, 100, 18);
         label->SetCaption(caption);
+        label->Tag = 1;
         label->SetCursor(IDC_HAND);
         label->OnClick = [this](Control& sender) { VeskLabelGDIP_Ansicht1Click(sender); };
-        x += 110;
+        x += 124;
     }
     Image_CurrentAnsicht.SetVisible(false);
     VeskLabelGDIP_BigHeader.SetAutoWidth(false);
@@ -227,12 +229,14 @@ void TForm_MainNavi_Module::Build() {
         groupHeader(GroupHeaders_Funktionen,
                     L"VeskLabelGDIP_GroupHeader" + std::to_wstring(g + 1) + L"_Funktionen", TabSheet3, g)
             ->SetCaption(functions.header);
+        GroupHeaders_Funktionen.back()->Tag = 1;
         for (std::size_t row = 0; row < functions.buttons.size(); ++row) {
             TVeskUnicodeSTButton* button =
                 moduleButton(FunctionButtons,
                              L"VeskUnicodeSTButton_Funktion" + std::to_wstring(FunctionButtons.size() + 1),
                              TabSheet3, g, static_cast<int>(row));
             button->SetCaption(functions.buttons[row].caption);
+            button->Tag = 1;
             button->HelpKeyword = functions.buttons[row].key;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "core/environment.h"
 #include "core/statistics.h"
+#include "interface_kit/form_translation.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/size_texts.h"
@@ -142,6 +143,7 @@ void TForm_MainNavi_Stats::Build() {
     Image1.SetAlign(Align::Client);
     VeskLabelGDIP_BigHeader.SetBounds(40, 20, 400, 30);
     VeskLabelGDIP_BigHeader.SetCaption(L"Statistik");
+    VeskLabelGDIP_BigHeader.Tag = 1;
     Font big = VeskLabelGDIP_BigHeader.GetFont();
     big.height = -22;
     VeskLabelGDIP_BigHeader.SetFont(big);
@@ -164,6 +166,7 @@ void TForm_MainNavi_Stats::Build() {
         header.SetBounds(left + 30, top + 3, 300, 20);
         header.SetFont(headerFont);
         header.SetCaption(group.header);
+        header.Tag = 1;
         top += 28;
         for (const StatsRow& line : group.rows) {
             const std::wstring n = std::to_wstring(row + 1);
@@ -173,6 +176,7 @@ void TForm_MainNavi_Stats::Build() {
                 *(Captions[row] = std::make_unique<TVeskLabelGDIP>(this, L"VeskLabelGDIP_Stats" + n));
             caption.SetBounds(left + 22, top, 200, 16);
             caption.SetCaption(line.caption);
+            caption.Tag = 1;
             auto& value =
                 *(Values[row] = std::make_unique<TVeskLabelGDIP>(this, L"VeskLabelGDIP_StatsValue" + n));
             value.SetBounds(left + 230, top, 140, 16);
@@ -204,6 +208,8 @@ void TForm_MainNavi_Stats::READ_Stats() {
                     text = std::to_wstring(ListInstalledSkins(gProgramFolder).size());
                     break;
                 case Figure::Languages:
+                    if (ListedLanguages().empty())
+                        ScanLanguageFiles(TranslationFolder());
                     text = std::to_wstring(ListedLanguages().size());
                     break;
             }

@@ -148,7 +148,7 @@ GALLERY_SCENE(L"TForm_MainNavi_Stats", [](Form& form, ShellServices&, const std:
     if (!page)
         return;
     MakeBackups(TBackups::DefaultFolder(), work);
-    if (StatsReadCounter(L"Files_scanned") == 0) {
+    if (StatsReadCounter(L"Registry_ValuesScanned") == 0) {
         const std::pair<const wchar_t*, std::int64_t> counters[] = {
             {L"Registry_ValuesScanned", 184230},
             {L"Registry_ValuesDeleted", 412},
