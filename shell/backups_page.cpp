@@ -57,7 +57,6 @@ void TForm_Backups::Build() {
     AdvGlowButton_Options.SetVisible(false);
     AdvGlowButton_Options.Tag = 0;  // captions from the message table
     AdvGlowButton_Mainmenu.Tag = 0;
-    AdvPopupMenu_BackupsDropDown.Tag = 1;
     AdvToolBarButton_Restore.SetEnabled(false);
     AdvGlowButton_Delete.SetEnabled(false);
 
@@ -67,6 +66,7 @@ void TForm_Backups::Build() {
         item.caption = caption;
         item.checked = checked;
         item.radioGroup = 0;
+        item.tag = 1;
         return item;
     };
     AdvPopupMenu_BackupsDropDown.Items = {radio(L"Menu_DeleteOld_7days", L"Älter als 7 Tage", false),
