@@ -1,7 +1,9 @@
 #include "shell/backups_page.h"
 
 #include "interface_kit/messages.h"
+#include "interface_kit/stripe_skinner.h"
 #include "shell/live_settings.h"
+#include "shell/navi_common.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -16,6 +18,8 @@ TForm_Backups::TForm_Backups(ShellServices* shell, std::wstring backupFolder)
     : ModulePage(shell, L"Form_Backups"), Backups(Rows, std::move(backupFolder)) {
     Build();
     OnCreate = [this](Form&) {
+        if (navi::TranslationExportRun())
+            return;
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
         AdvToolBarButton_RefreshClick();
@@ -30,22 +34,29 @@ void TForm_Backups::Build() {
     SetClientSize(826, 491);
     PageHelpKeyword = L"backups";
     AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(44);
+    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
     int left = 4;
     auto place = [&](GlowButton& button, std::wstring_view caption, int width) {
         button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 36);
+        button.SetBounds(left, 4, width, 52);
         button.SetCaption(caption);
+        button.Layout = GlowLayout::ImageTop;
+        button.Tag = 1;
         left += width + 4;
     };
-    place(AdvToolBarButton_Restore, L"Wiederherstellen", 130);
-    place(AdvToolBarButton_Refresh, L"Aktualisieren", 110);
-    place(AdvGlowButton_Delete, L"Löschen", 90);
-    place(AdvGlowButton_DeleteOld, L"Alte Backups löschen", 170);
-    place(AdvGlowButton_Options, L"Optionen", 90);
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 170);
+    place(AdvToolBarButton_Restore, L"Wiederherstellen", 110);
+    place(AdvToolBarButton_Refresh, L"Aktualisieren", 96);
+    place(AdvGlowButton_Delete, L"Löschen", 84);
+    place(AdvGlowButton_DeleteOld, L"Alte Backups löschen", 150);
+    place(AdvGlowButton_Options, L"Optionen", 84);
+    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 150);
+    // The way back sits at the right end, as on every module page.
+    AdvGlowButton_Mainmenu.SetBounds(800 - 154, 4, 150, 52);
+    AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
     AdvGlowButton_Options.SetVisible(false);
+    AdvGlowButton_Options.Tag = 0;  // captions from the message table
+    AdvGlowButton_Mainmenu.Tag = 0;
     AdvToolBarButton_Restore.SetEnabled(false);
     AdvGlowButton_Delete.SetEnabled(false);
 
@@ -55,6 +66,7 @@ void TForm_Backups::Build() {
         item.caption = caption;
         item.checked = checked;
         item.radioGroup = 0;
+        item.tag = 1;
         return item;
     };
     AdvPopupMenu_BackupsDropDown.Items = {radio(L"Menu_DeleteOld_7days", L"Älter als 7 Tage", false),
@@ -66,13 +78,20 @@ void TForm_Backups::Build() {
     AdvSmoothPanel_InfoBar.SetHeight(70);
     InfoBar = &AdvSmoothPanel_InfoBar;
     HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(60, 6, 560, 60);
+    HTMLabel_Status.SetBounds(64, 6, 560, 60);
+    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_InfoBar.SetBounds(8, 11, 48, 48);
+    Image_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_Status_Total.SetBounds(660, 12, 16, 16);
+    Image_Status_Selected.SetParent(&AdvSmoothPanel_InfoBar);
+    Image_Status_Selected.SetBounds(660, 38, 16, 16);
     Label_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
-    Label_Status_Total.SetBounds(660, 12, 100, 16);
+    Label_Status_Total.SetBounds(682, 12, 100, 16);
     Label_Status_Selected.SetParent(&AdvSmoothPanel_InfoBar);
-    Label_Status_Selected.SetBounds(660, 38, 100, 16);
+    Label_Status_Selected.SetBounds(682, 38, 100, 16);
 
     VirtualDrawTree_Backups.SetAlign(Align::Client);
+    VirtualDrawTree_Backups.Tag = 1;
     VirtualDrawTree_Backups.SelectionMode = TreeSelectionMode::Multi;
     VirtualDrawTree_Backups.AddColumn(L"Modul", 172);
     VirtualDrawTree_Backups.AddColumn(L"Beschreibung", 260);
@@ -102,6 +121,32 @@ void TForm_Backups::Build() {
     AdvGlowButton_Delete.OnClick = [this](Control&) { AdvGlowButton_DeleteClick(); };
     AdvGlowButton_DeleteOld.OnClick = [this](Control&) { AdvGlowButton_DeleteOldClick(); };
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
+}
+
+void TForm_Backups::ApplyStripeIcons(const TStripeSkinner& stripe) {
+    // Restore, options, main menu, refresh, (spare), delete and delete old: a backup and an old
+    // backup with the delete mark.
+    ImageList_Toolbar.Clear();
+    for (int cell : {75, 23, 0, 10, 13})
+        stripe.AddOneToImageList(ImageList_Toolbar, cell, false, 1.0f);
+    stripe.CombineToImageList(ImageList_Toolbar, 28, 14, false, 1.0f, 0, 0);
+    stripe.CombineToImageList(ImageList_Toolbar, 51, 14, false, 1.0f, 0, 0);
+    const std::pair<GlowButton*, int> images[] = {
+        {&AdvToolBarButton_Restore, 0}, {&AdvGlowButton_Options, 1}, {&AdvGlowButton_Mainmenu, 2},
+        {&AdvToolBarButton_Refresh, 3}, {&AdvGlowButton_Delete, 5},  {&AdvGlowButton_DeleteOld, 6},
+    };
+    for (auto [button, index] : images) {
+        button->Images = &ImageList_Toolbar;
+        button->ImageIndex = index;
+        button->Invalidate();
+    }
+    Bitmap32 picture;
+    if (stripe.CopyToPicture(16, picture, 59, false, 1.0f))
+        Image_Status_Total.SetPicture(picture);
+    if (stripe.CopyToPicture(16, picture, 20, false, 1.0f))
+        Image_Status_Selected.SetPicture(picture);
+    if (stripe.CopyToPicture(48, picture, 3, false, 1.0f))
+        Image_InfoBar.SetPicture(picture);
 }
 
 int TForm_Backups::DeleteOldDays() const {

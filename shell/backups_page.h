@@ -5,6 +5,7 @@
 
 #include "platform/forms/label.h"
 #include "platform/forms/popup_menu.h"
+#include "platform/graphics/image_list.h"
 #include "platform/rich_controls/glow_button.h"
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
@@ -40,8 +41,16 @@ public:
     Label Label_Status_Total{this, L"Label_Status_Total"};
     Label Label_Status_Selected{this, L"Label_Status_Selected"};
 
+    Image Image_Status_Total{this, L"Image_Status_Total"};
+    Image Image_Status_Selected{this, L"Image_Status_Selected"};
+    Image Image_InfoBar{this, L"Image_InfoBar"};
+    ImageList ImageList_Toolbar{32, 32};
+
     BackupTree Rows;
     TBackups Backups;
+
+protected:
+    void ApplyStripeIcons(const TStripeSkinner& stripe) override;
 
 private:
     void Build();

@@ -15,6 +15,11 @@
 #include "performance/startup_tuner_page.h"
 #include "performance/uninstall_page.h"
 #include "shell/backups_page.h"
+#include "shell/client_library.h"
+#include "shell/navi_backups_page.h"
+#include "shell/navi_favorites_page.h"
+#include "shell/navi_module_page.h"
+#include "shell/navi_stats_page.h"
 #include "shell/options_dialog.h"
 
 namespace {
@@ -23,6 +28,12 @@ struct PageTableEntry {
     std::wstring_view className;
     PageFactory (*factory)();
 };
+
+std::unique_ptr<Form> MakeModulePage(ShellServices* shell) {
+    auto page = MakePage<TForm_MainNavi_Module>(shell);
+    page->ReportFeature = [](const std::wstring& feature) { pinet_AnalyticsManagerAddFeature(feature); };
+    return page;
+}
 
 std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
     return CreateForm<TForm_Options>(shell);
@@ -34,6 +45,10 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},
     {L"TForm_IC", &PageFactoryOf<TForm_IC>},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
+    {L"TForm_MainNavi_Module", [] { return PageFactory(MakeModulePage); }},
+    {L"TForm_MainNavi_Favorites", &PageFactoryOf<TForm_MainNavi_Favorites>},
+    {L"TForm_MainNavi_Backups", &PageFactoryOf<TForm_MainNavi_Backups>},
+    {L"TForm_MainNavi_Stats", &PageFactoryOf<TForm_MainNavi_Stats>},
     {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
     {L"TForm_FM", &PageFactoryOf<TForm_FM>},

@@ -27,6 +27,7 @@
 #include "core/strings_win.h"
 #include "interface_kit/form_translation.h"
 #include "interface_kit/messages.h"
+#include "interface_kit/skin.h"
 #include "interface_kit/skin_catalogue.h"
 #include "interface_kit/skin_selector.h"
 #include "interface_kit/translation.h"
@@ -246,6 +247,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     gLanguageLCID = language == L"de-de" ? 7 : 9;
     LoadLanguage(TranslationFolder(), gLanguageName);
     LoadSkinChoice(gSkinFolder);
+    LoadSkin();  // as the program does at start-up: the pages read skin.ini through it
     CreateDirectoryW(out.c_str(), nullptr);
     const std::wstring work = out + L"\\work";
     CreateDirectoryW(work.c_str(), nullptr);
