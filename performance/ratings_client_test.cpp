@@ -176,6 +176,7 @@ TEST_CASE("downloads that fail: refused, too slow, too large, aborted") {
     }
     {
         HttpSettings settings = r.Server(L"big");
+        settings.maxBytes = 1u << 20;  // the server announces and sends 4 MiB
         const DownloadResult big =
             HttpDownloadToFile(settings, settings.serverBase + L"/export/startup.dat", target, {});
         CHECK_FALSE(big.ok);

@@ -4,7 +4,7 @@
 Listens on 127.0.0.1 (a free port, written to PORTFILE). The first path component picks the
 behaviour, the rest is the program's own path (/export/startup.dat, /startup/?encoded=...):
 ok (the rating files), empty, aNNN (a rating answer NNN followed by the encoded text), html,
-missing (404), redirect (302 to /ok/...), slow (answers after 12 s), big (100 MB)."""
+missing (404), redirect (302 to /ok/...), slow (answers after 12 s), big (4 MiB)."""
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -47,7 +47,7 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(12)
             self.reply(200, b"200\r\n")
         elif mode == "big":
-            size = 100 * 1024 * 1024
+            size = 4 * 1024 * 1024
             self.send_response(200)
             self.send_header("Content-Length", str(size))
             self.end_headers()

@@ -252,8 +252,7 @@ int RunProgram() {
 
     SetStatus(L"Load skin");
     if (!gAppClosing) {
-        LoadSkinChoice(gSkinFolder);
-        LoadSkin();  // falls back to the default skin for what the chosen one lacks
+        LoadSkinChoice(gSkinFolder);  // loads the skin, the default skin standing in for what it lacks
     }
 
     if (!PassStartPassword())

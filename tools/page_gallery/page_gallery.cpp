@@ -246,8 +246,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     gLanguageName = language;
     gLanguageLCID = language == L"de-de" ? 7 : 9;
     LoadLanguage(TranslationFolder(), gLanguageName);
-    LoadSkinChoice(gSkinFolder);
-    LoadSkin();  // as the program does at start-up: the pages read skin.ini through it
+    LoadSkinChoice(gSkinFolder);  // loads the skin, as the program does at start-up
     CreateDirectoryW(out.c_str(), nullptr);
     const std::wstring work = out + L"\\work";
     CreateDirectoryW(work.c_str(), nullptr);
