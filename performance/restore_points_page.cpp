@@ -16,6 +16,7 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -149,23 +150,13 @@ void TForm_RestorePoints::Build() {
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
-    place(AdvGlowButton_New, L"Neuen Punkt anlegen", 130, 5);
-    place(AdvGlowButton_Delete, L"Löschen", 90, 4);
-    place(AdvGlowButton_Restore, L"Wiederherstellen", 110, 6);
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
+    toolBar.Add(AdvGlowButton_New, L"Neuen Punkt anlegen", 130, 5);
+    toolBar.Add(AdvGlowButton_Delete, L"Löschen", 90, 4);
+    toolBar.Add(AdvGlowButton_Restore, L"Wiederherstellen", 110, 6);
     AdvGlowButton_Delete.SetEnabled(false);
     AdvGlowButton_Restore.SetEnabled(false);
 

@@ -18,6 +18,7 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "shell/live_settings.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -195,27 +196,17 @@ void TForm_SM::Build() {
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 3);
-    place(AdvToolBarButton_StartService, L"Starten", 70, 4);
-    place(AdvToolBarButton_StopService, L"Anhalten", 70, 5);
-    place(AdvToolBarButton_ChangeStartType_CX8, L"Starttyp", 70, 6);
-    place(AdvToolBarButton_Details, L"Details", 70, 8);
-    place(AdvToolBarButton_SM_Online_CX8, L"Bewerten", 70, 7);
-    place(AdvGlowButton_SM_DownloadDB_CX8, L"Abrufen", 70, 9);
-    place(AdvGlowButton_Options, L"Optionen", 70, 1);
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 3);
+    toolBar.Add(AdvToolBarButton_StartService, L"Starten", 70, 4);
+    toolBar.Add(AdvToolBarButton_StopService, L"Anhalten", 70, 5);
+    toolBar.Add(AdvToolBarButton_ChangeStartType_CX8, L"Starttyp", 70, 6);
+    toolBar.Add(AdvToolBarButton_Details, L"Details", 70, 8);
+    toolBar.Add(AdvToolBarButton_SM_Online_CX8, L"Bewerten", 70, 7);
+    toolBar.Add(AdvGlowButton_SM_DownloadDB_CX8, L"Abrufen", 70, 9);
+    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
     AdvGlowButton_Options.Tag = 0;
     AdvGlowButton_Options.SetVisible(false);
     for (Control* button :
@@ -243,28 +234,11 @@ void TForm_SM::Build() {
     HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
     HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
     HTMLabel_Status.SetAnchors({true, true, true, true});
-    Label* descriptions[] = {&Label_DESC1, &Label_DESC2, &Label_DESC3, &Label_DESC4};
-    const wchar_t* texts[] = {L"Dienste gesamt:", L"Dienste gestartet:", L"Bewertete:", L"Unnütze aktiv:"};
-    Label* counters[] = {&Label_SM_Total, &Label_SM_Running, &Label_SM_Voted, &Label_SM_Unneeded};
-    Image* icons[] = {&Image_SM_Status_Total, &Image_SM_Status_Running, &Image_SM_Status_Voted,
-                      &Image_SM_Status_Unneeded};
-    for (int i = 0; i < 4; ++i) {
-        const int y = 6 + i * 19;
-        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        icons[i]->SetBounds(800 - 192, y, 16, 16);
-        icons[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        descriptions[i]->AutoSize = false;
-        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
-        descriptions[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetCaption(texts[i]);
-        descriptions[i]->Tag = 1;
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
-        counters[i]->SetAnchors({false, true, true, false});
-        counters[i]->Alignment = TextAlignment::Right;
-    }
+    PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
+                      {{Image_SM_Status_Total, Label_DESC1, Label_SM_Total, L"Dienste gesamt:"},
+                       {Image_SM_Status_Running, Label_DESC2, Label_SM_Running, L"Dienste gestartet:"},
+                       {Image_SM_Status_Voted, Label_DESC3, Label_SM_Voted, L"Bewertete:"},
+                       {Image_SM_Status_Unneeded, Label_DESC4, Label_SM_Unneeded, L"Unnütze aktiv:"}});
     Button_AbortDownload.SetParent(&AdvSmoothPanel_InfoBar);
     Button_AbortDownload.SetBounds(800 - 300, 30, 96, 26);
     Button_AbortDownload.SetAnchors({false, true, true, false});

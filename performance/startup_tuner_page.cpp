@@ -30,6 +30,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -292,25 +293,15 @@ void TForm_ST::Build() {
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;  // its caption comes from the message table
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 84, 3);
-    place(AdvToolBarButton_ST_New, L"Hinzufügen", 84, 6);
-    place(AdvToolBarButton_ST_Edit, L"Bearbeiten", 84, 8);
-    place(AdvToolBarButton_ST_Delete, L"Löschen", 84, 7);
-    place(AdvToolBarButton_ST_Online, L"Online bewerten", 84, 4);
-    place(AdvGlowButton_ST_DownloadDB, L"Bewertungen abrufen", 84, 5);
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 84, 3);
+    toolBar.Add(AdvToolBarButton_ST_New, L"Hinzufügen", 84, 6);
+    toolBar.Add(AdvToolBarButton_ST_Edit, L"Bearbeiten", 84, 8);
+    toolBar.Add(AdvToolBarButton_ST_Delete, L"Löschen", 84, 7);
+    toolBar.Add(AdvToolBarButton_ST_Online, L"Online bewerten", 84, 4);
+    toolBar.Add(AdvGlowButton_ST_DownloadDB, L"Bewertungen abrufen", 84, 5);
     AdvToolBarButton_ST_Delete.SetEnabled(false);
     AdvToolBarButton_ST_Edit.SetEnabled(false);
     AdvToolBarButton_ST_Online.SetEnabled(false);
@@ -336,29 +327,12 @@ void TForm_ST::Build() {
     HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
     HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
     HTMLabel_Status.SetAnchors({true, true, true, true});
-    Label* descriptions[] = {&Label_ST_TotalDESC, &Label_ST_RunningDESC, &Label_ST_VotedDESC,
-                             &Label_ST_UnneededDESC};
-    const wchar_t* texts[] = {L"Einträge gesamt:", L"Aktiv:", L"Bewertete:", L"Unnütze aktiv:"};
-    Label* counters[] = {&Label_ST_Total, &Label_ST_Running, &Label_ST_Voted, &Label_ST_Unneeded};
-    Image* icons[] = {&Image_ST_Status_Total, &Image_ST_Status_Running, &Image_ST_Status_Voted,
-                      &Image_ST_Status_Unneeded};
-    for (int i = 0; i < 4; ++i) {
-        const int y = 6 + i * 19;
-        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        icons[i]->SetBounds(800 - 192, y, 16, 16);
-        icons[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        descriptions[i]->AutoSize = false;
-        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
-        descriptions[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetCaption(texts[i]);
-        descriptions[i]->Tag = 1;
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
-        counters[i]->SetAnchors({false, true, true, false});
-        counters[i]->Alignment = TextAlignment::Right;
-    }
+    PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar, 800,
+        {{Image_ST_Status_Total, Label_ST_TotalDESC, Label_ST_Total, L"Einträge gesamt:"},
+         {Image_ST_Status_Running, Label_ST_RunningDESC, Label_ST_Running, L"Aktiv:"},
+         {Image_ST_Status_Voted, Label_ST_VotedDESC, Label_ST_Voted, L"Bewertete:"},
+         {Image_ST_Status_Unneeded, Label_ST_UnneededDESC, Label_ST_Unneeded, L"Unnütze aktiv:"}});
     Button_AbortDownload.SetParent(&AdvSmoothPanel_InfoBar);
     Button_AbortDownload.SetBounds(800 - 300, 30, 96, 26);
     Button_AbortDownload.SetAnchors({false, true, true, false});

@@ -20,6 +20,7 @@
 #include "performance/ratings_page.h"
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -138,23 +139,13 @@ void TForm_Uninstall::Build() {
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
-    place(AdvToolBarButton_Uninstall, L"Anwendung deinstallieren", 150, 4);
-    place(AdvToolBarButton_DeleteEntry, L"Eintrag löschen", 110, 3);
-    place(AdvGlowButton_Options, L"Optionen", 80, 1);
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
+    toolBar.Add(AdvToolBarButton_Uninstall, L"Anwendung deinstallieren", 150, 4);
+    toolBar.Add(AdvToolBarButton_DeleteEntry, L"Eintrag löschen", 110, 3);
+    toolBar.Add(AdvGlowButton_Options, L"Optionen", 80, 1);
     AdvGlowButton_Options.Tag = 0;
     AdvGlowButton_Options.SetVisible(false);
     AdvToolBarButton_Uninstall.SetEnabled(false);

@@ -1,0 +1,37 @@
+// shell/page_layout.cpp — the shared layout of the module pages' bars.
+#include "shell/page_layout.h"
+
+#include "platform/forms/label.h"
+#include "platform/rich_controls/glow_button.h"
+
+void ToolBarRow::Add(GlowButton& button, std::wstring_view caption, int width, int image) {
+    button.SetParent(&bar_);
+    button.SetBounds(left_, 4, width, 52);
+    button.SetCaption(caption);
+    button.Layout = GlowLayout::ImageTop;
+    button.Images = &images_;
+    button.ImageIndex = image;
+    button.Tag = 1;
+    left_ += width + 4;
+}
+
+void PlaceInfoCounters(WinControl& infoBar, int barWidth, std::initializer_list<InfoCounterRow> rows) {
+    int y = 6;
+    for (const InfoCounterRow& row : rows) {
+        row.icon.SetParent(&infoBar);
+        row.icon.SetBounds(barWidth - 192, y, 16, 16);
+        row.icon.SetAnchors({false, true, true, false});
+        row.caption.SetParent(&infoBar);
+        row.caption.AutoSize = false;
+        row.caption.SetBounds(barWidth - 172, y + 1, 112, 16);
+        row.caption.SetAnchors({false, true, true, false});
+        row.caption.SetCaption(row.text);
+        row.caption.Tag = 1;
+        row.value.SetParent(&infoBar);
+        row.value.AutoSize = false;
+        row.value.SetBounds(barWidth - 58, y + 1, 52, 16);
+        row.value.SetAnchors({false, true, true, false});
+        row.value.Alignment = TextAlignment::Right;
+        y += 19;
+    }
+}

@@ -1,0 +1,36 @@
+// shell/page_layout.h — the layout every module page's bars share: the tool bar's buttons left to right
+// (icon above caption, 52 pixels high, 4 apart) and the counter rows at the right edge of the information
+// bar (icon, caption, right-aligned number; 19 pixels apart). Pages call these in their constructors.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+class GlowButton;
+class Image;
+class ImageList;
+class Label;
+class WinControl;
+
+class ToolBarRow {
+public:
+    // Buttons take their icons from `images` (filled later from the stripe).
+    ToolBarRow(WinControl& bar, ImageList& images, int left = 4) : bar_(bar), images_(images), left_(left) {}
+    // The next button: parented, placed, captioned (translated: Tag 1) and given icon `image`.
+    void Add(GlowButton& button, std::wstring_view caption, int width, int image);
+
+private:
+    WinControl& bar_;
+    ImageList& images_;
+    int left_;
+};
+
+struct InfoCounterRow {
+    Image& icon;
+    Label& caption;  // translated (Tag 1)
+    Label& value;
+    std::wstring_view text;  // the caption's design text
+};
+
+// The rows from the top of `infoBar`, anchored to its right edge; `barWidth` is the bar's design width.
+void PlaceInfoCounters(WinControl& infoBar, int barWidth, std::initializer_list<InfoCounterRow> rows);
