@@ -52,6 +52,8 @@ public:
     void VeskThreadTimer_CheckShutDownAfterDefragTimer();
 
     TDefrag& DEFRAG() { return *defrag_; }
+    // The engine is bound (the start timer has made the client).
+    bool EngineReady() const { return defrag_ != nullptr; }
     TDefrag::Tree& Drives() { return drives_; }
     int InitAttempts() const { return DEFRAG_INIT_COUNT; }
     // How many times the shut-down was asked for (tests; the real call is ShutdownWindows).

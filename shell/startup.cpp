@@ -29,6 +29,7 @@
 #include "interface_kit/skin_selector.h"
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
+#include "maintenance/defrag_page.h"
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/client_library.h"
@@ -274,6 +275,12 @@ int RunProgram() {
         options->StartInfoChannelsConfig = pinet_StartInfoChannelsConfig;
         Form_Options = options.get();
         mainWindow->SetSettingsSource(options.get());
+        // Shown over the defragmentation page, the dialog shows the engine's own settings.
+        options->ReadDefragSettings = [host = &mainWindow->Host()](bool& bootTime, int& idlePercentage) {
+            auto* page = dynamic_cast<TForm_DEFRAG*>(host->CurrentModuleForm());
+            return page && page->EngineReady() &&
+                   page->DEFRAG().ReadSettings_and_UpdateTree(bootTime, idlePercentage);
+        };
         DebugLog(L"options dialog made in " + std::to_wstring(GetTickCount64() - made) + L" ms");
     }
 
