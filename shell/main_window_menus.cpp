@@ -20,6 +20,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/button.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/about_box.h"
 #include "shell/client_library.h"
 #include "shell/main_window.h"
 #include "shell/main_window_skin.h"
@@ -34,10 +35,6 @@ constexpr int kFlyoutHeaderHeight = 18;
 
 std::wstring SkinFile(const wchar_t* name) {
     return gSkinFolder + L"\\" + name;
-}
-std::wstring NoAmpersands(std::wstring text) {
-    text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
-    return text;
 }
 const std::wstring kOptionsKey = std::wstring(kProductKey) + L"\\Options";
 
@@ -590,23 +587,13 @@ void TForm_CX7::HelpCommand() {
 }
 
 void TForm_CX7::AboutCommand() {
-    const PageInfo* info = FindPageClass(L"TForm_About");
-    if (!info)
-        info = FindPageClass(L"TForm_CX_About");
     std::wstring caption = L"About";
     for (const MenuItem& entry : AdvPopupMenu_Help.Items)
         if (entry.name == L"MenuItem_help_About")
-            caption = NoAmpersands(entry.caption);
-    if (!info) {
-        Show_Info(std::wstring(kProductTitle) + L"<br>Version " + kProductVersion);
-        return;
-    }
+            caption = entry.caption;
     try {
-        if (std::unique_ptr<Form> dialog = CreatePageForm(*info, this)) {
-            dialog->SetCaption(caption);
-            ModuleHost::BusyScope busy(host_);
-            dialog->ShowModal();
-        }
+        ModuleHost::BusyScope busy(host_);
+        ShowAboutBox(caption);
     } catch (...) {
         Show_Error(DescribeException(std::current_exception()));
     }
