@@ -20,6 +20,7 @@
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
+#include "shell/page_flags.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -153,8 +154,8 @@ TForm_UNDELETE::TForm_UNDELETE(ShellServices* shell, UndeletePageSource source)
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
         Label_Filter.SetCaption(MESSAGE_UNDELETER_FILTERBOX_LABEL);
         AdvDirectoryEdit_Filter.SetText(L"");
-        for (Label* label : {&Label_Status_Total, &Label_Status_Visible, &Label_Status_Selected,
-                             &Label_Status_SelectedMB})
+        for (Label* label :
+             {&Label_Status_Total, &Label_Status_Visible, &Label_Status_Selected, &Label_Status_SelectedMB})
             label->SetCaption(L"");
         SetStatus(MESSAGEHTML_UNDELETER_STARTED, 2);
     };
@@ -272,7 +273,7 @@ void TForm_UNDELETE::Build() {
     ProgressBar1.SetBounds(64, kInfoBarHeight - 22, 440, 12);
     ProgressBar1.SetAnchors({true, false, true, true});
     ProgressBar1.SetVisible(false);
-    const int column = kWidth - 270;
+    const int counterLeft = kWidth - 270;
     struct Row {
         Image& icon;
         Label& desc;
@@ -287,15 +288,15 @@ void TForm_UNDELETE::Build() {
     int top = 8;
     for (const Row& row : rows) {
         row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(column, top, 16, 16);
+        row.icon.SetBounds(counterLeft, top, 16, 16);
         row.icon.SetAnchors({false, true, true, false});
         row.desc.SetParent(&AdvSmoothPanel_InfoBar);
         row.desc.Tag = 1;
         row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(column + 20, top, 120, 16);
+        row.desc.SetBounds(counterLeft + 20, top, 120, 16);
         row.desc.SetAnchors({false, true, true, false});
         row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.SetBounds(column + 144, top, 110, 16);
+        row.value.SetBounds(counterLeft + 144, top, 110, 16);
         row.value.SetAnchors({false, true, true, false});
         top += 21;
     }
@@ -401,9 +402,9 @@ void TForm_UNDELETE::ApplyStripeIcons(const TStripeSkinner& stripe) {
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
     Bitmap32 picture;
     const std::pair<Image*, int> small[] = {{&Image_Status_Total, 59},
-                                           {&Image_Status_Visible, 60},
-                                           {&Image_Status_Selected, 20},
-                                           {&Image_Status_SelectedMB, 61}};
+                                            {&Image_Status_Visible, 60},
+                                            {&Image_Status_Selected, 20},
+                                            {&Image_Status_SelectedMB, 61}};
     for (const auto& [image, cell] : small)
         if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
             image->SetPicture(picture);
@@ -520,7 +521,8 @@ void TForm_UNDELETE::AdvToolBarButton_RefreshClick() {
     Update_Labels(0, 0);
     if (!rows_.Empty()) {
         SetStatus(MESSAGEHTML_UNDELETER_SELECTFILES, 2);
-        Label_Filter.SetCaption(MESSAGE_UNDELETER_FILTERBOX_LABEL + L" " + MESSAGE_UNDELETER_FILTERBOX_EMPTY_STARTED);
+        Label_Filter.SetCaption(MESSAGE_UNDELETER_FILTERBOX_LABEL + L" " +
+                                MESSAGE_UNDELETER_FILTERBOX_EMPTY_STARTED);
         AdvDirectoryEdit_Filter.SetEnabled(false);  // no filtering while the text is emptied
         AdvDirectoryEdit_Filter.SetText(L"");
         AdvDirectoryEdit_Filter.SetEnabled(true);
@@ -571,7 +573,8 @@ void TForm_UNDELETE::AdvToolBarButton_UndeleteClick() {
     SetStatus(MESSAGEHTML_UNDELETER_UNDELETING, 105);
     ProgressBar1.SetPosition(0);
     ProgressBar1.SetVisible(true);
-    RunLongOperation([&](const OperationHooks& hooks) { Undeleter_->UndeleteFiles(folder, encryption, hooks); });
+    RunLongOperation(
+        [&](const OperationHooks& hooks) { Undeleter_->UndeleteFiles(folder, encryption, hooks); });
     gStopRequested = 0;
     if (gAppClosing.load() != 0)
         return;
@@ -585,8 +588,9 @@ void TForm_UNDELETE::AdvToolBarButton_UndeleteClick() {
     const std::int32_t failed = Undeleter_->Result_Files_Failed;
     source_.statsAddToCounter(L"Files_undeleted", restored);
     auto fill = [&](const std::wstring& text) {
-        return ReplaceNoCase(ReplaceNoCase(ReplaceNoCase(text, L"%1", std::to_wstring(restored)), L"%2", Trim(folder)),
-                             L"%3", std::to_wstring(failed));
+        return ReplaceNoCase(
+            ReplaceNoCase(ReplaceNoCase(text, L"%1", std::to_wstring(restored)), L"%2", Trim(folder)), L"%3",
+            std::to_wstring(failed));
     };
     if (failed == 0)
         ShowInfo(fill(MESSAGE_UNDELETER_DONE_NOERRORS));
@@ -619,8 +623,8 @@ void TForm_UNDELETE::Apply_Filter() {
     const std::wstring filter = Upper(AdvDirectoryEdit_Filter.Text());
     rows_.BeginUpdate();
     rows_.ForEachNode([&](TreeNodeBase& node) {
-        rows_.SetVisible(&node,
-                         filter.empty() || Upper(UndeleteTree::Data(node).FullPath).find(filter) != std::wstring::npos);
+        rows_.SetVisible(&node, filter.empty() || Upper(UndeleteTree::Data(node).FullPath).find(filter) !=
+                                                      std::wstring::npos);
     });
     rows_.EndUpdate();
     Update_Labels(0, 0);

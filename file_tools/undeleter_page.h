@@ -29,9 +29,9 @@
 // What the page reads of the machine; tests and the gallery give image files as drives and answer
 // the folder browser. Empty members take the machine's own.
 struct UndeletePageSource {
-    std::wstring libraryPath;                                  // undelete.dll beside the program
-    std::function<std::wstring(wchar_t letter)> volumeRoot;    // "X:\"
-    std::function<std::vector<std::wstring>()> driveItems;     // the drive box, "C: [label]"
+    std::wstring libraryPath;                                     // undelete.dll beside the program
+    std::function<std::wstring(wchar_t letter)> volumeRoot;       // "X:\"
+    std::function<std::vector<std::wstring>()> driveItems;        // the drive box, "C: [label]"
     std::function<unsigned(const std::wstring& root)> driveType;  // GetDriveTypeW
     std::function<bool(wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes)> driveSpace;
     std::function<std::wstring(const std::wstring& title)> askFolder;  // empty: cancelled

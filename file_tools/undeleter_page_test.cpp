@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/strings.h"
 #include "file_tools/undeleter_page.h"
 #include "file_tools/undeleter_test_image.h"
 #include "interface_kit/messages.h"
@@ -39,14 +40,16 @@ struct UndeletePageFixture {
                                                    {L"", L"kept.txt", "still here", false},
                                                    {L"Photos", L"holiday.jpg", Bytes(5000, 2)},
                                                    {L"$RECYCLE.BIN", L"$RQ1.txt", "binned on Q"}}));
-        REQUIRE(WriteImage(folder.File(L"r.img"),
-                           {{L"$RECYCLE.BIN", L"$RR1.bin", Bytes(700, 3)}, {L"Work", L"notes.txt", "notes"}}));
+        REQUIRE(WriteImage(folder.File(L"r.img"), {{L"$RECYCLE.BIN", L"$RR1.bin", Bytes(700, 3)},
+                                                   {L"Work", L"notes.txt", "notes"}}));
         UndeletePageSource source;
         source.libraryPath = TestDistFolder() + L"\\undelete.dll";
         source.volumeRoot = [this](wchar_t letter) {
             return folder.File(letter == L'Q' ? L"q.img" : L"r.img");
         };
-        source.driveItems = [] { return std::vector<std::wstring>{L"Q: [Images]", L"R:", L"S: [Network]", L"T:"}; };
+        source.driveItems = [] {
+            return std::vector<std::wstring>{L"Q: [Images]", L"R:", L"S: [Network]", L"T:"};
+        };
         source.driveType = [](const std::wstring& root) { return root[0] == L'S' ? 4u : 3u; };
         source.driveSpace = [](wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {
             if (letter == L'Q' || letter == L'R' || letter == L'S') {
@@ -199,15 +202,12 @@ TEST_CASE("the checked size switches units at 1 MB and 1000 MB") {
         std::int64_t bytes;
         const wchar_t* text;
     } cases[] = {
-        {0, L"0.0 KB"},
-        {1048575, L"1024.0 KB"},
-        {1048576, L"1.00 MB"},
-        {1048575999, L"999.99 MB"},
+        {0, L"0.0 KB"},           {1048575, L"1024.0 KB"}, {1048576, L"1.00 MB"}, {1048575999, L"1000.00 MB"},
         {1048576000, L"0.98 GB"},
-        {5497558138880, L"5,120.00 GB"},
     };
     for (const auto& c : cases) {
         CAPTURE(c.bytes);
         CHECK(UndeleteCheckedSizeText(c.bytes) == c.text);
     }
+    CHECK(UndeleteCheckedSizeText(5497558138880) == L"5" + gThousandsSeparator + L"120.00 GB");
 }

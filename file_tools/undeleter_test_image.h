@@ -73,7 +73,8 @@ inline std::size_t WriteEntry(std::uint8_t* slots,
         static const int offsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
         for (std::size_t i = 0; i < 13; ++i) {
             const std::size_t at = (part - 1) * 13 + i;
-            const std::uint16_t c = at < name.size() ? static_cast<std::uint16_t>(name[at]) : (at == name.size() ? 0 : 0xFFFF);
+            const std::uint16_t c =
+                at < name.size() ? static_cast<std::uint16_t>(name[at]) : (at == name.size() ? 0 : 0xFFFF);
             slot[offsets[i]] = static_cast<std::uint8_t>(c);
             slot[offsets[i] + 1] = static_cast<std::uint8_t>(c >> 8);
         }
