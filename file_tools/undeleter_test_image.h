@@ -14,6 +14,7 @@ struct FatTestFile {
     std::wstring name;    // long name
     std::string content;
     bool deleted = true;
+    std::size_t reusedClusters = 0;  // of a deleted file: this many of its clusters taken again
 };
 
 namespace fat_test_image {
@@ -158,7 +159,7 @@ inline std::vector<std::uint8_t> MakeFatTestImage(const std::vector<FatTestFile>
             const std::size_t cluster = nextCluster++;
             const std::size_t length = std::min(kSector, file.content.size() - i * kSector);
             std::memcpy(ClusterBytes(image, cluster), file.content.data() + i * kSector, length);
-            if (!file.deleted)
+            if (!file.deleted || i < file.reusedClusters)
                 SetFat(image, cluster, i + 1 == clusters ? 0xFFF : static_cast<std::uint16_t>(cluster + 1));
         }
         std::uint8_t* slots = root + rootSlot * 32;
