@@ -153,6 +153,7 @@ TForm_UNDELETE::TForm_UNDELETE(ShellServices* shell, UndeletePageSource source)
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
         Label_Filter.SetCaption(MESSAGE_UNDELETER_FILTERBOX_LABEL);
+        Label_FilterHint.SetCaption(MESSAGE_UNDELETER_FILTERBOX_EMPTY_NOTSTARTED);
         AdvDirectoryEdit_Filter.SetText(L"");
         for (Label* label :
              {&Label_Status_Total, &Label_Status_Visible, &Label_Status_Selected, &Label_Status_SelectedMB})
@@ -210,20 +211,22 @@ void TForm_UNDELETE::Build() {
         if (&tool.button == &AdvToolBarButton_Stop) {
             // The drive box between Stop and Restore.
             DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
-            DriveComboBoxEx1.SetBounds(left + 4, 22, 150, 24);
-            left += 162;
+            DriveComboBoxEx1.SetBounds(left + 4, 22, 130, 24);
+            left += 142;
         }
     }
     AdvToolBarButton_Stop.SetEnabled(false);
     AdvToolBarButton_Undelete.SetEnabled(false);
     Label_Filter.SetParent(&AdvPanel_ControlBar);
-    Label_Filter.SetBounds(left + 8, 8, 250, 16);
+    Label_Filter.SetBounds(left + 8, 6, 196, 16);
+    Label_FilterHint.SetParent(&AdvPanel_ControlBar);
+    Label_FilterHint.SetBounds(left + 8, 50, 196, 16);
     AdvDirectoryEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    AdvDirectoryEdit_Filter.SetBounds(left + 8, 28, 220, 22);
+    AdvDirectoryEdit_Filter.SetBounds(left + 8, 26, 168, 22);
     AdvDirectoryEdit_Filter.SetEnabled(false);
     AdvDirectoryEdit_FilterButton.SetParent(&AdvPanel_ControlBar);
     AdvDirectoryEdit_FilterButton.SetCaption(L"...");
-    AdvDirectoryEdit_FilterButton.SetBounds(left + 230, 28, 26, 22);
+    AdvDirectoryEdit_FilterButton.SetBounds(left + 178, 26, 26, 22);
     AdvDirectoryEdit_FilterButton.SetEnabled(false);
     ButtonTest.SetParent(&AdvPanel_ControlBar);
     ButtonTest.Tag = 1;
@@ -267,7 +270,7 @@ void TForm_UNDELETE::Build() {
     Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
     Image_InfoBar.SetBounds(8, 8, 48, 48);
     HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(64, 6, 440, kInfoBarHeight - 30);
+    HTMLabel_Status.SetBounds(64, 12, 330, kInfoBarHeight - 36);  // clear of the bar's fold button
     HTMLabel_Status.SetAnchors({true, true, true, true});
     ProgressBar1.SetParent(&AdvSmoothPanel_InfoBar);
     ProgressBar1.SetBounds(64, kInfoBarHeight - 22, 440, 12);
@@ -521,8 +524,8 @@ void TForm_UNDELETE::AdvToolBarButton_RefreshClick() {
     Update_Labels(0, 0);
     if (!rows_.Empty()) {
         SetStatus(MESSAGEHTML_UNDELETER_SELECTFILES, 2);
-        Label_Filter.SetCaption(MESSAGE_UNDELETER_FILTERBOX_LABEL + L" " +
-                                MESSAGE_UNDELETER_FILTERBOX_EMPTY_STARTED);
+        Label_FilterHint.SetCaption(MESSAGE_UNDELETER_FILTERBOX_EMPTY_STARTED);
+        Label_FilterHint.SetVisible(true);
         AdvDirectoryEdit_Filter.SetEnabled(false);  // no filtering while the text is emptied
         AdvDirectoryEdit_Filter.SetText(L"");
         AdvDirectoryEdit_Filter.SetEnabled(true);
@@ -615,6 +618,7 @@ void TForm_UNDELETE::Update_Labels(std::int32_t Offset_Selected, std::int64_t Of
 }
 
 void TForm_UNDELETE::AdvDirectoryEdit_FilterChange() {
+    Label_FilterHint.SetVisible(AdvDirectoryEdit_Filter.Text().empty());
     if (AdvDirectoryEdit_Filter.Enabled())
         Apply_Filter();
 }

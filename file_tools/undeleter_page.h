@@ -81,6 +81,7 @@ public:
     ComboBox DriveComboBoxEx1{this, L"DriveComboBoxEx1"};
     ToolBarButton AdvToolBarButton_Undelete{this, L"AdvToolBarButton_Undelete"};
     Label Label_Filter{this, L"Label_Filter"};
+    Label Label_FilterHint{this, L"Label_FilterHint"};  // the filter box's text while it is empty
     Edit AdvDirectoryEdit_Filter{this, L"AdvDirectoryEdit_Filter"};
     Button AdvDirectoryEdit_FilterButton{this, L"AdvDirectoryEdit_FilterButton"};
     Button ButtonTest{this, L"ButtonTest"};
