@@ -4,6 +4,7 @@
 
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
+#include "file_tools/undeleter_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "maintenance/internet_cleaner_page.h"
@@ -51,6 +52,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_MainNavi_Stats", &PageFactoryOf<TForm_MainNavi_Stats>},
     {L"TForm_DEFRAG", &PageFactoryOf<TForm_DEFRAG>},
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
+    {L"TForm_UNDELETE", &PageFactoryOf<TForm_UNDELETE>},
     {L"TForm_FM", &PageFactoryOf<TForm_FM>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
     {L"TForm_ST", &PageFactoryOf<TForm_ST>},
