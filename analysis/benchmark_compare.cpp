@@ -17,7 +17,8 @@ std::wstring ComparisonText(const ComparisonFields& fields) {
 }
 
 std::wstring EncodeBase64(std::string_view bytes) {
-    static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr wchar_t kAlphabet[] =
+        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::wstring out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;

@@ -28,7 +28,8 @@ TEST_CASE("comparison request: Base64 of every padding length and of bytes above
 TEST_CASE("comparison request: lines in order, CR LF between them and none after the last") {
     CHECK(ComparisonText({}).empty());
     CHECK(ComparisonText({{L"ram", L"4096"}}) == L"&*ram=4096");
-    const ComparisonFields fields = {{L"uniqueid", L"{0F1E}"}, {L"cpu", L"Test CPU \u00e4"}, {L"points_total", L"1234"}};
+    const ComparisonFields fields = {
+        {L"uniqueid", L"{0F1E}"}, {L"cpu", L"Test CPU \u00e4"}, {L"points_total", L"1234"}};
     const std::wstring text = ComparisonText(fields);
     CHECK(text == L"&*uniqueid={0F1E}\r\n&*cpu=Test CPU \u00e4\r\n&*points_total=1234");
     CHECK(text.substr(text.size() - 2) != L"\r\n");

@@ -40,8 +40,8 @@ std::wstring NowText() {
 std::string ToAnsi(const std::wstring& text) {
     if (text.empty())
         return {};
-    const int size =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
         WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
@@ -78,7 +78,8 @@ BenchmarkMachine DetectBenchmarkMachine() {
     memory.dwLength = sizeof(memory);
     if (GlobalMemoryStatusEx(&memory))
         machine.ramMB = SnapToMultiple(
-            64, 256, static_cast<std::int64_t>(std::nearbyint(static_cast<double>(memory.ullTotalPhys) / 1048576.0)));
+            64, 256,
+            static_cast<std::int64_t>(std::nearbyint(static_cast<double>(memory.ullTotalPhys) / 1048576.0)));
     TSystemInformation info;
     info.Update_Mainboard();
     if (!info.Mainboard_Manufacturer.empty() || !info.Mainboard_Modell.empty())
@@ -123,8 +124,8 @@ TForm_SB::TForm_SB(ShellServices* shell) : ModulePage(shell, L"Form_SB"), StoreK
     Build();
     DetectSystemDisk = &DetectWindowsDisk;
     OpenAddress = [this](const std::wstring& address) {
-        ShellExecuteW(Shell() ? Shell()->MainWindowHandle() : nullptr, L"open", address.c_str(), nullptr, nullptr,
-                      SW_SHOWNORMAL);
+        ShellExecuteW(Shell() ? Shell()->MainWindowHandle() : nullptr, L"open", address.c_str(), nullptr,
+                      nullptr, SW_SHOWNORMAL);
     };
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
@@ -393,7 +394,8 @@ void TForm_SB::AdvToolBarButton_StartClick() {
     Dhry = Whet = RamMark = DiskMark = Complete = 0;
     runComplete_ = false;
 
-    const OperationOutcome outcome = RunLongOperation([this](const OperationHooks& hooks) { RunPhases(hooks); });
+    const OperationOutcome outcome =
+        RunLongOperation([this](const OperationHooks& hooks) { RunPhases(hooks); });
 
     ProgressBar1.SetVisible(false);
     infoBarCell_ = 2;
@@ -422,8 +424,8 @@ void TForm_SB::RunPhases(const OperationHooks& hooks) {
     const std::int64_t maximum = offset(3);
     const std::wstring cores = L" (" + std::to_wstring(CPUCOUNT) + L" " + MESSAGE_SB_CORES + L")";
 
-    PhaseOutcome integer = RunBenchmarkPhase([this] { return RunDhrystone(10000, Clock).Rate(); }, seconds, Clock,
-                                             hooks, offset(0), maximum);
+    PhaseOutcome integer = RunBenchmarkPhase([this] { return RunDhrystone(10000, Clock).Rate(); }, seconds,
+                                             Clock, hooks, offset(0), maximum);
     if (integer.stopped)
         return;
     if (!integer.AverageRate())
@@ -472,11 +474,16 @@ void TForm_SB::RunPhases(const OperationHooks& hooks) {
 
 void TForm_SB::StoreResult() {
     const std::wstring date = NowText();
-    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_LastResult", static_cast<std::int32_t>(RoundPoints(Complete)));
-    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Dhry", static_cast<std::int32_t>(RoundPoints(Dhry)));
-    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Whet", static_cast<std::int32_t>(RoundPoints(Whet)));
-    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Ram", static_cast<std::int32_t>(RoundPoints(RamMark)));
-    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Disk", static_cast<std::int32_t>(RoundPoints(DiskMark)));
+    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_LastResult",
+                    static_cast<std::int32_t>(RoundPoints(Complete)));
+    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Dhry",
+                    static_cast<std::int32_t>(RoundPoints(Dhry)));
+    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Whet",
+                    static_cast<std::int32_t>(RoundPoints(Whet)));
+    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Ram",
+                    static_cast<std::int32_t>(RoundPoints(RamMark)));
+    RegWriteInteger(StoreRoot, StoreKey, L"Benchmark_Last_Disk",
+                    static_cast<std::int32_t>(RoundPoints(DiskMark)));
     RegWriteString(StoreRoot, StoreKey, L"Benchmark_LastDate", date);
     Label_LastDate.SetCaption(date);
 }
@@ -499,7 +506,8 @@ ComparisonFields TForm_SB::ComparisonFieldList() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     ::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version));
 #pragma GCC diagnostic pop
-    std::wstring os = std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion);
+    std::wstring os =
+        std::to_wstring(version.dwMajorVersion) + L"." + std::to_wstring(version.dwMinorVersion);
     if (gIsWin10)
         os = L"10.0";
     std::uint32_t partner = 0;

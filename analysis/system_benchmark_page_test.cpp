@@ -114,8 +114,8 @@ TEST_CASE("system benchmark page: first start, a whole run stored, and the compa
     CHECK(Field(fields, L"ram") == L"4096");
     CHECK(Field(fields, L"points_hd") == L"0");
     CHECK(Field(fields, L"points_total") == std::to_wstring(s.Stored(L"Benchmark_LastResult")));
-    CHECK(Field(fields, L"points_cpu") == std::to_wstring(s.Stored(L"Benchmark_Last_Dhry") +
-                                                           s.Stored(L"Benchmark_Last_Whet")));
+    CHECK(Field(fields, L"points_cpu") ==
+          std::to_wstring(s.Stored(L"Benchmark_Last_Dhry") + s.Stored(L"Benchmark_Last_Whet")));
     CHECK(Field(fields, L"CX_Version") == L"12.00.40");
     CHECK(Field(fields, L"PartnerID") == L"0");
 
@@ -167,12 +167,17 @@ TEST_CASE("system benchmark page: Stop in every phase and an unmeasurable clock 
         const BenchmarkClock steady = SteadyBenchmarkClock();
         TForm_SB* p = &page;
         page.Clock.ticksPerSecond = steady.ticksPerSecond;
-        page.Clock.now = [steady, p, phase] {
-            const bool inPhase = phase == 1 || (phase == 2 && p->Label_Dhrystones.Caption() != MESSAGE_SB_UNCHECKED) ||
+        // The phases before the stopped one pass quickly: there the clock jumps a second per reading.
+        auto skipped = std::make_shared<std::int64_t>(0);
+        page.Clock.now = [steady, p, phase, skipped] {
+            const bool inPhase = phase == 1 ||
+                                 (phase == 2 && p->Label_Dhrystones.Caption() != MESSAGE_SB_UNCHECKED) ||
                                  (phase == 3 && p->Label_Whetstones.Caption() != MESSAGE_SB_UNCHECKED);
             if (inPhase)
                 TForm_SB::RequestStop();
-            return steady.now();
+            else
+                *skipped += steady.ticksPerSecond;
+            return steady.now() + *skipped;
         };
         const auto begin = std::chrono::steady_clock::now();
         page.AdvToolBarButton_StartClick();
