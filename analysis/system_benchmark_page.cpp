@@ -173,14 +173,14 @@ void TForm_SB::Build() {
     KeepEnabledDuringOperation.push_back(&AdvToolBarButton_Stop);
 
     auto group = [](GroupBox& box, std::wstring_view caption, int x) {
-        box.SetBounds(x, 74, 382, 320);
+        box.SetBounds(x, 74, 382, 300);
         box.SetCaption(caption);
         box.Tag = 1;
     };
     group(GroupBox_Performance, L"Systemleistung", 12);
     group(GroupBox_Hardware, L"Installierte Hardware", 406);
     auto row = [](GroupBox& box, Label& title, std::wstring_view caption, Label& value, int index) {
-        const int top = 96 + index * 34;
+        const int top = 30 + index * 34;
         title.SetParent(&box);
         title.AutoSize = false;
         title.SetBounds(16, top, 120, 18);
@@ -189,6 +189,9 @@ void TForm_SB::Build() {
         value.SetParent(&box);
         value.AutoSize = false;
         value.SetBounds(140, top, 228, 18);
+        // Value labels change while the page is shown: they paint their own background, so a shorter
+        // text never leaves pieces of the longer one behind.
+        value.Transparent = false;
     };
     row(GroupBox_Performance, Label_DESC_Dhrystones, L"Integer-Leistung:", Label_Dhrystones, 0);
     row(GroupBox_Performance, Label_DESC_Whetstones, L"Gleitkomma-Leistung:", Label_Whetstones, 1);
@@ -204,9 +207,9 @@ void TForm_SB::Build() {
     bold.bold = true;
     Label_Punktzahl.SetFont(bold);
     Image_CompareOnline.SetParent(&GroupBox_Performance);
-    Image_CompareOnline.SetBounds(302, 240, 64, 64);
+    Image_CompareOnline.SetBounds(302, 216, 64, 64);
     Image_Hardware.SetParent(&GroupBox_Hardware);
-    Image_Hardware.SetBounds(302, 240, 64, 64);
+    Image_Hardware.SetBounds(302, 216, 64, 64);
 
     AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
     AdvSmoothPanel_InfoBar.SetHeight(70);
