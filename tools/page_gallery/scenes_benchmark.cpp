@@ -1,14 +1,17 @@
 // tools/page_gallery/scenes_benchmark.cpp — the system benchmark page on a machine of the gallery's own
 // (its facts, its system disk and its stored result in a key of the gallery's user), pictured before a
-// run as TForm_SB_before.bmp and, as the page's picture, after a run of short phases.
+// run as TForm_SB_before.bmp, during it as TForm_SB_during.bmp and, as the page's picture, after a run of
+// short phases.
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "analysis/system_benchmark_page.h"
 #include "core/registry.h"
+#include "interface_kit/messages.h"
 #include "platform/forms/test_pump.h"
 #include "shell/shell_services.h"
 #include "tools/page_gallery/gallery_scenes.h"
@@ -86,6 +89,22 @@ GALLERY_SCENE(
         PumpFor(200);
         const std::wstring out = std::filesystem::path(work).parent_path().wstring() + L"\\TForm_SB_";
         SaveWindowOf(shell.MainWindowHandle(), out + L"before.bmp");
+        // During the run: pictured once, half way through the floating-point phase.
+        const BenchmarkClock steady = SteadyBenchmarkClock();
+        auto phaseBegin = std::make_shared<std::int64_t>(0);
+        page->Clock.now = [steady, page, phaseBegin, &shell, out] {
+            const std::int64_t now = steady.now();
+            if (*phaseBegin >= 0 && page->Label_Dhrystones.Caption() != MESSAGE_SB_UNCHECKED) {
+                if (*phaseBegin == 0)
+                    *phaseBegin = now;
+                else if (now - *phaseBegin > steady.ticksPerSecond / 2) {
+                    *phaseBegin = -1;
+                    SaveWindowOf(shell.MainWindowHandle(), out + L"during.bmp");
+                }
+            }
+            return now;
+        };
+        page->Clock.ticksPerSecond = steady.ticksPerSecond;
         page->AdvToolBarButton_StartClick();
     },
     &MakeGalleryBenchmark);
