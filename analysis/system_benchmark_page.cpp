@@ -242,7 +242,7 @@ void TForm_SB::Build() {
 
 void TForm_SB::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_32.Clear();
-    for (int cell : {75, 23, 103, 31, 6})
+    for (int cell : {75, 23, 103, 31, 7})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
     Image_CompareOnline.SetPicture(stripe.GetOnePngImage(64, 31, false, 1.0f));
     Image_Hardware.SetPicture(stripe.GetOnePngImage(64, 128, false, 1.0f));
