@@ -169,19 +169,25 @@ TEST_CASE("system benchmark page: Stop in every phase and an unmeasurable clock 
         page.Clock.ticksPerSecond = steady.ticksPerSecond;
         // The phases before the stopped one pass quickly: there the clock jumps a second per reading.
         auto skipped = std::make_shared<std::int64_t>(0);
-        page.Clock.now = [steady, p, phase, skipped] {
+        auto stopAt = std::make_shared<std::chrono::steady_clock::time_point>();
+        page.Clock.now = [steady, p, phase, skipped, stopAt] {
             const bool inPhase = phase == 1 ||
                                  (phase == 2 && p->Label_Dhrystones.Caption() != MESSAGE_SB_UNCHECKED) ||
                                  (phase == 3 && p->Label_Whetstones.Caption() != MESSAGE_SB_UNCHECKED);
-            if (inPhase)
+            if (inPhase && gStopRequested.load() == 0) {
                 TForm_SB::RequestStop();
-            else
+                *stopAt = std::chrono::steady_clock::now();
+            } else
                 *skipped += steady.ticksPerSecond;
             return steady.now() + *skipped;
         };
         const auto begin = std::chrono::steady_clock::now();
         page.AdvToolBarButton_StartClick();
         CHECK(std::chrono::steady_clock::now() - begin < std::chrono::seconds(10));
+        // Stop ends the phase after the kernel call under way (tens of milliseconds; loose for busy
+        // machines).
+        const auto latency = std::chrono::steady_clock::now() - *stopAt;
+        CHECK(latency < std::chrono::seconds(1));
         CHECK_FALSE(s.AnythingStored());
         CHECK(page.Complete == 0);
         CHECK(page.Label_Punktzahl.Caption() == MESSAGE_SB_NEVER);
