@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "analysis/system_benchmark_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
 #include "file_tools/undeleter_page.h"
@@ -84,6 +85,7 @@ const PageTableEntry kPageTable[] = {
          return PageFactory(
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_NewEntry>(); });
      }},
+    {L"TForm_SB", &PageFactoryOf<TForm_SB>},
 };
 
 }  // namespace
