@@ -2,8 +2,10 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
+#include "file_tools/link_checker_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "performance/rate_online_dialog.h"
@@ -63,6 +65,13 @@ const PageTableEntry kPageTable[] = {
          return PageFactory(
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_NewEntry>(); });
      }},
+    {L"TForm_DF", &PageFactoryOf<TForm_DF>},
+    {L"TForm_DF_Warning",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_DF_Warning>(); });
+     }},
+    {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
 };
 
 }  // namespace
