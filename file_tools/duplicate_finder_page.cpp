@@ -26,6 +26,7 @@
 #include "platform/graphics/image_decode.h"
 #include "platform/tree_list/text_ellipsis.h"
 #include "shell/live_settings.h"
+#include "shell/page_flags.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -364,11 +365,11 @@ void TForm_DF::Build() {
     VirtualDrawTree_DF.AddColumn(L"Größe", 120, TextAlignment::Right);
     VirtualDrawTree_DF.SetModel(&rows_);
     VirtualDrawTree_DF.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
-    VirtualDrawTree_DF.OnHeaderClick = [this](TreeListView&, int column) {
-        sortDirection_ = column == sortColumn_ && sortDirection_ == SortDirection::Ascending
+    VirtualDrawTree_DF.OnHeaderClick = [this](TreeListView&, int clicked) {
+        sortDirection_ = clicked == sortColumn_ && sortDirection_ == SortDirection::Ascending
                              ? SortDirection::Descending
                              : SortDirection::Ascending;
-        sortColumn_ = column;
+        sortColumn_ = clicked;
         SortDuplicateRows(rows_, sortColumn_, sortDirection_);
         if (TreeNodeBase* first = rows_.GetFirstSelected())
             VirtualDrawTree_DF.ScrollIntoView(first, true);

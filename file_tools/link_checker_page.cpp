@@ -14,6 +14,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/page_flags.h"
 #include "shell/shell_services.h"
 
 namespace {
