@@ -157,15 +157,26 @@ TForm_DF_Warning::TForm_DF_Warning() : Form(nullptr, L"Form_DF_Warning") {
     Image_Background.Stretch = true;
     Image1.SetBounds(16, 16, 64, 64);
     Image1.SetVisible(false);
-    HTMLabel_oben.SetBounds(24, 16, 592, 28);
-    HTMLabel_Mitte.SetBounds(24, 52, 592, 120);
-    HTMLabel_unten.SetBounds(24, 196, 380, 40);
-    Button_Yes.SetBounds(420, 204, 96, 28);
-    Button_No.SetBounds(528, 204, 96, 28);
+    // The picture has a band down the left and a large "!" at the right; the texts lie between them.
+    HTMLabel_oben.SetBounds(128, 16, 360, 28);
+    Font heading;
+    heading.bold = true;
+    heading.height = -16;
+    HTMLabel_oben.SetFont(heading);
+    HTMLabel_Mitte.SetBounds(128, 52, 360, 132);
+    HTMLabel_unten.SetBounds(128, 192, 280, 48);
+    Button_Yes.SetBounds(420, 206, 96, 28);
+    Button_No.SetBounds(528, 206, 96, 28);
     Button_No.Cancel = true;
     Button_No.Default = true;
     Button_Yes.OnClick = [this](Control&) { Button_YesClick(); };
     Button_No.OnClick = [this](Control&) { Button_NoClick(); };
+    // Enter answers "No" until the user moves to "Yes" on purpose.
+    OnShow = [this, previous = OnShow](Form& form) {
+        if (previous)
+            previous(form);
+        Button_No.SetFocus();
+    };
     OnCreate = [this](Form&) {
         OK = false;
         ComponentTranslatable self(*this);
