@@ -497,3 +497,21 @@ TEST_CASE("the shortcut page's selection status, properties, marking and recycli
         CHECK(page.Label_Status_Selected.Caption() == L"1");
     }
 }
+
+TEST_CASE("the status of one shortcut shows paths that hold placeholders as they are") {
+    LinkPageFixture f;
+    TForm_LNKs& page = *f.page;
+    TempFolder odd;
+    const std::wstring folder = odd.File(L"Sale %3 %1");
+    REQUIRE(CreateDirectoryW(folder.c_str(), nullptr));
+    REQUIRE(MakeShortcut(folder + L"\\Deal %2.lnk", f.targets.File(L"app.exe")));
+    page.Locations = [&](const bool*) { return std::vector<LinkLocation>{{odd.Path(), 0}}; };
+    page.AdvToolBarButton_RefreshClick();
+    REQUIRE(f.Rows().size() == 1);
+    page.Rows().SetSelected(page.Rows().GetFirst(), true);
+    page.VirtualDrawTree_LNKsChange();
+    const std::wstring status = page.HTMLabel_Status.HTMLText();
+    CHECK(status.find(folder + L"\\Deal %2.lnk") != std::wstring::npos);
+    CHECK(status.find(f.targets.File(L"app.exe")) != std::wstring::npos);
+    CHECK(status.find(MESSAGE_LNKS_TYP0) != std::wstring::npos);
+}
