@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/com_ptr.h"
+#include "core/environment.h"
 #include "core/registry.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/link_checker_page.h"
@@ -514,4 +515,50 @@ TEST_CASE("the status of one shortcut shows paths that hold placeholders as they
     CHECK(status.find(folder + L"\\Deal %2.lnk") != std::wstring::npos);
     CHECK(status.find(f.targets.File(L"app.exe")) != std::wstring::npos);
     CHECK(status.find(MESSAGE_LNKS_TYP0) != std::wstring::npos);
+}
+
+TEST_CASE("the duplicate warning: shown without its picture, yes only by its button") {
+    TempFolder emptyProgram;
+    const std::wstring saved = gProgramFolder;
+    gProgramFolder = emptyProgram.Path();  // no skins folder: the picture is missing
+    {
+        auto dialog = CreateForm<TForm_DF_Warning>();
+        dialog->SetTexts(7);
+        CHECK_FALSE(dialog->OK);
+        CHECK(dialog->Image_Background.Picture().Empty());
+        CHECK(dialog->HTMLabel_unten.HTMLText().find(L"7") != std::wstring::npos);
+        CHECK(dialog->HTMLabel_oben.HTMLText() == MESSAGEHTML_DF_ASKER_SURETODELETE_OBEN);
+        dialog->Button_YesClick();
+        CHECK(dialog->OK);
+        dialog->Button_NoClick();
+        CHECK_FALSE(dialog->OK);
+    }
+    gProgramFolder = saved;
+}
+
+TEST_CASE("a header click sorts whole groups by name or size, then the other way") {
+    DFPageFixture f;
+    TForm_DF& page = *f.page;
+    const std::pair<const wchar_t*, std::size_t> files[] = {{L"b.txt", 30}, {L"a.txt", 10}, {L"c.txt", 20}};
+    for (const auto& [name, bytes] : files)
+        for (const wchar_t* folder : {L"x\\", L"y\\"})
+            REQUIRE(WriteTestFile(f.folder.File(folder + std::wstring(name)), std::string(bytes, 'z')));
+    page.AdvToolBarButton_SearchClick();
+    auto order = [&] {
+        std::wstring names;
+        for (TreeNodeBase* node = page.Rows().GetFirst(); node; node = node->NextSibling()) {
+            const TTreeData_DF& row = DFResultTree::Data(*node);
+            names += row.IsGroupHead ? L"|" + row.Name.substr(0, 1) : row.Name.substr(0, 1);
+        }
+        return names;
+    };
+    page.VirtualDrawTree_DF.OnHeaderClick(page.VirtualDrawTree_DF, 1);
+    CHECK(order() == L"|aaa|ccc|bbb");
+    page.VirtualDrawTree_DF.OnHeaderClick(page.VirtualDrawTree_DF, 1);
+    CHECK(order() == L"|bbb|ccc|aaa");
+    page.VirtualDrawTree_DF.OnHeaderClick(page.VirtualDrawTree_DF, 0);
+    CHECK(order() == L"|aaa|bbb|ccc");
+    // A new search keeps the chosen order.
+    page.AdvToolBarButton_SearchClick();
+    CHECK(order() == L"|aaa|bbb|ccc");
 }
