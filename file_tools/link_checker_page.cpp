@@ -107,11 +107,11 @@ void TForm_LNKs::Build() {
         int width;
     };
     const Tool tools[] = {
-        {AdvToolBarButton_Refresh, L"Neu einlesen", 3, 84},
-        {AdvGlowButton_Info, L"Eigenschaften", 5, 80},
-        {AdvGlowButton_MarkInvalid, L"Ungültige auswählen", 6, 104},
-        {AdvGlowButton_SelectNone, L"Keine auswählen", 7, 90},
-        {AdvGlowButton_Delete, L"Ausgewählte löschen", 4, 104},
+        {AdvToolBarButton_Refresh, L"Neu einlesen", 3, 90},
+        {AdvGlowButton_Info, L"Eigenschaften", 5, 86},
+        {AdvGlowButton_MarkInvalid, L"Ungültige auswählen", 6, 124},
+        {AdvGlowButton_SelectNone, L"Keine auswählen", 7, 100},
+        {AdvGlowButton_Delete, L"Ausgewählte löschen", 4, 120},
     };
     int left = 4;
     for (const Tool& tool : tools) {
@@ -131,13 +131,13 @@ void TForm_LNKs::Build() {
     AdvGlowButton_Mainmenu.ImageIndex = 0;
     AdvGlowButton_Mainmenu.SetBounds(kWidth - 114, 4, 110, kToolBarHeight - 8);
     AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
-    const int filterLeft = kWidth - 114 - 190;
+    const int filterLeft = kWidth - 114 - 150;
     ComboBoxEx_Filter.SetParent(&AdvPanel_ControlBar);
     ComboBoxEx_Filter.SetImages(&PngImageList_16);
-    ComboBoxEx_Filter.SetBounds(filterLeft, 8, 180, 24);
+    ComboBoxEx_Filter.SetBounds(filterLeft, 8, 146, 24);
     ComboBoxEx_Filter.SetAnchors({false, true, true, false});
     CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(filterLeft + 20, 38, 160, 22);
+    CurvyEdit_Filter.SetBounds(filterLeft + 20, 38, 126, 22);
     CurvyEdit_Filter.SetAnchors({false, true, true, false});
     Image_Search.SetParent(&AdvPanel_ControlBar);
     Image_Search.SetBounds(filterLeft, 41, 16, 16);
