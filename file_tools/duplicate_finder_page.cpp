@@ -279,8 +279,10 @@ void TForm_DF::Build() {
         int width;
     };
     const Tool tools[] = {
-        {AdvToolBarButton_Search, L"Suchen", 2, 64}, {AdvToolBarButton_Stop, L"Stop", 4, 56},
-        {AdvGlowButton_Delete, L"Löschen", 3, 64},   {AdvToolBarButton_SelectNone, L"Keine markieren", 5, 90},
+        {AdvToolBarButton_Search, L"Suchen", 2, 64},
+        {AdvToolBarButton_Stop, L"Stop", 4, 56},
+        {AdvGlowButton_Delete, L"Löschen", 3, 64},
+        {AdvToolBarButton_SelectNone, L"Keine markieren", 5, 100},
         {AdvGlowButton_Options, L"Optionen", 1, 70},
     };
     int left = 4;
@@ -400,6 +402,14 @@ void TForm_DF::Build() {
     OnResize = [this](Form&) {
         const int columns[] = {0};
         FitColumnsToTreeWidth(&VirtualDrawTree_DF, columns);
+    };
+
+    // The empty filter box says what it is for (the edit's cue text, once it has its window).
+    OnShow = [this, previous = OnShow](Form& form) {
+        if (previous)
+            previous(form);
+        SendMessageW(AdvEdit_Filter.Handle(), EM_SETCUEBANNER, TRUE,
+                     reinterpret_cast<LPARAM>(MESSAGE_DF_FILTERBOX_EMPTY_NOTSTARTED.c_str()));
     };
 
     VeskThreadTimer_UpdateFoundCount.Interval = 500;
