@@ -53,8 +53,9 @@ std::wstring OptionsKey() {
     return std::wstring(kProductKey) + L"\\Options";
 }
 
-// The page's hooks for the engine: the queue is served and Stop tested at most every 20 ms (the walk
-// asks after every entry), the status line is passed on.
+// The page's hooks for the engine: the queue is served at most every 20 ms (the walk asks after every
+// entry), while Stop and closing are tested at every step (a Stop pressed in the last pump would else
+// go unseen by a search that ends within those 20 ms); the status line is passed on.
 OperationHooks ThrottledHooks(const OperationHooks& page) {
     using Clock = std::chrono::steady_clock;
     struct State {
@@ -65,8 +66,12 @@ OperationHooks ThrottledHooks(const OperationHooks& page) {
     OperationHooks hooks = page;
     if (page.continueAfterStep) {
         hooks.continueAfterStep = [state, pump = page.continueAfterStep] {
+            if (gStopRequested.load() != 0 || gAppClosing.load() != 0)
+                state->going = false;
+            if (!state->going)
+                return false;
             const Clock::time_point now = Clock::now();
-            if (state->going && now - state->last < std::chrono::milliseconds(20))
+            if (now - state->last < std::chrono::milliseconds(20))
                 return true;
             state->last = now;
             state->going = pump();

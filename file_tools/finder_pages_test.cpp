@@ -562,3 +562,58 @@ TEST_CASE("a header click sorts whole groups by name or size, then the other way
     page.AdvToolBarButton_SearchClick();
     CHECK(order() == L"|aaa|bbb|ccc");
 }
+
+namespace {
+
+// The duplicate page with Stop pressed when the search enters its n-th folder.
+class StoppedDFPage : public TForm_DF {
+public:
+    using TForm_DF::TForm_DF;
+    int stopAtFolder = 1;
+    int folders = 0;
+
+protected:
+    void ShowOperationStatus(std::wstring_view text) override {
+        TForm_DF::ShowOperationStatus(text);
+        if (++folders == stopAtFolder)
+            AdvToolBarButton_StopClick();
+    }
+};
+
+}  // namespace
+
+TEST_CASE("a stopped search shows what it found and leaves the page usable") {
+    for (int stopAt : {1, 3, 6}) {
+        CAPTURE(stopAt);
+        FakeShellServices shell;
+        TempFolder folder;
+        for (const wchar_t* sub : {L"a", L"b", L"c", L"d", L"e"})
+            for (const wchar_t* name : {L"one.txt", L"two.txt"})
+                REQUIRE(WriteTestFile(folder.File(sub + std::wstring(L"\\") + name), "copy"));
+        auto page = MakePage<StoppedDFPage>(&shell);
+        page->HandleNeeded();
+        page->stopAtFolder = stopAt;
+        page->ReadSearchRequest = [&] {
+            DuplicateSearchRequest request;
+            request.roots = {folder.Path()};
+            return request;
+        };
+        page->AdvToolBarButton_SearchClick();
+        CHECK(page->LastTotals().stopped);
+        CHECK(page->AdvToolBarButton_Search.Enabled());
+        CHECK_FALSE(page->AdvToolBarButton_Stop.Enabled());
+        CHECK_FALSE(shell.locked);
+        CHECK(page->AdvEdit_Filter.Enabled() == !page->Rows().Empty());
+        CHECK(page->HTMLabel_Status.HTMLText() == (page->Rows().Empty()
+                                                       ? MESSAGEHTML_DF_INFOBAR_DONE_FOUNDNOTHING
+                                                       : MESSAGEHTML_DF_INFOBAR_DONE_FOUND));
+        for (TreeNodeBase* node = page->Rows().GetFirst(); node; node = node->NextSibling())
+            if (DFResultTree::Data(*node).IsGroupHead)
+                CHECK(DFResultTree::Data(*node).Count >= 2);
+        // Searching again without Stop finds both groups of five.
+        page->stopAtFolder = 0;
+        page->AdvToolBarButton_SearchClick();
+        CHECK_FALSE(page->LastTotals().stopped);
+        CHECK(page->Label_DC_Result_Found.Caption() == L"10");
+    }
+}
