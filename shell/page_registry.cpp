@@ -70,6 +70,7 @@ constexpr std::array kClasses{
     Dlg(L"TForm_CX6_Tasks"),
     Dlg(L"TForm_CX6_EditTask"),
     Dlg(L"TForm_RPNew"),
+    Dlg(L"TForm_DF_Warning"),
     Dlg(L"TForm_Probleme"),
     Dlg(L"TForm_CX_Profil"),
 };

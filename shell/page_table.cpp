@@ -6,6 +6,10 @@
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
 #include "file_tools/undeleter_page.h"
+#include "file_tools/duplicate_finder_page.h"
+#include "file_tools/file_manipulator_page.h"
+#include "file_tools/file_wiper_page.h"
+#include "file_tools/link_checker_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "maintenance/internet_cleaner_page.h"
@@ -86,6 +90,13 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_KTRV_ST_NewEntry>(); });
      }},
     {L"TForm_SB", &PageFactoryOf<TForm_SB>},
+    {L"TForm_DF", &PageFactoryOf<TForm_DF>},
+    {L"TForm_DF_Warning",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_DF_Warning>(); });
+     }},
+    {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
 };
 
 }  // namespace
