@@ -574,13 +574,22 @@ void TForm_SMART::BuildControls() {
                            &HTMLabel_Overview_Partition3};
     GlowButton* buttons[] = {&VeskUnicodeSTButton_Overview_DSP1, &VeskUnicodeSTButton_Overview_DSP2,
                              &VeskUnicodeSTButton_Overview_DSP3};
+    AdvProgressBar* bars[] = {&AdvSmoothProgressBar_Partition1, &AdvSmoothProgressBar_Partition2,
+                              &AdvSmoothProgressBar_Partition3};
     for (int k = 0; k < 3; ++k) {
         const int y = top + 32 + 26 * k;
         labels[k]->SetParent(&Panel_Overview);
-        labels[k]->SetBounds(16, y, 360, 20);
+        labels[k]->SetBounds(16, y, 180, 20);
         labels[k]->WordWrap = false;
+        totalLabel_[k].SetParent(&Panel_Overview);
+        totalLabel_[k].SetBounds(190, y, 56, 16);
+        bars[k]->SetParent(&Panel_Overview);
+        bars[k]->SetBounds(250, y, 110, 16);
+        bars[k]->Hide();
+        freeLabel_[k].SetParent(&Panel_Overview);
+        freeLabel_[k].SetBounds(366, y, 56, 16);
         buttons[k]->SetParent(&Panel_Overview);
-        buttons[k]->SetBounds(400, y - 2, 100, 22);
+        buttons[k]->SetBounds(426, y - 3, 86, 22);
         buttons[k]->SetCaption(L"Analysieren");
         buttons[k]->Images = &PngImageList_16;
         buttons[k]->Hide();
@@ -650,6 +659,10 @@ void TForm_SMART::Busy(bool on) {
         HTMLabel_Status.SetHTMLText(MESSAGEHTML_SMART_STATUS_REFRESHING);
         VeskLabelGDIP_Overview_Status.SetCaption(MESSAGE_SMART_WORKING_PLEASEWAIT);
         VeskLabelGDIP_Overview_Status.Show();
+        ShowStatusImage(10);
+        AdvSmoothProgressBar_Partition1.Hide();
+        AdvSmoothProgressBar_Partition2.Hide();
+        AdvSmoothProgressBar_Partition3.Hide();
     } else {
         HTMLabel_Status.SetHTMLText(MESSAGEHTML_SMART_STATUS_DONE);
     }
@@ -675,7 +688,7 @@ void TForm_SMART::AdvToolBarButton_RefreshDrivesClick() {
         tree.clear();
     }
     for (TTreeData_SMART& record : tree)
-        drives_.AddChild(nullptr, std::move(record));
+        drives_.SetHeight(drives_.AddChild(nullptr, std::move(record)), 50);
     AdvGlowButton_RefreshClick();
     Busy(false);
     if (!drives_.Empty())
@@ -745,17 +758,26 @@ void TForm_SMART::DrawDriveRow(TreeCellPaint& paint) {
     PngImageList_16.Draw(paint.canvas.Dc(), cell.left + 2, cell.top + 1, icon);
 }
 
+void TForm_SMART::ShowStatusImage(int cell) {
+    if (gStripeSkinner)
+        Image_Overview_Status.SetPicture(gStripeSkinner->GetOnePngImage(32, cell, false, 1.0f));
+}
+
 void TForm_SMART::VirtualDrawTree_HDDSChange() {
     TTreeData_SMART* r = FirstSelected();
     attributes_.Clear();
     if (!r)
         return;
-    if (r->AttributesFailed >= 1)
+    if (r->AttributesFailed >= 1) {
         VeskLabelGDIP_Overview_Status.SetCaption(MESSAGE_SMART_TREE_STATUS_SMARTFAILED);
-    else if (r->Temperature != -1 && r->Temperature >= 55)
+        ShowStatusImage(4);
+    } else if (r->Temperature != -1 && r->Temperature >= 55) {
         VeskLabelGDIP_Overview_Status.SetCaption(MESSAGE_SMART_TREE_STATUS_TEMPERATUR);
-    else
+        ShowStatusImage(202);
+    } else {
         VeskLabelGDIP_Overview_Status.SetCaption(MESSAGE_SMART_TREE_STATUS_OK);
+        ShowStatusImage(0);
+    }
     VeskLabelGDIP_Overview_Model.SetCaption(r->Model);
     VeskLabelGDIP_Overview_SN.SetCaption(r->SerialNumber);
     VeskLabelGDIP_Overview_Firmware.SetCaption(r->Firmware);
@@ -793,8 +815,13 @@ void TForm_SMART::ShowVolumes(const TTreeData_SMART& r) {
                            &HTMLabel_Overview_Partition3};
     GlowButton* buttons[] = {&VeskUnicodeSTButton_Overview_DSP1, &VeskUnicodeSTButton_Overview_DSP2,
                              &VeskUnicodeSTButton_Overview_DSP3};
+    AdvProgressBar* bars[] = {&AdvSmoothProgressBar_Partition1, &AdvSmoothProgressBar_Partition2,
+                              &AdvSmoothProgressBar_Partition3};
     for (int i = 0; i < 3; ++i) {
         labels[i]->SetHTMLText(L"");
+        totalLabel_[i].SetCaption(L"");
+        freeLabel_[i].SetCaption(L"");
+        bars[i]->Hide();
         buttons[i]->Hide();
         partitionHtml_[i].clear();
         partitionColor_[i] = 0;
@@ -813,10 +840,18 @@ void TForm_SMART::ShowVolumes(const TTreeData_SMART& r) {
                 const std::int64_t percent = freeBytes * 100 / totalBytes;
                 // Blue-green-red values: red when little is free, green when much is.
                 partitionColor_[i] = percent <= 20 ? 0x000080 : percent >= 75 ? 0x008000 : 0x008080;
+                bars[i]->Max = totalBytes;
+                bars[i]->SetPosition(totalBytes - freeBytes);
+                bars[i]->BarColor = bars[i]->BarColorTo = partitionColor_[i];
+                bars[i]->BackColor = 0x606060;
+                bars[i]->BorderColor = 0x606060;
+                bars[i]->Show();
             }
         }
         partitionHtml_[i] = name + L"<ind x=\"180\">" + total + L"<ind x=\"250\">" + free;
-        labels[i]->SetHTMLText(partitionHtml_[i]);
+        labels[i]->SetHTMLText(name);
+        totalLabel_[i].SetCaption(total);
+        freeLabel_[i].SetCaption(free);
         buttons[i]->SetVisible(total.size() > 1);
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/rich_controls/glow_button.h"
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
+#include "platform/rich_controls/progress_bars.h"
 #include "platform/tree_list/tree_list_view.h"
 #include "platform/tree_list/tree_model.h"
 #include "shell/module_page.h"
@@ -143,6 +144,9 @@ public:
     HtmlLabel HTMLabel_Overview_Partition1{this, L"HTMLabel_Overview_Partition1"};
     HtmlLabel HTMLabel_Overview_Partition2{this, L"HTMLabel_Overview_Partition2"};
     HtmlLabel HTMLabel_Overview_Partition3{this, L"HTMLabel_Overview_Partition3"};
+    AdvProgressBar AdvSmoothProgressBar_Partition1{this, L"AdvSmoothProgressBar_Partition1"};
+    AdvProgressBar AdvSmoothProgressBar_Partition2{this, L"AdvSmoothProgressBar_Partition2"};
+    AdvProgressBar AdvSmoothProgressBar_Partition3{this, L"AdvSmoothProgressBar_Partition3"};
     GlowButton VeskUnicodeSTButton_Overview_DSP1{this, L"VeskUnicodeSTButton_Overview_DSP1"};
     GlowButton VeskUnicodeSTButton_Overview_DSP2{this, L"VeskUnicodeSTButton_Overview_DSP2"};
     GlowButton VeskUnicodeSTButton_Overview_DSP3{this, L"VeskUnicodeSTButton_Overview_DSP3"};
@@ -167,6 +171,7 @@ private:
     void ShowVolumes(const TTreeData_SMART& record);
     TTreeData_SMART* FirstSelected();
     void DrawDriveRow(TreeCellPaint& paint);
+    void ShowStatusImage(int cell);
 
     SmartPageSource source_;
     std::unique_ptr<DriveTransport> transport_;
@@ -181,5 +186,12 @@ private:
     View view_ = View::Overview;
     std::wstring reportPath_;
     std::wstring partitionHtml_[3];
+    // The size and free-space columns of the volume lines (the HTML label shows the name).
+    Label totalLabel_[3] = {{this, L"Label_Partition1_Total"},
+                            {this, L"Label_Partition2_Total"},
+                            {this, L"Label_Partition3_Total"}};
+    Label freeLabel_[3] = {{this, L"Label_Partition1_Free"},
+                           {this, L"Label_Partition2_Free"},
+                           {this, L"Label_Partition3_Free"}};
     COLORREF partitionColor_[3] = {};
 };

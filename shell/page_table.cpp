@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "analysis/smart_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
 #include "maintenance/defrag_page.h"
@@ -52,6 +53,7 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
      }},
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
+    {L"TForm_SMART", &PageFactoryOf<TForm_SMART>},
     {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
     {L"TForm_RPNew",
      [] {
