@@ -455,7 +455,7 @@ void TForm_SMART::BuildControls() {
 
     VirtualDrawTree_SMART_RAW.SetAlign(Align::Client);
     VirtualDrawTree_SMART_RAW.AddColumn(L"#", 34);
-    VirtualDrawTree_SMART_RAW.AddColumn(L"Attribut", 190);
+    VirtualDrawTree_SMART_RAW.AddColumn(L"Attribut", 168);
     VirtualDrawTree_SMART_RAW.AddColumn(L"Wert", 44, TextAlignment::Right);
     VirtualDrawTree_SMART_RAW.AddColumn(L"Schlechtester", 80, TextAlignment::Right);
     VirtualDrawTree_SMART_RAW.AddColumn(L"Grenzwert", 64, TextAlignment::Right);
@@ -500,8 +500,8 @@ void TForm_SMART::BuildControls() {
     };
 
     VirtualDrawTree_Identify.SetAlign(Align::Client);
-    VirtualDrawTree_Identify.AddColumn(L"Eigenschaft", 280);
-    VirtualDrawTree_Identify.AddColumn(L"Wert", 230);
+    VirtualDrawTree_Identify.AddColumn(L"Eigenschaft", 250);
+    VirtualDrawTree_Identify.AddColumn(L"Wert", 250);
     VirtualDrawTree_Identify.SetModel(&identify_);
     VirtualDrawTree_Identify.OnDrawCell = [this](TreeCellPaint& paint) {
         const TTreeData_IdentifyRow& row = TreeModel<TTreeData_IdentifyRow>::Cast(&paint.node)->Data;
