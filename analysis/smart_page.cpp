@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -141,7 +142,7 @@ std::vector<TTreeData_SMART_RAW> AttributeRows(const TTreeData_SMART& r) {
     for (int k = 0; k < count; ++k) {
         const std::size_t at = 2 + 12 * static_cast<std::size_t>(k);
         const int value = r.SmartValues[at + 3], worst = r.SmartValues[at + 4],
-                  threshold = r.SmartThresholds[at + 1];
+                  threshold = std::max(PairedThreshold(r, static_cast<std::size_t>(k)), 0);
         if (value > 253 || worst > 253 || threshold > 253 || (value == 0 && worst == 0 && threshold == 0))
             continue;
         TTreeData_SMART_RAW row;
@@ -361,7 +362,7 @@ void WriteDriveReport(std::vector<std::wstring>& lines, const SmartDriveTree& tr
             const int condition = r.AttributeCondition[k];
             lines.push_back(Three(r.SmartValues[at]) + L" Value=" + Three(r.SmartValues[at + 3]) +
                             L" Worst=" + Three(r.SmartValues[at + 4]) + L" Threshold=" +
-                            Three(r.SmartThresholds[at + 1]) +
+                            Three(std::max(PairedThreshold(r, static_cast<std::size_t>(k)), 0)) +
                             (condition < 0 ? std::wstring(L" Condition=----")
                                            : L" Condition=" + Three(condition) + L"%") +
                             L" RAW=" + GroupedNumber(static_cast<std::int32_t>(raw)) + L" ");

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "analysis/smart_page.h"
 #include "analysis/smart_page_recorded.h"
 #include "interface_kit/messages.h"
@@ -211,6 +213,21 @@ TEST_CASE("report lines of one drive") {
     lines.clear();
     WriteDriveReport(lines, {});
     CHECK(lines == std::vector<std::wstring>{L"Harddisks detected: 0", L""});
+}
+
+TEST_CASE("the table and the report show each entry's own threshold, paired by id") {
+    TTreeData_SMART r;
+    SmartSectors{{1, 100, 100, 50}, {5, 3, 3, 36}}.StoreIn(r);
+    std::swap_ranges(r.SmartThresholds.begin() + 2, r.SmartThresholds.begin() + 14,
+                     r.SmartThresholds.begin() + 14);
+    r.AttributeCount = 2;
+    const auto rows = AttributeRows(r);
+    REQUIRE(rows.size() == 2);
+    CHECK(rows[0].Threshold == 50);
+    CHECK(rows[1].Threshold == 36);
+    std::vector<std::wstring> lines;
+    WriteDriveReport(lines, {r});
+    CHECK(lines[22].starts_with(L"005 Value=003 Worst=003 Threshold=036 "));
 }
 
 TEST_CASE("IDENTIFY rows: self-test results, AAM values, world wide name, volumes") {
