@@ -227,7 +227,7 @@ TEST_CASE("the table and the report show each entry's own threshold, paired by i
     CHECK(rows[1].Threshold == 36);
     std::vector<std::wstring> lines;
     WriteDriveReport(lines, {r});
-    CHECK(lines[22].starts_with(L"005 Value=003 Worst=003 Threshold=036 "));
+    CHECK(lines[21].starts_with(L"005 Value=003 Worst=003 Threshold=036 "));
 }
 
 TEST_CASE("IDENTIFY rows: self-test results, AAM values, world wide name, volumes") {
