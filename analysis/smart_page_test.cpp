@@ -143,6 +143,31 @@ TEST_CASE("the page lists every drive with its health state and shows the select
     }
 }
 
+TEST_CASE("truncated and garbage answers: the drives are listed, the page stays usable") {
+    PageRig rig;
+    rig.transport->devices[L"\\\\.\\PhysicalDrive0"].truncateTo = 40;
+    FakeDrive& garbage = rig.transport->devices[L"\\\\.\\PhysicalDrive1"];
+    for (std::size_t i = 0; i < kSectorSize; ++i) {
+        garbage.identify[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        garbage.smart.data[i] = static_cast<std::uint8_t>(i * 91 + 3);
+        garbage.smart.thresholds[i] = static_cast<std::uint8_t>(i * 53 + 7);
+    }
+    rig.page->AdvToolBarButton_RefreshDrivesClick();
+    REQUIRE(rig.page->Drives().TotalCount() == 3);
+    for (int i = 0; i < 3; ++i) {
+        rig.page->SelectDrive(i);
+        rig.page->AdvGlowButton_SMARTClick();
+        for (const TTreeData_SMART_RAW& row : rig.Attributes()) {
+            CHECK(row.Value <= 253);
+            CHECK(row.Threshold <= 253);
+        }
+        rig.page->AdvGlowButton_InfoClick();
+        rig.page->AdvGlowButton_OverviewClick();
+    }
+    rig.page->AdvGlowButton_ReportClick();
+    CHECK(rig.opened.size() == 1);
+}
+
 TEST_CASE("the report lists every drive in the system code page with CR LF") {
     PageRig rig;
     rig.page->AdvGlowButton_ReportClick();
