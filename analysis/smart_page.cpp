@@ -451,6 +451,7 @@ void TForm_SMART::BuildControls() {
     VirtualDrawTree_HDDS.AddColumn(L"Laufwerke", 296);
     VirtualDrawTree_HDDS.ShowHeader = false;
     VirtualDrawTree_HDDS.SetModel(&drives_);
+    VirtualDrawTree_HDDS.Tag = 1;
     VirtualDrawTree_HDDS.OnDrawCell = [this](TreeCellPaint& paint) { DrawDriveRow(paint); };
     VirtualDrawTree_HDDS.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_HDDSChange(); };
 
@@ -464,6 +465,7 @@ void TForm_SMART::BuildControls() {
     VirtualDrawTree_SMART_RAW.AddColumn(L"Status", 40);
     VirtualDrawTree_SMART_RAW.Images = &PngImageList_16;
     VirtualDrawTree_SMART_RAW.SetModel(&attributes_);
+    VirtualDrawTree_SMART_RAW.Tag = 1;
     VirtualDrawTree_SMART_RAW.OnGetText = [](TreeNodeBase& node, int column) -> std::wstring {
         const TTreeData_SMART_RAW& row = TreeModel<TTreeData_SMART_RAW>::Cast(&node)->Data;
         switch (column) {
@@ -504,6 +506,7 @@ void TForm_SMART::BuildControls() {
     VirtualDrawTree_Identify.AddColumn(L"Eigenschaft", 250);
     VirtualDrawTree_Identify.AddColumn(L"Wert", 250);
     VirtualDrawTree_Identify.SetModel(&identify_);
+    VirtualDrawTree_Identify.Tag = 1;
     VirtualDrawTree_Identify.OnDrawCell = [this](TreeCellPaint& paint) {
         const TTreeData_IdentifyRow& row = TreeModel<TTreeData_IdentifyRow>::Cast(&paint.node)->Data;
         Rect r = paint.cellRect;
@@ -542,7 +545,7 @@ void TForm_SMART::BuildControls() {
     VeskLabelGDIP_Overview_Status.SetParent(&Panel_Overview);
     VeskLabelGDIP_Overview_Status.SetFont(big);
     VeskLabelGDIP_Overview_Status.SetBounds(56, 18, 440, 24);
-    const std::pair<Label*, Label*> pairs[] = {
+    const std::pair<SmoothLabel*, Label*> pairs[] = {
         {&VeskLabelGDIP_DESC_Model, &VeskLabelGDIP_Overview_Model},
         {&VeskLabelGDIP_DESC_SN, &VeskLabelGDIP_Overview_SN},
         {&VeskLabelGDIP_DESC_Firmware, &VeskLabelGDIP_Overview_Firmware},
@@ -563,6 +566,7 @@ void TForm_SMART::BuildControls() {
         desc->SetFont(bold);
         desc->SetBounds(16, top, 110, 16);
         desc->SetCaption(captions[i++]);
+        desc->Tag = 1;
         value->SetParent(&Panel_Overview);
         value->SetBounds(130, top, 380, 16);
         top += 20;
@@ -571,6 +575,7 @@ void TForm_SMART::BuildControls() {
     HTMLabel_Overview_DESC_PartitionList.SetFont(bold);
     HTMLabel_Overview_DESC_PartitionList.SetBounds(16, top + 10, 200, 16);
     HTMLabel_Overview_DESC_PartitionList.SetCaption(L"Partitionen:");
+    HTMLabel_Overview_DESC_PartitionList.Tag = 1;
     HtmlLabel* labels[] = {&HTMLabel_Overview_Partition1, &HTMLabel_Overview_Partition2,
                            &HTMLabel_Overview_Partition3};
     GlowButton* buttons[] = {&VeskUnicodeSTButton_Overview_DSP1, &VeskUnicodeSTButton_Overview_DSP2,
@@ -592,6 +597,7 @@ void TForm_SMART::BuildControls() {
         buttons[k]->SetParent(&Panel_Overview);
         buttons[k]->SetBounds(426, y - 3, 86, 22);
         buttons[k]->SetCaption(L"Analysieren");
+        buttons[k]->Tag = 1;
         buttons[k]->Images = &PngImageList_16;
         buttons[k]->Hide();
         buttons[k]->OnClick = [this, k](Control&) { OverviewDiskSpaceClick(k); };
@@ -599,10 +605,12 @@ void TForm_SMART::BuildControls() {
     VeskUnicodeSTButton_SMART.SetParent(&Panel_Overview);
     VeskUnicodeSTButton_SMART.SetBounds(16, top + 118, 150, 24);
     VeskUnicodeSTButton_SMART.SetCaption(L"S.M.A.R.T.-Werte");
+    VeskUnicodeSTButton_SMART.Tag = 1;
     VeskUnicodeSTButton_SMART.OnClick = [this](Control&) { AdvGlowButton_SMARTClick(); };
     VeskUnicodeSTButton_Info.SetParent(&Panel_Overview);
     VeskUnicodeSTButton_Info.SetBounds(176, top + 118, 150, 24);
     VeskUnicodeSTButton_Info.SetCaption(L"Informationen");
+    VeskUnicodeSTButton_Info.Tag = 1;
     VeskUnicodeSTButton_Info.OnClick = [this](Control&) { AdvGlowButton_InfoClick(); };
 }
 

@@ -20,6 +20,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/rich_controls/progress_bars.h"
+#include "platform/rich_controls/smooth_label.h"
 #include "platform/tree_list/tree_list_view.h"
 #include "platform/tree_list/tree_model.h"
 #include "shell/module_page.h"
@@ -124,14 +125,14 @@ public:
     Panel Panel_Overview{this, L"Panel_Overview"};
     Image Image_Overview_Status{this, L"Image_Overview_Status"};
     Label VeskLabelGDIP_Overview_Status{this, L"VeskLabelGDIP_Overview_Status"};
-    Label VeskLabelGDIP_DESC_Model{this, L"VeskLabelGDIP_DESC_Model"};
-    Label VeskLabelGDIP_DESC_SN{this, L"VeskLabelGDIP_DESC_SN"};
-    Label VeskLabelGDIP_DESC_Firmware{this, L"VeskLabelGDIP_DESC_Firmware"};
-    Label VeskLabelGDIP_DESC_Size{this, L"VeskLabelGDIP_DESC_Size"};
-    Label VeskLabelGDIP_DESC_Cache{this, L"VeskLabelGDIP_DESC_Cache"};
-    Label VeskLabelGDIP_DESC_SMART{this, L"VeskLabelGDIP_DESC_SMART"};
-    Label VeskLabelGDIP_DESC_Temperature{this, L"VeskLabelGDIP_DESC_Temperature"};
-    Label VeskLabelGDIP_DESC_Reallocated{this, L"VeskLabelGDIP_DESC_Reallocated"};
+    SmoothLabel VeskLabelGDIP_DESC_Model{this, L"VeskLabelGDIP_DESC_Model"};
+    SmoothLabel VeskLabelGDIP_DESC_SN{this, L"VeskLabelGDIP_DESC_SN"};
+    SmoothLabel VeskLabelGDIP_DESC_Firmware{this, L"VeskLabelGDIP_DESC_Firmware"};
+    SmoothLabel VeskLabelGDIP_DESC_Size{this, L"VeskLabelGDIP_DESC_Size"};
+    SmoothLabel VeskLabelGDIP_DESC_Cache{this, L"VeskLabelGDIP_DESC_Cache"};
+    SmoothLabel VeskLabelGDIP_DESC_SMART{this, L"VeskLabelGDIP_DESC_SMART"};
+    SmoothLabel VeskLabelGDIP_DESC_Temperature{this, L"VeskLabelGDIP_DESC_Temperature"};
+    SmoothLabel VeskLabelGDIP_DESC_Reallocated{this, L"VeskLabelGDIP_DESC_Reallocated"};
     Label VeskLabelGDIP_Overview_Model{this, L"VeskLabelGDIP_Overview_Model"};
     Label VeskLabelGDIP_Overview_SN{this, L"VeskLabelGDIP_Overview_SN"};
     Label VeskLabelGDIP_Overview_Firmware{this, L"VeskLabelGDIP_Overview_Firmware"};
@@ -140,7 +141,7 @@ public:
     Label VeskLabelGDIP_Overview_SMART{this, L"VeskLabelGDIP_Overview_SMART"};
     Label VeskLabelGDIP_Overview_Temperature{this, L"VeskLabelGDIP_Overview_Temperature"};
     Label VeskLabelGDIP_Overview_Reallocated{this, L"VeskLabelGDIP_Overview_Reallocated"};
-    Label HTMLabel_Overview_DESC_PartitionList{this, L"HTMLabel_Overview_DESC_PartitionList"};
+    SmoothLabel HTMLabel_Overview_DESC_PartitionList{this, L"HTMLabel_Overview_DESC_PartitionList"};
     HtmlLabel HTMLabel_Overview_Partition1{this, L"HTMLabel_Overview_Partition1"};
     HtmlLabel HTMLabel_Overview_Partition2{this, L"HTMLabel_Overview_Partition2"};
     HtmlLabel HTMLabel_Overview_Partition3{this, L"HTMLabel_Overview_Partition3"};
