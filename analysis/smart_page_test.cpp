@@ -5,11 +5,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "analysis/smart_identify.h"
 #include "analysis/smart_page.h"
 #include "analysis/smart_page_recorded.h"
 #include "interface_kit/messages.h"
 #include "shell/fake_shell_services.h"
+#include "testdata/identify_sample.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -253,6 +256,56 @@ TEST_CASE("the table and the report show each entry's own threshold, paired by i
     std::vector<std::wstring> lines;
     WriteDriveReport(lines, {r});
     CHECK(lines[21].starts_with(L"005 Value=003 Worst=003 Threshold=036 "));
+}
+
+TEST_CASE("the IDENTIFY view of a recorded drive agrees with hdparm on the same words") {
+    TTreeData_SMART r;
+    std::istringstream words(kIdentifySampleWords);
+    std::string word;
+    std::size_t index = 0;
+    while (words >> word && index < 256) {
+        const auto value = static_cast<std::uint16_t>(std::strtoul(word.c_str(), nullptr, 16));
+        r.IdentifyData[2 * index] = static_cast<std::uint8_t>(value & 0xFF);
+        r.IdentifyData[2 * index + 1] = static_cast<std::uint8_t>(value >> 8);
+        ++index;
+    }
+    REQUIRE(index == 256);
+    DecodeIdentifySector(r);
+    const auto rows = IdentifyRows(r, {});
+    const std::string hdparm = kIdentifySampleHdparm;
+    auto field = [&](const std::string& label) {
+        const auto at = hdparm.find(label);
+        REQUIRE(at != std::string::npos);
+        std::string value = hdparm.substr(at + label.size(), hdparm.find('\n', at) - at - label.size());
+        value.erase(0, value.find_first_not_of(" \t"));
+        value.erase(value.find_last_not_of(" \t") + 1);
+        return std::wstring(value.begin(), value.end());
+    };
+    CHECK(RowNamed(rows, L"Model")->Value == field("Model Number:"));
+    CHECK(RowNamed(rows, L"Serial")->Value == field("Serial Number:"));
+    CHECK(RowNamed(rows, L"Firmware")->Value == field("Firmware Revision:"));
+    // "Cycle time: min=120ns recommended=120ns", "no flow control=120ns  IORDY flow control=120ns"
+    for (std::wstring_view caption : {L"Min MultiwordDmaCycleTime", L"Recommended MultiwordDmaCycleTime",
+                                      L"Min PioCycleTimewoFlowCtrl", L"Min PioCycleTimeWithFlowCtrl"})
+        CHECK(RowNamed(rows, caption)->Value == L"120 ns");
+    // "Recommended acoustic management value: 128, current value: 128"
+    CHECK(RowNamed(rows, L"Recommended AAM")->Value == L"$80");
+    CHECK(RowNamed(rows, L"Current AAM")->Value == L"$80");
+    // Every feature hdparm lists as supported.
+    for (std::wstring_view caption :
+         {L"S.M.A.R.T.", L"Smart Error Log", L"Smart Selftest", L"Write Cache", L"Look-Ahead",
+          L"Host Protected Area", L"\"SET MAX security\" extension", L"48-Bit LBA", L"Device Config Overlay",
+          L"GP-Logging", L"IORDY", L"S-ATA I Signaling Speed (1.5 Gb/s)",
+          L"S-ATA II Signaling Speed (3 Gb/s)", L"Native Command Queuing (NCQ)", L"HIPM requests",
+          L"PHY events counters"}) {
+        CAPTURE(std::string(caption.begin(), caption.end()));
+        CHECK(RowNamed(rows, caption)->Value == MESSAGE_IDENTIFY_SUPPORTED);
+    }
+    // "Logical Unit WWN Device Identifier: 50014ee001234567"
+    std::wstring wwn = field("Logical Unit WWN Device Identifier:");
+    for (wchar_t& c : wwn)
+        c = static_cast<wchar_t>(towupper(c));
+    CHECK(RowNamed(rows, L"64-Bit World Wide ID")->Value == wwn);
 }
 
 TEST_CASE("IDENTIFY rows: self-test results, AAM values, world wide name, volumes") {
