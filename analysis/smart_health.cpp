@@ -101,9 +101,22 @@ HealthSettings ParseHealthSettings(std::wstring_view combination, std::wstring_v
     return s;
 }
 
-void CalculateHealth(TTreeData_SMART& r, const HealthSettings& settings) {
+int PairedThreshold(const TTreeData_SMART& r, std::size_t k) {
     const std::span<const std::uint8_t> values(r.SmartValues);
     const std::span<const std::uint8_t> thresholds(r.SmartThresholds);
+    const std::uint8_t id = SmartAttributeAt(values, k).id;
+    const std::uint8_t positional = 2 + 12 * k < thresholds.size() ? thresholds[2 + 12 * k] : 0;
+    // Sectors without ids in the threshold entries pair by position.
+    if (positional == 0 || positional == id)
+        return SmartThresholdAt(thresholds, k);
+    for (std::size_t j = 0; j < kSmartAttributeSlots; ++j)
+        if (2 + 12 * j < thresholds.size() && thresholds[2 + 12 * j] == id)
+            return SmartThresholdAt(thresholds, j);
+    return -1;
+}
+
+void CalculateHealth(TTreeData_SMART& r, const HealthSettings& settings) {
+    const std::span<const std::uint8_t> values(r.SmartValues);
 
     r.Health = r.Performance = r.Temperature = -1;
     r.ReallocatedSectors = r.AttributesFailed = r.AttributesWarnings = 0;
@@ -113,7 +126,9 @@ void CalculateHealth(TTreeData_SMART& r, const HealthSettings& settings) {
     std::vector<Entry> entries(n);
     for (std::size_t k = 0; k < n; ++k) {
         entries[k].a = SmartAttributeAt(values, k);
-        entries[k].t = SmartThresholdAt(thresholds, k);
+        // Paired by attribute id; an entry without a threshold of its own id (a mixed-up or garbage
+        // threshold sector) gets none and stays unevaluated, while the others are evaluated.
+        entries[k].t = std::max(PairedThreshold(r, k), 0);
         entries[k].cls = SmartAttributeClass(entries[k].a.id);
     }
 
@@ -155,15 +170,6 @@ void CalculateHealth(TTreeData_SMART& r, const HealthSettings& settings) {
             r.AttributeMax[k] = max;
         }
         r.AttributeMaxSet = true;
-    }
-
-    // Thresholds are paired with the data by position. A threshold sector whose entries name
-    // other attributes belongs to some other data (a mixed-up or garbage answer): evaluating
-    // with it would report invented failures, so the drive stays unevaluated.
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint8_t thresholdId = 2 + 12 * k < thresholds.size() ? thresholds[2 + 12 * k] : 0;
-        if (thresholdId != 0 && thresholdId != entries[k].a.id)
-            return;
     }
 
     for (std::size_t k = 0; k < n; ++k) {

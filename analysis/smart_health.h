@@ -2,6 +2,7 @@
 // per-attribute conditions, health and performance percentages. Pure.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "analysis/smart_record.h"
@@ -33,9 +34,12 @@ inline constexpr std::wstring_view kHealthToleranceValue =
 // Reads the two values' texts (compared without case); unknown or missing texts give the defaults.
 HealthSettings ParseHealthSettings(std::wstring_view combination, std::wstring_view tolerance);
 
+// The threshold of data entry k: the threshold entry of the same attribute id (by position when the
+// threshold entries carry no ids); -1 when the threshold sector has no entry of that id.
+int PairedThreshold(const TTreeData_SMART& record, std::size_t k);
+
 // Evaluates the record in place. Never fails: a record without attributes keeps health,
-// performance and temperature at -1, and so does one whose threshold sector does not belong to
-// its data sector (its attributes stay unevaluated).
+// performance and temperature at -1; entries without a paired threshold stay unevaluated.
 void CalculateHealth(TTreeData_SMART& record, const HealthSettings& settings);
 
 // Rounds to the nearest integer, halves to the even neighbour.

@@ -2,6 +2,7 @@
 #include "analysis/smart_health.h"
 
 #include <doctest/doctest.h>
+#include <algorithm>
 
 #include "analysis/smart_test_data.h"
 
@@ -152,15 +153,45 @@ TEST_CASE("drives that cannot be evaluated stay unknown") {
     CHECK(none.Temperature == -1);
     CHECK(none.AttributeCount == 0);
 
-    // Threshold entries that name other attributes do not belong to this data.
+    // A threshold entry that names another attribute does not belong to this entry: the entry stays
+    // unevaluated and counts as one without a threshold (its normalised value alone).
     TTreeData_SMART mixed = Drive({kTemperature, {5, 50, 50, 50}});
     mixed.SmartThresholds[2 + 12] = 9;
     CalculateHealth(mixed, {});
-    CHECK(mixed.Health == -1);
-    CHECK(mixed.Performance == -1);
+    CHECK(mixed.Health == 50);
+    CHECK(mixed.Performance == 100);
     CHECK(mixed.AttributesFailed == 0);
     CHECK(mixed.AttributeState[1] == kAttrNotEvaluated);
     CHECK(mixed.Temperature == 38);  // read from the data sector alone
+}
+
+TEST_CASE("thresholds pair with the data by attribute id") {
+    // A failing drive with one stray threshold entry still shows its failure; only the stray entry
+    // stays unevaluated.
+    TTreeData_SMART stray = Drive({{1, 100, 100, 50}, {5, 3, 3, 36}, {9, 90, 90, 20}});
+    stray.SmartThresholds[2 + 12 * 2] = 77;
+    CalculateHealth(stray, {});
+    CHECK(stray.AttributesFailed == 1);
+    CHECK(stray.AttributeState[1] == kAttrFailed);
+    CHECK(stray.AttributeState[2] == kAttrNotEvaluated);
+    CHECK(stray.AttributeCondition[2] == -1);
+    CHECK(stray.Health >= 0);
+    CHECK(PairedThreshold(stray, 2) == -1);
+
+    // Threshold entries in another order than the data pair by id.
+    TTreeData_SMART shuffled = Drive({{1, 100, 100, 50}, {5, 3, 3, 36}});
+    std::swap_ranges(shuffled.SmartThresholds.begin() + 2, shuffled.SmartThresholds.begin() + 14,
+                     shuffled.SmartThresholds.begin() + 14);
+    CHECK(PairedThreshold(shuffled, 0) == 50);
+    CHECK(PairedThreshold(shuffled, 1) == 36);
+    CalculateHealth(shuffled, {});
+    CHECK(shuffled.AttributeState[0] == kAttrOk);
+    CHECK(shuffled.AttributeState[1] == kAttrFailed);
+
+    // Threshold entries without ids pair by position.
+    TTreeData_SMART plain = Drive({{5, 3, 3, 36}});
+    plain.SmartThresholds[2] = 0;
+    CHECK(PairedThreshold(plain, 0) == 36);
 }
 
 TEST_CASE("settings texts") {

@@ -3,6 +3,7 @@
 #include "shell/page_factory.h"
 
 #include "analysis/system_benchmark_page.h"
+#include "analysis/smart_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
 #include "file_tools/undeleter_page.h"
@@ -78,6 +79,7 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
      }},
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
+    {L"TForm_SMART", &PageFactoryOf<TForm_SMART>},
     {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
     {L"TForm_RPNew",
      [] {
