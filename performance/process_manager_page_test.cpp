@@ -283,7 +283,7 @@ TEST_CASE("process manager page: the test's processes come and go, filters, coun
     CHECK_FALSE(page.PM->FindProcessNode(idlePid));
 }
 
-TEST_CASE("process manager page: system rows cannot be ended or changed") {
+TEST_CASE("process manager page: system rows cannot be ended or changed, failures are reported") {
     PmPage s;
     TForm_PM& page = s.Open();
     TTreeData_PM system;
@@ -303,6 +303,27 @@ TEST_CASE("process manager page: system rows cannot be ended or changed") {
     page.AdvPopupMenu_PMPopup();
     for (const MenuItem& item : page.AdvPopupMenu_PM.Items)
         CHECK_FALSE(item.enabled);
+    // A process that is gone by the time of the click (an id no process has): the system's refusal is
+    // reported and the row stays.
+    const std::uint32_t endedPid = 0x7FFFFFF0;
+    TTreeData_PM gone;
+    gone.PID = endedPid;
+    gone.Name = L"process_probe.exe";
+    page.Rows.ClearSelection();
+    Node* goneRow = page.Rows.AddChild(nullptr, gone);
+    page.Rows.SetSelected(goneRow, true);
+    page.VirtualDrawTree_PMChange();
+    s.shell.answer = IDYES;
+    page.AdvToolBarButton_PM_TerminateProcessClick();
+    CHECK(s.shell.questions.size() == 1);
+    REQUIRE(s.shell.errors.size() == 1);
+    CHECK(s.shell.errors[0].find(MESSAGE_PM_TERMINATE_FAILED_CX16) == 0);
+    CHECK(page.PM->FindProcessNode(endedPid) == goneRow);
+    page.ChangePriority(5);
+    REQUIRE(s.shell.errors.size() == 2);
+    CHECK(s.shell.errors[1].find(MESSAGE_PM_PRIORITY_FAILED_CX16) == 0);
+    CHECK(goneRow->Data.Priority == 0);
+
     // No rows at all.
     page.Rows.Clear();
     page.VirtualDrawTree_PMChange();
