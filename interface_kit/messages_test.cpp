@@ -23,8 +23,7 @@ const std::vector<ExpectedPlaceholders> kCallerPlaceholders = {
 
 // The designed table, then the program's own texts after it.
 constexpr std::size_t kDesignedMessages = 1158;
-constexpr std::size_t kOwnMessages = 9;
-constexpr std::size_t kOwnMessages = 8;
+constexpr std::size_t kOwnMessages = 11;
 
 }  // namespace
 

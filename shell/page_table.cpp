@@ -2,15 +2,13 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
-#include "analysis/system_benchmark_page.h"
 #include "analysis/smart_page.h"
-#include "file_tools/file_manipulator_page.h"
-#include "file_tools/file_wiper_page.h"
-#include "file_tools/undeleter_page.h"
+#include "analysis/system_benchmark_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
 #include "file_tools/link_checker_page.h"
+#include "file_tools/undeleter_page.h"
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "maintenance/internet_cleaner_page.h"
