@@ -408,7 +408,7 @@ TEST_CASE("options dialog: a language list of 500 files") {
     for (int i = 0; i < 500; ++i)
         translators.push_back(dialog->ListView_Options_Language.Row(i).subItems.at(0));
     CHECK(std::find(translators.begin(), translators.end(), L"Translator 499") != translators.end());
-    CHECK(elapsed < 5000);
+    CHECK(elapsed < 15000);  // about 1 s on a quiet machine: a bound against a walk that grows too fast
     MESSAGE("dialog with 500 languages made in " << elapsed << " ms");
 }
 

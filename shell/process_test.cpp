@@ -349,9 +349,16 @@ TEST_CASE("-ADDOCOTASK asks at most once, and ends at once once it has asked") {
     if (IsTaskSchedulerAvailable() && Count_Planned_Tasks_For_This_Application() == 0) {
         ProgramCopy program;
         REQUIRE(program.Start(L"-ADDOCOTASK"));
-        HWND question = program.WaitWindow([](HWND) { return true; }, 60000);
+        // The question box: the window with a "No" button (it refuses to close without an answer).
+        auto noButton = [](HWND hwnd) -> HWND {
+            for (HWND button : ChildrenOfClass(hwnd, L"Button"))
+                if (TextOf(button) == L"No" || TextOf(button) == L"Nein")
+                    return button;
+            return nullptr;
+        };
+        HWND question = program.WaitWindow([&](HWND hwnd) { return noButton(hwnd) != nullptr; }, 60000);
         REQUIRE(question);
-        PostMessageW(question, WM_CLOSE, 0, 0);  // closed without an answer: No
+        PostMessageW(noButton(question), BM_CLICK, 0, 0);
         CHECK(program.WaitExit(30000) == 0);
         CHECK(RegReadInteger(HKEY_LOCAL_MACHINE, kProductKey, L"Setup_PlannedOCOTask_asked") == 1);
         CHECK(Count_Planned_Tasks_For_This_Application() == 0);
