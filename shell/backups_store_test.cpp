@@ -71,7 +71,7 @@ TEST_CASE("reading: journal backups are whole, odd files are listed as damaged")
     WriteTestFile(f.File(L"FA_files.A1"), "saved");  // A2 is missing
     WriteTestFile(f.File(L"AS_utf8.ini"),
                   "[Backup]\r\nModul=AS\r\nDisplay=Gr\xC3\xBC\xC3\x9F"
-                  "e\r\nUser=x\r\n");
+                  "e\r\nUser=x\r\nSavedKeys=0\r\nSavedValues=1\r\n");
     WriteTestFile(f.File(L"AS_utf8.reg"), "r");
     WriteTestFile(f.File(L"notes.txt"), "not a backup");
     f.store.Read_Backups();
@@ -323,8 +323,8 @@ const std::string kWholeDescriptor =
 struct HeldFile {
     HANDLE handle;
     explicit HeldFile(const std::wstring& path)
-        : handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                             nullptr)) {}
+        : handle(
+              CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
     ~HeldFile() {
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
@@ -359,11 +359,13 @@ TEST_CASE("bad descriptors: marked damaged, never restored, deleted cleanly") {
         {"saved copy missing", kWholeDescriptor + "[Files]\r\nFileCount=1\r\nF1=C:\\x.txt\r\n",
          BackupDamage::SavedFileMissing},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + kWholeDescriptor, BackupDamage::None, L"x"},
-        {"UTF-8 display", "[Backup]\r\nModul=TW\r\nDisplay=\xE2\x82\xAC \xC3\xBC\r\nUser=u\r\nSavedKeys=0\r\n"
-                          "SavedValues=1\r\n",
+        {"UTF-8 display",
+         "[Backup]\r\nModul=TW\r\nDisplay=\xE2\x82\xAC \xC3\xBC\r\nUser=u\r\nSavedKeys=0\r\n"
+         "SavedValues=1\r\n",
          BackupDamage::None, L"\u20AC \u00FC"},
-        {"UTF-16 with mark", Utf16Bytes(L"[Backup]\r\nModul=TW\r\nDisplay=\u20AC\r\nUser=u\r\nSavedKeys=0\r\n"
-                                        L"SavedValues=1\r\n"),
+        {"UTF-16 with mark",
+         Utf16Bytes(L"[Backup]\r\nModul=TW\r\nDisplay=\u20AC\r\nUser=u\r\nSavedKeys=0\r\n"
+                    L"SavedValues=1\r\n"),
          BackupDamage::None, L"\u20AC"},
         {"no date", kWholeDescriptor, BackupDamage::None, L"x"},
     };
@@ -444,7 +446,8 @@ TEST_CASE("a .reg of 50 MB is listed; the journal's checker decides, nothing is 
         std::wstring why;
         const auto started = std::chrono::steady_clock::now();
         CHECK(f.store.Restore_Selected(&why) == c.restores);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         MESSAGE(c.what << ": restore answered in " << seconds << " s");
         CHECK(ReadTestFile(target) == (c.restores ? "original" : "changed"));
         CHECK(RegValueExists(f.scratch.Root(), f.data, L"Big") == !c.restores);
@@ -511,9 +514,10 @@ TEST_CASE("10,000 backups are listed in reasonable time") {
     const std::string reg = Utf16Bytes(L"Windows Registry Editor Version 5.00\r\n\r\n");
     for (int i = 0; i < kBackups; ++i) {
         const std::wstring base = f.File(L"TW_" + std::to_wstring(1000000 + i));
-        REQUIRE(WriteTestFile(base + L".ini", "[Backup]\r\nModul=TW\r\nAction=TW_CHANGED\r\nUser=u\r\n"
-                                              "SavedKeys=0\r\nSavedValues=1\r\nDateTime=" +
-                                                  std::string(i % 7 == 0 ? "garbage" : "") + "\r\n"));
+        REQUIRE(WriteTestFile(base + L".ini",
+                              "[Backup]\r\nModul=TW\r\nAction=TW_CHANGED\r\nUser=u\r\n"
+                              "SavedKeys=0\r\nSavedValues=1\r\nDateTime=" +
+                                  std::string(i % 7 == 0 ? "garbage" : "") + "\r\n"));
         REQUIRE(WriteTestFile(base + L".reg", reg));
     }
     const auto started = std::chrono::steady_clock::now();
