@@ -448,7 +448,7 @@ TEST_CASE("a .reg of 50 MB is listed; the journal's checker decides, nothing is 
         CHECK(f.store.Restore_Selected(&why) == c.restores);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        MESSAGE(c.what << ": restore answered in " << seconds << " s");
+        MESSAGE(std::string(c.what) << ": restore answered in " << seconds << " s");
         CHECK(ReadTestFile(target) == (c.restores ? "original" : "changed"));
         CHECK(RegValueExists(f.scratch.Root(), f.data, L"Big") == !c.restores);
         if (!c.restores)
