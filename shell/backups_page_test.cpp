@@ -80,3 +80,49 @@ TEST_CASE("backups page: another user's backup is never restored; old backups by
     CHECK(page->Rows.TotalCount() == 0);
     CHECK(StatsReadCounter(L"Backups_Deleted") == 1);
 }
+
+TEST_CASE("backups page: damaged and undeletable backups are shown, nothing is restored or lost") {
+    Scene s;
+    RegWriteInteger(s.scratch.Root(), s.data, L"V", 1);
+    const std::wstring kept = s.Backup(2, 0.0);
+    const std::wstring broken = s.Backup(3, 0.0);  // records 2, sets 3
+    const std::wstring brokenIni = broken.substr(0, broken.size() - 4) + L".ini";
+    DeleteFileW(brokenIni.c_str());
+    REQUIRE(WriteTestFile(brokenIni, std::string("\x01\x02[Backup]\x00garbage", 18)));
+    auto page = MakePage<TForm_Backups>(&s.shell, s.folder);
+    REQUIRE(page->Rows.TotalCount() == 2);
+    CHECK(page->Label_Status_Total.Caption() == L"2");
+
+    auto selectOnly = [&](const std::wstring& reg) {
+        page->Rows.ClearSelection();
+        page->Rows.ForEach([&](BackupTree::Node& node) {
+            if (_wcsicmp(node.Data.FullPath_regfile.c_str(), reg.c_str()) == 0)
+                page->Rows.SetSelected(&node, true);
+        });
+        REQUIRE(page->Rows.SelectedCount() == 1);
+    };
+    selectOnly(broken);
+    CHECK(page->Backups.FirstSelected()->Damage == BackupDamage::BadDescriptor);
+    s.shell.answer = 6;
+    page->AdvToolBarButton_RestoreClick();
+    // The garbage names no user, so the page refuses it before asking, as another user's backup.
+    CHECK(s.shell.warnings.size() == 1);
+    CHECK(s.shell.questions.empty());
+    CHECK(RegReadInteger(s.scratch.Root(), s.data, L"V") == 3);
+
+    // Both chosen for deletion while one export is held open: the other goes, the held one stays listed.
+    page->Rows.ClearSelection();
+    page->Rows.ForEach([&](BackupTree::Node& node) { page->Rows.SetSelected(&node, true); });
+    {
+        HANDLE held =
+            CreateFileW(kept.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        REQUIRE(held != INVALID_HANDLE_VALUE);
+        page->AdvGlowButton_DeleteClick();
+        CloseHandle(held);
+    }
+    REQUIRE(page->Rows.TotalCount() == 1);
+    CHECK(page->Rows.GetFirst() != nullptr);
+    CHECK(BackupTree::Data(*page->Rows.GetFirst()).FullPath_regfile == kept);
+    CHECK(BackupTree::Data(*page->Rows.GetFirst()).Damage == BackupDamage::None);
+    CHECK(page->Label_Status_Total.Caption() == L"1");
+}

@@ -93,20 +93,26 @@ struct ListedFile {
     FILETIME created{};
 };
 
+// True when the file is gone afterwards (or was not there).
 bool RemoveBackupFile(const std::wstring& file, bool recycle) {
-    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return false;
-    if (recycle)
-        return RecycleFile(file);
-    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return DeleteFileW(file.c_str()) != 0;
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (recycle) {
+        RecycleFile(file);
+    } else {
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(file.c_str()))
+            SetFileAttributesW(file.c_str(), attributes);
+    }
+    return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 }  // namespace
 
 BackupDescriptor ParseBackupDescriptor(const std::wstring& text) {
     BackupDescriptor result;
     std::wstring section;
-    bool sawModul = false;
+    bool sawModul = false, sawUser = false, sawKeys = false, sawValues = false;
     for (const std::wstring& raw : SplitLines(text)) {
         std::wstring line = Trim(raw);
         if (line.empty() || line[0] == L';')
@@ -134,12 +140,15 @@ BackupDescriptor ParseBackupDescriptor(const std::wstring& text) {
                 result.display = value;
             } else if (upperKey == L"USER") {
                 result.user = value;
+                sawUser = true;
             } else if (upperKey == L"DATETIME") {
                 result.dateTime = value;
             } else if (upperKey == L"SAVEDKEYS") {
                 result.savedKeys = std::max(0, ToInt(value, 0));
+                sawKeys = true;
             } else if (upperKey == L"SAVEDVALUES") {
                 result.savedValues = std::max(0, ToInt(value, 0));
+                sawValues = true;
             }
         } else if (section == L"FILES") {
             if (upperKey == L"FILECOUNT")
@@ -149,6 +158,7 @@ BackupDescriptor ParseBackupDescriptor(const std::wstring& text) {
         }
     }
     result.valid = sawModul && !result.modul.empty();
+    result.complete = result.valid && sawUser && sawKeys && sawValues;
     return result;
 }
 
@@ -252,6 +262,8 @@ void TBackups::Read_Backups() {
             row.Damage = BackupDamage::SavedFileMissing;
         else if (!reg && copies == 0)
             row.Damage = BackupDamage::NothingSaved;
+        else if (!descriptor.complete)
+            row.Damage = BackupDamage::BadDescriptor;  // restoring would be refused
         tree_.AddChild(nullptr, std::move(row));
     }
     Sort();
@@ -293,18 +305,25 @@ std::vector<std::wstring> TBackups::ExtraFiles_Get_Filenames_in_BackupDir(const 
     return names;
 }
 
-void TBackups::Delete_Selected_Backups() {
+bool TBackups::Delete_Selected_Backups() {
     std::vector<const TTreeData_Backup*> chosen;
     for (TreeNodeBase* node = tree_.GetFirstSelected(); node; node = tree_.GetNextSelected(node))
         chosen.push_back(&BackupTree::Data(*node));
+    bool allGone = true;
     for (const TTreeData_Backup* data : chosen) {
-        StatsAddToCounter(L"Backups_Deleted", 1);
-        if (GetFileAttributesW(data->FullPath_Inifile.c_str()) != INVALID_FILE_ATTRIBUTES)
+        // The export goes first: when it cannot go, the backup is left whole. The descriptor goes
+        // last and only with the rest, since it names the saved copies still there.
+        bool rest = RemoveBackupFile(data->FullPath_regfile, FLAG_USE_RECYCLEBIN);
+        if (rest && GetFileAttributesW(data->FullPath_Inifile.c_str()) != INVALID_FILE_ATTRIBUTES)
             for (const std::wstring& copy : ExtraFiles_Get_Filenames_in_BackupDir(data->FullPath_Inifile))
-                RemoveBackupFile(copy, FLAG_USE_RECYCLEBIN);
-        RemoveBackupFile(data->FullPath_regfile, FLAG_USE_RECYCLEBIN);
-        RemoveBackupFile(data->FullPath_Inifile, FLAG_USE_RECYCLEBIN);
+                rest = RemoveBackupFile(copy, FLAG_USE_RECYCLEBIN) && rest;
+        if (!rest || !RemoveBackupFile(data->FullPath_Inifile, FLAG_USE_RECYCLEBIN)) {
+            allGone = false;
+            continue;
+        }
+        StatsAddToCounter(L"Backups_Deleted", 1);
     }
+    return allGone;
 }
 
 bool TBackups::Restore_Selected(std::wstring* error) {

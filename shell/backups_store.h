@@ -40,7 +40,8 @@ using BackupTree = TreeModel<TTreeData_Backup>;
 
 // The descriptor's entries as the store reads them, parsed from the file's text.
 struct BackupDescriptor {
-    bool valid = false;  // has a [Backup] section with Modul
+    bool valid = false;     // has a [Backup] section with Modul
+    bool complete = false;  // also has User, SavedKeys and SavedValues (restore needs them)
     std::wstring modul, action, display, user, dateTime;
     std::int32_t savedKeys = 0, savedValues = 0, fileCount = -1;
     std::vector<std::pair<std::wstring, std::wstring>> files;  // [Files] key = path, FileCount left out
@@ -79,7 +80,9 @@ public:
     [[nodiscard]] static std::vector<std::wstring> ExtraFiles_Get_Filenames_in_BackupDir(
         const std::wstring& inifile);
 
-    void Delete_Selected_Backups();
+    // Deletes every file of the chosen backups; false when a file stayed (a read-only folder, a file
+    // in use). A backup whose files could not all go keeps its descriptor, so it stays listed.
+    bool Delete_Selected_Backups();
     // Restores the first selected backup; false (and `error` set) when nothing or not everything was
     // restored. A damaged backup is refused before anything is touched.
     bool Restore_Selected(std::wstring* error = nullptr);

@@ -4,6 +4,8 @@
 
 #include <doctest/doctest.h>
 
+#include <chrono>
+
 #include "core/backup_journal.h"
 #include "core/files.h"
 #include "core/ini_file.h"
@@ -69,7 +71,7 @@ TEST_CASE("reading: journal backups are whole, odd files are listed as damaged")
     WriteTestFile(f.File(L"FA_files.A1"), "saved");  // A2 is missing
     WriteTestFile(f.File(L"AS_utf8.ini"),
                   "[Backup]\r\nModul=AS\r\nDisplay=Gr\xC3\xBC\xC3\x9F"
-                  "e\r\nUser=x\r\n");
+                  "e\r\nUser=x\r\nSavedKeys=0\r\nSavedValues=1\r\n");
     WriteTestFile(f.File(L"AS_utf8.reg"), "r");
     WriteTestFile(f.File(L"notes.txt"), "not a backup");
     f.store.Read_Backups();
@@ -301,4 +303,232 @@ TEST_CASE("restore: saved files come back, a failed copy keeps the file, bad exp
     CHECK_FALSE(f.store.Restore_Selected(&why));
     CHECK_FALSE(why.empty());
     CHECK(ReadTestFile(target) == "changed again");
+}
+
+namespace {
+std::string Utf16Bytes(const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+// All the keys the journal writes except the date (the file's own date stands in for it).
+const std::string kWholeDescriptor =
+    "[Backup]\r\nModul=TW\r\nAction=TW_CHANGED\r\nDisplay=x\r\nUser=u\r\nSavedKeys=0\r\nSavedValues=1\r\n";
+
+// Holds a file open without sharing its deletion, as a read-only medium or a scanner would.
+struct HeldFile {
+    HANDLE handle;
+    explicit HeldFile(const std::wstring& path)
+        : handle(
+              CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+};
+}  // namespace
+
+TEST_CASE("bad descriptors: marked damaged, never restored, deleted cleanly") {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        BackupDamage damage;
+        const wchar_t* display = nullptr;  // as listed, for the sound ones
+    };
+    const Case cases[] = {
+        {"garbage bytes", std::string("\x00\xFF\x13[Back\x00up]\x01Modul", 17), BackupDamage::BadDescriptor},
+        {"empty file", "", BackupDamage::BadDescriptor},
+        {"no [Backup] section", "Modul=TW\r\nUser=u\r\nSavedKeys=0\r\nSavedValues=1\r\n",
+         BackupDamage::BadDescriptor},
+        {"Modul empty", "[Backup]\r\nModul=\r\nUser=u\r\nSavedKeys=0\r\nSavedValues=1\r\n",
+         BackupDamage::BadDescriptor},
+        {"no User", "[Backup]\r\nModul=TW\r\nSavedKeys=0\r\nSavedValues=1\r\n", BackupDamage::BadDescriptor},
+        {"no SavedKeys", "[Backup]\r\nModul=TW\r\nUser=u\r\nSavedValues=1\r\n", BackupDamage::BadDescriptor},
+        {"no SavedValues", "[Backup]\r\nModul=TW\r\nUser=u\r\nSavedKeys=0\r\n", BackupDamage::BadDescriptor},
+        {"larger than any descriptor", kWholeDescriptor + std::string(300 * 1024, ';'),
+         BackupDamage::BadDescriptor},
+        {"saved copy named outside the folder",
+         kWholeDescriptor + "[Files]\r\nFileCount=1\r\n..\\..\\evil=C:\\x.txt\r\n",
+         BackupDamage::SavedFileMissing},
+        {"saved copy missing", kWholeDescriptor + "[Files]\r\nFileCount=1\r\nF1=C:\\x.txt\r\n",
+         BackupDamage::SavedFileMissing},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + kWholeDescriptor, BackupDamage::None, L"x"},
+        {"UTF-8 display",
+         "[Backup]\r\nModul=TW\r\nDisplay=\xE2\x82\xAC \xC3\xBC\r\nUser=u\r\nSavedKeys=0\r\n"
+         "SavedValues=1\r\n",
+         BackupDamage::None, L"\u20AC \u00FC"},
+        {"UTF-16 with mark",
+         Utf16Bytes(L"[Backup]\r\nModul=TW\r\nDisplay=\u20AC\r\nUser=u\r\nSavedKeys=0\r\n"
+                    L"SavedValues=1\r\n"),
+         BackupDamage::None, L"\u20AC"},
+        {"no date", kWholeDescriptor, BackupDamage::None, L"x"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        Folder f;
+        const std::wstring reg = f.Journal(L"TW", L"TW_CHANGED", L"");
+        const std::wstring value = L"Value" + std::to_wstring(f.made);
+        const std::wstring ini = Base(reg) + L".ini";
+        DeleteFileW(f.File(ini).c_str());
+        REQUIRE(WriteTestFile(f.File(ini), c.bytes));
+        f.store.Read_Backups();
+        REQUIRE(f.tree.TotalCount() == 1);
+        BackupTree::Node* row = f.Row(ini);
+        REQUIRE(row != nullptr);
+        CHECK(row->Data.Damage == c.damage);
+        CHECK(row->Data.DateTime != 0);
+        CHECK_FALSE(TBackups::Description(row->Data).empty());
+
+        f.SelectOnly(row);
+        std::wstring why;
+        const bool restored = f.store.Restore_Selected(&why);
+        CHECK(restored == (c.damage == BackupDamage::None));
+        // Restoring takes the value the backup recorded as new away again; a refused restore leaves it.
+        CHECK(RegValueExists(f.scratch.Root(), f.data, value) == !restored);
+        if (c.display)
+            CHECK(row->Data.Display == c.display);
+
+        CHECK(f.store.Delete_Selected_Backups());
+        for (const wchar_t* ext : {L".ini", L".reg"})
+            CHECK_FALSE(FileExists(f.File(Base(reg) + ext)));
+        f.store.Read_Backups();
+        CHECK(f.tree.TotalCount() == 0);
+    }
+}
+
+TEST_CASE("a .reg of 50 MB is listed; the journal's checker decides, nothing is restored halfway") {
+    constexpr size_t kFiftyMegabytes = 50u * 1024 * 1024;
+    struct Case {
+        const char* what;
+        bool cutLastLine;
+        bool restores;
+    };
+    const Case cases[] = {
+        {"sound export padded with comments", false, true},
+        {"export whose last line is cut off", true, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        Folder f;
+        const std::wstring target = f.temp.File(L"hosts.txt");
+        WriteTestFile(target, "original");
+        const std::wstring reg = MakeBackupFileName(f.backups, L"FA");
+        BackupWriteInfo(reg, L"FA", L"FA_CHANGED", true, L"");
+        REQUIRE(BackupAddFile(reg, target, L"F1"));
+        REQUIRE(BackupSetDWord(reg, f.scratch.Root(), f.data, 7, L"Big"));
+        BackupFinishInfo(reg);
+        WriteTestFile(target, "changed");
+
+        std::string bytes = ReadTestFile(reg);
+        const std::wstring comment = L";" + std::wstring(1000, L'x') + L"\r\n";
+        const std::string line = Utf16Bytes(comment).substr(2);
+        bytes.reserve(kFiftyMegabytes + line.size());
+        while (bytes.size() < kFiftyMegabytes)
+            bytes += line;
+        if (c.cutLastLine)
+            bytes.resize(bytes.size() - 4);  // the final CR LF
+        REQUIRE(WriteTestFile(reg, bytes));
+
+        f.store.Read_Backups();
+        BackupTree::Node* row = f.Row(Base(reg) + L".ini");
+        REQUIRE(row != nullptr);
+        CHECK(row->Data.Damage == BackupDamage::None);
+        CHECK(row->Data.size >= static_cast<std::int64_t>(kFiftyMegabytes) - 4);
+        CHECK(TBackups::SizeText(row->Data).size() >= 8);  // "51200 KB"
+
+        f.SelectOnly(row);
+        std::wstring why;
+        const auto started = std::chrono::steady_clock::now();
+        CHECK(f.store.Restore_Selected(&why) == c.restores);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        MESSAGE(std::string(c.what) << ": restore answered in " << seconds << " s");
+        CHECK(ReadTestFile(target) == (c.restores ? "original" : "changed"));
+        CHECK(RegValueExists(f.scratch.Root(), f.data, L"Big") == !c.restores);
+        if (!c.restores)
+            CHECK_FALSE(why.empty());
+    }
+}
+
+TEST_CASE("a read-only backup folder: listed, deleting reports failure and loses nothing") {
+    Folder f;
+    const std::wstring held = f.Journal(L"TW", L"TW_CHANGED", L"");
+    const std::wstring free = f.Journal(L"SM", L"SM_CHANGED", L"");
+    WriteTestFile(f.File(Base(held) + L".K1"), "copy");
+    IniWriteInteger(f.File(Base(held) + L".ini"), L"Files", L"FileCount", 1);
+    IniWriteString(f.File(Base(held) + L".ini"), L"Files", L"K1", f.temp.File(L"x.txt"));
+    const std::wstring value = L"Value1";
+
+    // The folder and one backup's files are marked read-only; that backup's .reg is also held open,
+    // since the tests may run as a user the file system lets delete anything.
+    SetFileAttributesW(f.backups.c_str(), FILE_ATTRIBUTE_READONLY);
+    for (const wchar_t* ext : {L".ini", L".reg", L".K1"})
+        SetFileAttributesW(f.File(Base(held) + ext).c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+        HeldFile lock(held);
+        REQUIRE(lock.handle != INVALID_HANDLE_VALUE);
+        f.store.Read_Backups();
+        REQUIRE(f.tree.TotalCount() == 2);
+        CHECK(f.Row(Base(held) + L".ini")->Data.Damage == BackupDamage::None);
+
+        f.tree.ClearSelection();
+        f.tree.ForEach([&](BackupTree::Node& node) { f.tree.SetSelected(&node, true); });
+        const std::int64_t deletedBefore = StatsReadCounter(L"Backups_Deleted");
+        CHECK_FALSE(f.store.Delete_Selected_Backups());
+        CHECK(StatsReadCounter(L"Backups_Deleted") == deletedBefore + 1);
+        for (const wchar_t* ext : {L".ini", L".reg"})
+            CHECK_FALSE(FileExists(f.File(Base(free) + ext)));
+        // The held backup keeps its descriptor and export and stays listed whole.
+        CHECK(FileExists(held));
+        CHECK(FileExists(f.File(Base(held) + L".ini")));
+        f.store.Read_Backups();
+        REQUIRE(f.tree.TotalCount() == 1);
+        BackupTree::Node* row = f.Row(Base(held) + L".ini");
+        REQUIRE(row != nullptr);
+        CHECK(row->Data.Damage == BackupDamage::None);
+        CHECK(FileExists(f.File(Base(held) + L".K1")));
+    }
+    // Once the folder can be written again, the kept backup restores whole.
+    SetFileAttributesW(f.backups.c_str(), FILE_ATTRIBUTE_NORMAL);
+    f.store.Read_Backups();
+    f.SelectOnly(f.Row(Base(held) + L".ini"));
+    std::wstring why;
+    CHECK(f.store.Restore_Selected(&why));
+    CAPTURE(std::string(why.begin(), why.end()));
+    CHECK(ReadTestFile(f.temp.File(L"x.txt")) == "copy");
+    CHECK_FALSE(RegValueExists(f.scratch.Root(), f.data, value));
+
+    // Full disk: making a small full volume needs rights the tests do not have.
+    MESSAGE("a backup folder on a full disk is not tested: no small volume can be made here");
+}
+
+TEST_CASE("10,000 backups are listed in reasonable time") {
+    constexpr int kBackups = 10000;
+    Folder f;
+    const std::string reg = Utf16Bytes(L"Windows Registry Editor Version 5.00\r\n\r\n");
+    for (int i = 0; i < kBackups; ++i) {
+        const std::wstring base = f.File(L"TW_" + std::to_wstring(1000000 + i));
+        REQUIRE(WriteTestFile(base + L".ini",
+                              "[Backup]\r\nModul=TW\r\nAction=TW_CHANGED\r\nUser=u\r\n"
+                              "SavedKeys=0\r\nSavedValues=1\r\nDateTime=" +
+                                  std::string(i % 7 == 0 ? "garbage" : "") + "\r\n"));
+        REQUIRE(WriteTestFile(base + L".reg", reg));
+    }
+    const auto started = std::chrono::steady_clock::now();
+    f.store.Read_Backups();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    MESSAGE("listing " << kBackups << " backups took " << seconds << " s");
+    CHECK(f.tree.TotalCount() == static_cast<size_t>(kBackups));
+    CHECK(seconds < 20.0);
+    size_t damaged = 0;
+    f.tree.ForEach([&](BackupTree::Node& node) { damaged += node.Data.Damage != BackupDamage::None; });
+    CHECK(damaged == 0);
+    f.store.HeaderClick(0);
+    CHECK(f.tree.TotalCount() == static_cast<size_t>(kBackups));
 }
