@@ -224,7 +224,8 @@ void TForm_Backups::AdvToolBarButton_RestoreClick() {
         ShowInfo(MESSAGEHTML_BACKUPS_RESTORE_OK);
     if (Settings().Checked(L"CheckBox_Backups_DeleteAfterSuccessfullRestore", false)) {
         Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-        Backups.Delete_Selected_Backups();
+        if (!Backups.Delete_Selected_Backups())
+            ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
         AdvToolBarButton_RefreshClick();
     }
 }
@@ -235,7 +236,8 @@ void TForm_Backups::AdvGlowButton_DeleteClick() {
     if (AskYesOrNo(MESSAGE_BACKUPS_ASK_DELETE, 6) != 6)
         return;
     Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-    Backups.Delete_Selected_Backups();
+    if (!Backups.Delete_Selected_Backups())
+        ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
     AdvToolBarButton_RefreshClick();
 }
 
@@ -252,7 +254,8 @@ void TForm_Backups::AdvGlowButton_DeleteOldClick() {
         return;
     Backups.Select_OldBackups(days);
     Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-    Backups.Delete_Selected_Backups();
+    if (!Backups.Delete_Selected_Backups())
+        ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
     AdvToolBarButton_RefreshClick();
 }
 

@@ -317,7 +317,8 @@ void TForm_MainNavi_Backups::VeskUnicodeSTButton_RestoreClick() {
         ShowInfo(MESSAGEHTML_BACKUPS_RESTORE_OK);
     if (Settings().Checked(L"CheckBox_Backups_DeleteAfterSuccessfullRestore", false)) {
         Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-        Backups.Delete_Selected_Backups();
+        if (!Backups.Delete_Selected_Backups())
+            ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
         Read_Backups_and_RefreshScreen();
     }
 }
@@ -328,7 +329,8 @@ void TForm_MainNavi_Backups::VeskUnicodeSTButton_DeleteClick() {
     if (AskYesOrNo(MESSAGE_BACKUPS_ASK_DELETE, 6) != 6)
         return;
     Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-    Backups.Delete_Selected_Backups();
+    if (!Backups.Delete_Selected_Backups())
+        ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
     Read_Backups_and_RefreshScreen();
 }
 
@@ -346,7 +348,8 @@ void TForm_MainNavi_Backups::VeskUnicodeSTButton_DeleteOldBackups_7daysClick(Con
         VirtualDrawTree_Backups.SelectionMode = TreeSelectionMode::Multi;
         Backups.Select_OldBackups(days);
         Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-        Backups.Delete_Selected_Backups();
+        if (!Backups.Delete_Selected_Backups())
+            ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
         VirtualDrawTree_Backups.SelectionMode = TreeSelectionMode::Single;
     }
     Read_Backups_and_RefreshScreen();
@@ -412,7 +415,8 @@ void TForm_MainNavi_Backups::VeskThreadTimer_AutoDeleteOldBackupsTimer() {
     if (answer == 6) {
         store.Select_OldBackups(days);
         store.FLAG_USE_RECYCLEBIN = settings.Checked(L"CheckBox_Backups_UseRecycleBin", false);
-        store.Delete_Selected_Backups();
+        if (!store.Delete_Selected_Backups())
+            ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
         // The list shows what is left (the deleted ones cannot be restored any more).
         Read_Backups_and_RefreshScreen();
     }
