@@ -3,6 +3,7 @@
 #include "shell/page_factory.h"
 
 #include "analysis/smart_page.h"
+#include "analysis/hdd_benchmark_page.h"
 #include "analysis/system_benchmark_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
@@ -104,6 +105,7 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_DF_Warning>(); });
      }},
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
+    {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
 };
 
 }  // namespace
