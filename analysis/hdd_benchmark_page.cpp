@@ -78,7 +78,8 @@ std::wstring FormatBenchmarkValue(float value, wchar_t decimal) {
     return out;
 }
 
-std::vector<TTreeData_HDDBenchmark> FillBenchmarkDiskList(const WmiTable* drives, const WmiTable* partitions) {
+std::vector<TTreeData_HDDBenchmark> FillBenchmarkDiskList(const WmiTable* drives,
+                                                          const WmiTable* partitions) {
     std::vector<TTreeData_HDDBenchmark> rows;
     if (!drives)
         return rows;
@@ -279,7 +280,9 @@ void TForm_HDDBenchmark::Read_HDDs() {
             const std::wstring key = SmartDataKeyPath(StoreKey, row.PNPDeviceID);
             if (RegValueExists(StoreRoot, key, L"Last_Benchmarked_avg")) {
                 // Stored texts are shown as they are, but never more than a short number.
-                auto read = [&](const wchar_t* name) { return Trim(RegReadString(StoreRoot, key, name)).substr(0, 16); };
+                auto read = [&](const wchar_t* name) {
+                    return Trim(RegReadString(StoreRoot, key, name)).substr(0, 16);
+                };
                 row.read_min_Text = read(L"Last_Benchmarked_min");
                 row.read_max_Text = read(L"Last_Benchmarked_max");
                 row.read_average_Text = read(L"Last_Benchmarked_avg");
@@ -334,14 +337,29 @@ void TForm_HDDBenchmark::DrawRow(TreeCellPaint& paint) {
         return value.empty() ? std::wstring() : value + suffix;
     };
     switch (paint.column) {
-    case 0: text = r.Model; break;
-    case 1: text = r.Partitionen; break;
-    case 2: text = r.SizeMB > 0 ? FormatDiskSize(r.SizeMB * 1000000) : std::wstring(); break;
-    case 3: text = unit(r.read_average_Text, L" MB/sec"); break;
-    case 4: text = unit(r.read_min_Text, L" MB/sec"); break;
-    case 5: text = unit(r.read_max_Text, L" MB/sec"); break;
-    case 6: text = unit(r.accesstime_average_Text, L" ms"); break;
-    default: break;
+        case 0:
+            text = r.Model;
+            break;
+        case 1:
+            text = r.Partitionen;
+            break;
+        case 2:
+            text = r.SizeMB > 0 ? FormatDiskSize(r.SizeMB * 1000000) : std::wstring();
+            break;
+        case 3:
+            text = unit(r.read_average_Text, L" MB/sec");
+            break;
+        case 4:
+            text = unit(r.read_min_Text, L" MB/sec");
+            break;
+        case 5:
+            text = unit(r.read_max_Text, L" MB/sec");
+            break;
+        case 6:
+            text = unit(r.accesstime_average_Text, L" ms");
+            break;
+        default:
+            break;
     }
     Font font = paint.canvas.CurrentFont();
     font.color = paint.selected && paint.focused ? RGB(255, 255, 255) : RGB(0, 0, 0);
@@ -408,9 +426,8 @@ void TForm_HDDBenchmark::AdvToolBarButton_StartClick() {
     HDDBenchmark.SizeMB = row->SizeMB;
     const HddDeviceOpener opener = OpenDevice ? OpenDevice(*row) : HddDeviceOpener();
     VirtualDrawTree_HDDS.SetEnabled(false);
-    const OperationOutcome outcome = RunLongOperation([this, &opener](const OperationHooks& hooks) {
-        HDDBenchmark.Start_Benchmark(opener, Clock, hooks);
-    });
+    const OperationOutcome outcome = RunLongOperation(
+        [this, &opener](const OperationHooks& hooks) { HDDBenchmark.Start_Benchmark(opener, Clock, hooks); });
     VirtualDrawTree_HDDS.SetEnabled(true);
     row = Selected();
     if (!row)

@@ -153,7 +153,8 @@ TEST_CASE("disk benchmark page: bad input leaves the page usable") {
         CHECK(TForm_HDDBenchmark::DriveModel::Cast(page.Drives().GetFirst())->Data.read_min_Text.empty());
         RegWriteString(s.scratch.Root(), s.DriveKey(), L"Last_Benchmarked_avg", std::wstring(5000, L'x'));
         page.Read_HDDs();
-        CHECK(TForm_HDDBenchmark::DriveModel::Cast(page.Drives().GetFirst())->Data.read_average_Text.size() == 16);
+        CHECK(TForm_HDDBenchmark::DriveModel::Cast(page.Drives().GetFirst())->Data.read_average_Text.size() ==
+              16);
     }
 }
 

@@ -2,8 +2,8 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
-#include "analysis/smart_page.h"
 #include "analysis/hdd_benchmark_page.h"
+#include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"

@@ -18,7 +18,8 @@ const wchar_t kGalleryProductKey[] = L"Software\\CX2016 Gallery\\HDD\\Product";
 
 std::unique_ptr<Form> MakeGalleryHddBenchmark(ShellServices* shell) {
     RegDeleteTreeW(HKEY_CURRENT_USER, kGalleryProductKey);
-    const std::wstring stored = SmartDataKeyPath(kGalleryProductKey, L"SCSI\\DISK&VEN_WDC&PROD_WD20EZRX\\4&2B1");
+    const std::wstring stored =
+        SmartDataKeyPath(kGalleryProductKey, L"SCSI\\DISK&VEN_WDC&PROD_WD20EZRX\\4&2B1");
     RegWriteString(HKEY_CURRENT_USER, stored, L"Last_Benchmarked_min", L"61.40");
     RegWriteString(HKEY_CURRENT_USER, stored, L"Last_Benchmarked_max", L"147.00");
     RegWriteString(HKEY_CURRENT_USER, stored, L"Last_Benchmarked_avg", L"112.00");
