@@ -19,6 +19,7 @@
 #include "platform/forms/panel.h"
 #include "platform/graphics/image_list.h"
 #include "platform/rich_controls/glow_button.h"
+#include "platform/rich_controls/panels.h"
 #include "platform/system_objects/wmi_table.h"
 #include "platform/tree_list/tree_list_view.h"
 #include "platform/tree_list/tree_model.h"
