@@ -15,9 +15,9 @@
 #include "core/trim.h"
 #include "interface_kit/help_links.h"
 #include "interface_kit/messages.h"
-#include "platform/forms/canvas.h"
 #include "interface_kit/size_texts.h"
 #include "interface_kit/stripe_skinner.h"
+#include "platform/forms/canvas.h"
 #include "platform/system_objects/wmi.h"
 #include "shell/shell_services.h"
 
@@ -92,7 +92,7 @@ std::vector<TTreeData_HDDBenchmark> FillBenchmarkDiskList(const WmiTable* drives
     const int size = drives->FindColumnNoCase(L"SIZE");
     if (device < 0 || pnp < 0 || index < 0)
         return rows;
-    for (int i = 0; i < drives->InstanceCount(); ++i) {
+    for (int i = 1; i <= drives->InstanceCount(); ++i) {
         if (size >= 0 && !Usable(Trim(drives->Cell(i, size))))
             continue;
         TTreeData_HDDBenchmark row;
