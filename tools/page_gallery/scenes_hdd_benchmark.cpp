@@ -2,6 +2,7 @@
 // gallery's own, one with results stored earlier, and a run on an image file shown in the diagram.
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ GALLERY_SCENE(
         // in a message box, so the scene runs the engine and hands its arrays to the selected row.
         const std::wstring image = work + L"\\drive.img";
         {
-            std::ofstream out(image, std::ios::binary);
+            std::ofstream out(std::filesystem::path(image), std::ios::binary);
             const std::string block(1 << 20, 'd');
             for (int mb = 0; mb < 65; ++mb)
                 out.write(block.data(), static_cast<std::streamsize>(block.size()));
