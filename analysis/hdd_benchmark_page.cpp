@@ -124,7 +124,7 @@ void BenchmarkDiagram::Paint(Canvas& canvas) {
     canvas.FrameRect({0, 0, w, h}, RGB(160, 170, 185));
     if (!Bench || w < 40 || h < 40)
         return;
-    const Rect plot{40, 10, w - 50, h - 30};
+    const Rect plot{70, 10, w - 80, h - 30};
     for (int i = 0; i <= 4; ++i) {
         const int y = plot.top + plot.height * i / 4;
         canvas.FillRect({plot.left, y, plot.width, 1}, RGB(220, 224, 232));
@@ -139,8 +139,9 @@ void BenchmarkDiagram::Paint(Canvas& canvas) {
         topMs = std::max(topMs, v);
     if (topMs <= 0)
         topMs = 20;
-    canvas.TextOut(2, plot.top - 6, FormatBenchmarkValue(top).substr(0, 6), RGB(60, 60, 60));
-    canvas.TextOut(2, plot.top + plot.height - 8, L"0", RGB(60, 60, 60));
+    canvas.TextOut(4, plot.top - 6, std::to_wstring(static_cast<long long>(std::lround(top))) + L" MB/s",
+                   RGB(60, 60, 60));
+    canvas.TextOut(4, plot.top + plot.height - 8, L"0", RGB(60, 60, 60));
     // Access points: position on the drive against time.
     for (int i = 0; i < THDDBenchmark::kAccesses; ++i) {
         const float ms = Bench->accesstime[static_cast<std::size_t>(i)];
