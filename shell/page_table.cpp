@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
 #include "file_tools/duplicate_finder_page.h"
@@ -104,6 +105,7 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_DF_Warning>(); });
      }},
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
+    {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
 };
 
 }  // namespace
