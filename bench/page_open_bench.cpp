@@ -20,6 +20,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
 #include "platform/forms/application.h"
+#include "shell/fake_shell_services.h"
 #include "shell/page_factory.h"
 #include "shell/page_registry.h"
 
@@ -44,9 +45,15 @@ void Settle(HWND hwnd) {
 }
 
 // One opening of a page as the host makes it; seconds, and the number of windows it made.
+// The shell services a page gets; boxes are answered at once (a page that asks is not what is measured).
+FakeShellServices& Shell() {
+    static FakeShellServices shell;
+    return shell;
+}
+
 double OpenOnce(const PageInfo& page, int& windows) {
     const double start = NowSeconds();
-    std::unique_ptr<Form> form = CreatePageForm(page, nullptr);
+    std::unique_ptr<Form> form = CreatePageForm(page, &Shell());
     form->SetClientSize(830, 581);
     form->Show();
     Settle(form->Handle());
@@ -120,6 +127,7 @@ int main() {
             continue;
         std::vector<double> times;
         int windows = 1;
+        std::fprintf(stderr, "page_open: %ls\n", std::wstring(page.className).c_str());
         for (int run = 0; run < kRuns; ++run)
             times.push_back(OpenOnce(page, windows));
         std::sort(times.begin(), times.end());
