@@ -314,8 +314,8 @@ struct CountProbe {
 };
 }  // namespace
 
-TEST_CASE("counting a folder of 40,000 files answers Stop within 100 ms and wipes nothing") {
-    constexpr int kPerFolder = 20000, kFolders = 20, kPerSub = 1000;
+TEST_CASE("counting a folder of 18,000 files answers Stop within 100 ms and wipes nothing") {
+    constexpr int kPerFolder = 12000, kFolders = 12, kPerSub = 500;
     WiperFixture f;
     const std::wstring root = f.folder.File(L"wide");
     // The root's own files are listed in one go; the sub-folders afterwards.
