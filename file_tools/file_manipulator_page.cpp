@@ -57,24 +57,6 @@ std::vector<std::wstring> CommandLineArguments() {
     return result;
 }
 
-// A read or write failure mid-run (a full disk): the engines left nothing half-written.
-const wchar_t kReadWriteError[] =
-    L"Beim Lesen oder Schreiben trat ein Fehler auf; evtl. ist der Datenträger voll. Es wurde nichts "
-    L"Unvollständiges zurückgelassen, die Originaldateien sind unverändert.";
-
-// The plain file could not be wiped after encryption (in use, or a write failed).
-const wchar_t kOriginalKept[] =
-    L"Die Originaldatei konnte nicht vernichtet werden und ist noch vorhanden:\r\n";
-
-// The self-decrypting program could not be made (%1 the program, %2 the encrypted file).
-const wchar_t kExeFailed[] =
-    L"Die selbstentschlüsselnde Datei %1 konnte nicht erstellt werden (EXEDecrypt.exe fehlt, der "
-    L"Datenträger ist voll oder eine alte Datei dieses Namens ist gesperrt). Die verschlüsselte Datei %2 "
-    L"und die Originaldatei sind erhalten.";
-// The user kept an existing program of that name.
-const wchar_t kExeKept[] =
-    L"Die Datei wurde verschlüsselt; die vorhandene selbstentschlüsselnde Datei wurde nicht ersetzt:\r\n";
-
 }  // namespace
 
 TForm_FM::TForm_FM(ShellServices* shell) : TForm_FM(shell, DefaultCoreFileRoutines()) {}
@@ -531,7 +513,7 @@ void TForm_FM::DO_SPLIT() {
             ShowError(ReplaceAll(MESSAGE_FSJ_SPLITNEWFILEERROR, L"%1", result.path));
             break;
         case SplitStatus::ReadWriteError:
-            ShowError(kReadWriteError);
+            ShowError(MESSAGE_FM_READWRITE_ERROR_CX16);
             break;
         case SplitStatus::Aborted:
             ShowWarning(MESSAGE_FSJ_ABORTED);
@@ -569,7 +551,7 @@ void TForm_FM::DO_JOIN() {
             ShowError(MESSAGE_FSJ_JOIN_FILEERROR);
             break;
         case JoinStatus::ReadWriteError:
-            ShowError(kReadWriteError);
+            ShowError(MESSAGE_FM_READWRITE_ERROR_CX16);
             break;
         case JoinStatus::Aborted:
             ShowWarning(MESSAGE_FSJ_ABORTED);
@@ -598,9 +580,10 @@ void TForm_FM::DO_CRYPT() {
             // plain file and the .crypted file stay.
             const std::wstring target = Trim(request.file) + L".exe";
             if (FileExists(target) && !hooks.ConfirmReplace(target)) {
-                exeProblem = kExeKept + target;
+                exeProblem = MESSAGE_FM_EXE_KEPT_CX16 + L"\r\n" + target;
             } else if (!CreateSelfDecryptingProgram(StubPath, crypted, target)) {
-                exeProblem = ReplaceAll(ReplaceAll(kExeFailed, L"%1", target), L"%2", crypted);
+                exeProblem =
+                    ReplaceAll(ReplaceAll(MESSAGE_FM_EXE_FAILED_CX16, L"%1", target), L"%2", crypted);
             } else {
                 DeleteFileW(crypted.c_str());
             }
@@ -619,7 +602,8 @@ void TForm_FM::DO_CRYPT() {
             if (!exeProblem.empty())
                 ShowError(exeProblem);
             else if (originalKept)
-                ShowWarning(MESSAGE_FED_CRYPT_SUCCESS + L"\r\n" + kOriginalKept + request.file);
+                ShowWarning(MESSAGE_FED_CRYPT_SUCCESS + L"\r\n" + MESSAGE_FM_ORIGINAL_KEPT_CX16 + L"\r\n" +
+                            request.file);
             else
                 ShowInfo(MESSAGE_FED_CRYPT_SUCCESS);
             break;

@@ -42,8 +42,13 @@ struct FolderEntry {
     bool reparsePoint;
 };
 
-// The entries of a folder without "." and ".."; false when it cannot be listed.
-bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) {
+// The entries of a folder without "." and ".."; false when it cannot be listed or when `hooks` (if
+// given) said stop, which sets `stopped`: a folder of a hundred thousand files takes long enough to
+// list that Stop must be served inside the listing.
+bool ListFolder(const std::wstring& folder,
+                std::vector<FolderEntry>& entries,
+                const OperationHooks* hooks = nullptr,
+                bool* stopped = nullptr) {
     WIN32_FIND_DATAW data;
     UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &data));
     if (!find)
@@ -54,6 +59,11 @@ bool ListFolder(const std::wstring& folder, std::vector<FolderEntry>& entries) {
             continue;
         entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+        if (hooks && !hooks->Continue()) {
+            if (stopped)
+                *stopped = true;
+            return false;
+        }
     } while (FindNextFileW(find.Get(), &data));
     return GetLastError() == ERROR_NO_MORE_FILES;
 }
@@ -349,25 +359,36 @@ void TFileWiper::CountFileForWipe(const std::wstring& path,
 void TFileWiper::CountFolderForWipe(const std::wstring& folderPath,
                                     std::int64_t& files,
                                     std::int64_t& blocks,
-                                    std::int64_t& size) {
+                                    std::int64_t& size,
+                                    const OperationHooks& hooks) {
     if (stopped_)
         return;
     std::wstring folder = WithSlash(folderPath);
     std::vector<FolderEntry> entries;
-    ListFolder(folder, entries);
+    ListFolder(folder, entries, &hooks, &stopped_);
+    if (stopped_)
+        return;
     for (const auto& entry : entries) {
-        if (!entry.folder && !entry.reparsePoint)
+        if (!entry.folder && !entry.reparsePoint) {
             CountFileForWipe(folder + entry.name, files, blocks, size);
+            if (!hooks.Continue()) {
+                stopped_ = true;
+                return;
+            }
+        }
     }
     for (const auto& entry : entries) {
+        if (stopped_)
+            return;
         if (entry.folder && !entry.reparsePoint)
-            CountFolderForWipe(folder + entry.name, files, blocks, size);
+            CountFolderForWipe(folder + entry.name, files, blocks, size, hooks);
     }
 }
 
-void TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
+bool TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                                                   std::int64_t& totalSize,
-                                                  std::int64_t& totalBlocks) {
+                                                  std::int64_t& totalBlocks,
+                                                  const OperationHooks& hooks) {
     totalFiles = totalSize = totalBlocks = 0;
     stopped_ = false;  // each run counts afresh, also after a stopped one
     for (const auto& item : items_) {
@@ -379,13 +400,18 @@ void TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                 break;
             case kWipeItemFolder:
                 if (!IsLink(item.FullPath))
-                    CountFolderForWipe(item.FullPath, totalFiles, totalBlocks, totalSize);
+                    CountFolderForWipe(item.FullPath, totalFiles, totalBlocks, totalSize, hooks);
                 break;
             case kWipeItemRecycleBin: {
                 std::vector<std::wstring> files;
                 RecycleBin_GetFiles(files);
-                for (const auto& file : files)
+                for (const auto& file : files) {
                     CountFileForWipe(file, totalFiles, totalBlocks, totalSize);
+                    if (!hooks.Continue()) {
+                        stopped_ = true;
+                        break;
+                    }
+                }
                 break;
             }
             case kWipeItemFreeSpace: {
@@ -403,6 +429,7 @@ void TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
     }
     totalBlocks *= WipeProgressFactor(USE_WIPE_METHOD);
     maximum_ = totalBlocks;
+    return !stopped_;
 }
 
 void TFileWiper::Wipe(int& errors, int& filesWiped) {

@@ -53,9 +53,12 @@ public:
     std::vector<TTreeData_FW>& Items() { return items_; }
 
     // The counting pass before a run; totalBlocks (the progress maximum) includes the method's factor.
-    void Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
+    // It asks `hooks` after every file and folder entry (a folder of 100,000 files must not lock the
+    // Stop button); false, and Stopped(), when they said stop.
+    bool Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                                           std::int64_t& totalSize,
-                                          std::int64_t& totalBlocks);
+                                          std::int64_t& totalBlocks,
+                                          const OperationHooks& hooks);
     // Runs the whole list, then removes the items that were done.
     void Wipe(int& errors, int& filesWiped);
     // Destroys one file; false when it was not destroyed (in use, a failed pass, a stop).
@@ -90,7 +93,8 @@ private:
     void CountFolderForWipe(const std::wstring& folder,
                             std::int64_t& files,
                             std::int64_t& blocks,
-                            std::int64_t& size);
+                            std::int64_t& size,
+                            const OperationHooks& hooks);
 
     CoreFileRoutines core_;
     std::unique_ptr<WipeIo> io_;

@@ -630,8 +630,7 @@ void TForm_FW::AdvToolBarButton_FW_StartClick() {
     const OperationOutcome outcome = RunLongOperation([&](const OperationHooks& hooks) {
         FW.Hooks = ThrottledPageHooks(hooks);
         std::int64_t files = 0, size = 0, blocks = 0;
-        FW.Prepare_CountFiles_and_TotalSize(files, size, blocks);
-        if (!hooks.Continue()) {
+        if (!FW.Prepare_CountFiles_and_TotalSize(files, size, blocks, FW.Hooks) || !FW.Hooks.Continue()) {
             stopped = true;
             return;
         }

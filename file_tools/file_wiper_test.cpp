@@ -4,11 +4,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "core/environment.h"
 #include "core/win_handles.h"
 #include "file_tools/file_wiper.h"
+#include "file_tools/page_hooks.h"
 #include "file_tools/recording_wipe_io.h"
 #include "file_tools/test_core_stand_ins.h"
 #include "tests/support/fixtures.h"
@@ -173,7 +177,7 @@ TEST_CASE("folders: dot folders are wiped, junctions never followed, the emptied
 
     std::int64_t files = 0, size = 0, blocks = 0;
     f.wiper.USE_WIPE_METHOD = kWipeDoD;
-    f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks);
+    f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, {});
     CHECK(files == 4);
     CHECK(size == 5 * kBlock + 3);
     CHECK(blocks == (5 + 1 + 1 + 1) * 7);
@@ -243,9 +247,158 @@ TEST_CASE("a wipe reports progress that rises to its maximum") {
     ProgressRecord progress;
     progress.Attach(f.wiper.Hooks);
     std::int64_t files = 0, size = 0, blocks = 0;
-    f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks);  // as the page does before a run
+    f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, {});  // as the page does before a run
     f.Run();
     CHECK(f.errors == 0);
     CHECK(progress.RisesToMaximum());
     CHECK(progress.seen.back().second == blocks);
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Empty files, `perFolder` in the root and in each of `folders` sub-folders.
+bool MakeWideTree(const std::wstring& root, int perFolder, int folders) {
+    for (int f = 0; f <= folders; ++f) {
+        std::wstring folder = f == 0 ? root : root + L"\\sub" + std::to_wstring(f);
+        if (!CreateDirectoryW(folder.c_str(), nullptr))
+            return false;
+        for (int n = 0; n < perFolder; ++n) {
+            UniqueHandle file(CreateFileW((folder + L"\\f" + std::to_wstring(n) + L".txt").c_str(),
+                                          GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr));
+            if (!file)
+                return false;
+        }
+    }
+    return true;
+}
+
+int FilesBelow(const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find)
+        return 0;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        count += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FilesBelow(folder + L"\\" + name) : 1;
+    } while (FindNextFileW(find.Get(), &data));
+    return count;
+}
+
+// Hooks that say stop at their `stopAt`-th call (never when 0) and measure the longest time the
+// engine went without asking.
+struct CountProbe {
+    int calls = 0, stopAt = 0;
+    Clock::time_point last{}, stoppedAt{};
+    Clock::duration longestGap{};
+
+    OperationHooks Hooks() {
+        OperationHooks hooks;
+        hooks.continueAfterStep = [this] {
+            const Clock::time_point now = Clock::now();
+            if (calls++ > 0)
+                longestGap = std::max(longestGap, now - last);
+            last = now;
+            if (stopAt == 0 || calls < stopAt)
+                return true;
+            if (calls == stopAt)
+                stoppedAt = now;
+            return false;
+        };
+        return hooks;
+    }
+};
+}  // namespace
+
+TEST_CASE("counting a folder of 18,000 files answers Stop within 100 ms and wipes nothing") {
+    constexpr int kPerFolder = 12000, kFolders = 12, kPerSub = 500;
+    WiperFixture f;
+    const std::wstring root = f.folder.File(L"wide");
+    // The root's own files are listed in one go; the sub-folders afterwards.
+    REQUIRE(MakeWideTree(root, kPerFolder, 0));
+    for (int n = 1; n <= kFolders; ++n)
+        REQUIRE(MakeWideTree(root + L"\\sub" + std::to_wstring(n), kPerSub, 0));
+    constexpr int kTotal = kPerFolder + kFolders * kPerSub;
+    REQUIRE(f.wiper.Add_Folder(root));
+
+    CountProbe whole;
+    std::int64_t files = 0, size = 0, blocks = 0;
+    const OperationHooks wholeHooks = whole.Hooks();
+    CHECK(f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, wholeHooks));
+    CHECK(files == kTotal);
+    CHECK_FALSE(f.wiper.Stopped());
+    CHECK(whole.longestGap < std::chrono::milliseconds(100));
+    REQUIRE(whole.calls > kTotal);
+
+    // Stop while listing the root, while counting its files, and deep in the sub-folders.
+    for (const double at : {0.05, 0.4, 0.95}) {
+        CAPTURE(at);
+        CountProbe probe;
+        probe.stopAt = static_cast<int>(whole.calls * at);
+        const OperationHooks hooks = probe.Hooks();
+        CHECK_FALSE(f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, hooks));
+        const Clock::duration answer = Clock::now() - probe.stoppedAt;
+        CHECK(f.wiper.Stopped());
+        CHECK(probe.calls == probe.stopAt);  // not asked again once told to stop
+        CHECK(answer < std::chrono::milliseconds(100));
+        CHECK(probe.longestGap < std::chrono::milliseconds(100));
+        CHECK(files < kTotal);
+    }
+    CHECK(f.io->writes.empty());
+    CHECK(f.io->deletes.empty());
+    CHECK(FilesBelow(root) == kTotal);
+    REQUIRE(f.wiper.Items().size() == 1);
+
+    // A stopped count leaves nothing behind: the next one counts everything again.
+    CHECK(f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, {}));
+    CHECK(files == kTotal);
+}
+
+TEST_CASE("page hooks: Stop pressed during the page's pump or between pumps is seen") {
+    struct Case {
+        const char* name;
+        bool stopInPump;    // the Stop button is pressed while the pump serves the queue
+        bool pumpSaysStop;  // the page's own test (e.g. the program is closing)
+    };
+    const Case cases[] = {
+        {"pressed during the pump", true, false},
+        {"the page says stop", false, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        gStopRequested = 0;
+        int pumps = 0;
+        OperationHooks page;
+        page.continueAfterStep = [&] {
+            ++pumps;
+            if (c.stopInPump)
+                gStopRequested = 1;
+            return !c.pumpSaysStop;
+        };
+        const FileToolHooks hooks = ThrottledPageHooks(page);
+        CHECK_FALSE(hooks.Continue());
+        CHECK(pumps == 1);
+        gStopRequested = 0;
+        CHECK_FALSE(hooks.Continue());  // stays stopped
+    }
+
+    // Stop pressed between two pumps (inside the throttle window) is seen at the next step.
+    gStopRequested = 0;
+    int pumps = 0;
+    OperationHooks page;
+    page.continueAfterStep = [&] {
+        ++pumps;
+        return true;
+    };
+    const FileToolHooks hooks = ThrottledPageHooks(page);
+    CHECK(hooks.Continue());
+    CHECK(hooks.Continue());
+    CHECK(pumps == 1);  // the second call came within the throttle window
+    gStopRequested = 1;
+    CHECK_FALSE(hooks.Continue());
+    gStopRequested = 0;
 }
