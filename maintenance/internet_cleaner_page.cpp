@@ -27,6 +27,7 @@
 #include "platform/forms/application.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
+#include "shell/shell_services.h"
 
 namespace {
 
