@@ -25,6 +25,7 @@ const std::vector<ExpectedPlaceholders> kCallerPlaceholders = {
 constexpr std::size_t kDesignedMessages = 1158;
 constexpr std::size_t kOwnMessages = 12;
 constexpr std::size_t kOwnMessages = 15;
+constexpr std::size_t kOwnMessages = 18;
 
 }  // namespace
 

@@ -20,11 +20,14 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines.h"
 #include "interface_kit/tree_routines_view.h"
+#include "maintenance/drive_cleaner_text.h"
 #include "maintenance/ic_findings_order.h"
 #include "maintenance/ic_findings_view.h"
+#include "maintenance/ic_safe_cookies.h"
 #include "platform/forms/application.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
+#include "shell/shell_services.h"
 
 namespace {
 
@@ -57,7 +60,7 @@ struct SearchStep {
     const wchar_t* checkBox;
     int browser;
     Item item;
-    const wchar_t* caption;  // for Item::Other
+    const std::wstring* caption;  // for Item::Other
     std::function<void(TInternetCleaner&, const OperationHooks&)> run;
 };
 
@@ -74,7 +77,7 @@ const std::vector<SearchStep>& SearchSteps() {
              e.Search_WindowsVerlauf(L"Windows " + MESSAGE_IC_STATUS_HISTORY,
                                      L"%1 " + MESSAGE_IC_FILTER_TYP3_CX8, h);
          }},
-        {L"CheckBox_IC_IE_TypedURLs", 0, Item::Other, L"Eingegebene Adressen",
+        {L"CheckBox_IC_IE_TypedURLs", 0, Item::Other, &MESSAGE_IC_STATUS_TYPEDURLS_CX16,
          [](IC& e, H h) { e.Search_IE_TypedURLs(MESSAGE_IC_TYPEDURLS_TEXT, h); }},
         {L"CheckBox_IC_FireFox_Cache", 1, Item::Cache, nullptr,
          [](IC& e, H h) { e.Search_Cache(bt_FireFox, h); }},
@@ -82,11 +85,11 @@ const std::vector<SearchStep>& SearchSteps() {
          [](IC& e, H h) { e.Search_Cookies(bt_FireFox, h); }},
         {L"CheckBox_IC_FireFox_History_CX8", 1, Item::History, nullptr,
          [](IC& e, H h) { e.Search_History(bt_FireFox, h); }},
-        {L"CheckBox_IC_FireFox_DownloadHistory", 1, Item::Other, L"Download-Verlauf",
+        {L"CheckBox_IC_FireFox_DownloadHistory", 1, Item::Other, &MESSAGE_IC_STATUS_DOWNLOADS_CX16,
          [](IC& e, H h) { e.Search_FireFox_DownloadHistory(h); }},
-        {L"CheckBox_IC_FireFox_FormData", 1, Item::Other, L"Formulardaten",
+        {L"CheckBox_IC_FireFox_FormData", 1, Item::Other, &MESSAGE_IC_STATUS_FORMDATA_CX16,
          [](IC& e, H h) { e.Search_FireFox_FormHistory(h); }},
-        {L"CheckBox_IC_FireFox_Session", 1, Item::Other, L"Sitzung",
+        {L"CheckBox_IC_FireFox_Session", 1, Item::Other, &MESSAGE_IC_STATUS_SESSION_CX16,
          [](IC& e, H h) { e.SEARCH_FireFox_Other(h); }},
         {L"CheckBox_IC_Opera_Cache", 2, Item::Cache, nullptr,
          [](IC& e, H h) { e.Search_Cache(bt_opera, h); }},
@@ -94,8 +97,9 @@ const std::vector<SearchStep>& SearchSteps() {
          [](IC& e, H h) { e.Search_Cookies(bt_opera, h); }},
         {L"CheckBox_IC_Opera_History", 2, Item::History, nullptr,
          [](IC& e, H h) { e.Search_History(bt_opera, h); }},
-        {L"CheckBox_IC_Opera_Icons", 2, Item::Other, L"Symbole", [](IC& e, H h) { e.SEARCH_OPERA_ICONS(h); }},
-        {L"CheckBox_IC_Opera_DownloadHistory", 2, Item::Other, L"Download-Verlauf",
+        {L"CheckBox_IC_Opera_Icons", 2, Item::Other, &MESSAGE_IC_STATUS_ICONS_CX16,
+         [](IC& e, H h) { e.SEARCH_OPERA_ICONS(h); }},
+        {L"CheckBox_IC_Opera_DownloadHistory", 2, Item::Other, &MESSAGE_IC_STATUS_DOWNLOADS_CX16,
          [](IC& e, H h) { e.SEARCH_Opera_DownloadHistory(h); }},
         {L"CheckBox_IC_Chrome_Cache", 3, Item::Cache, nullptr,
          [](IC& e, H h) { e.Search_Cache(bt_Chrome, h); }},
@@ -106,7 +110,7 @@ const std::vector<SearchStep>& SearchSteps() {
          }},
         {L"CheckBox_IC_Chrome_History_andMore", 3, Item::History, nullptr,
          [](IC& e, H h) { e.Search_History(bt_Chrome, h); }},
-        {L"CheckBox_IC_Chrome_Other", 3, Item::Other, L"Sonstiges",
+        {L"CheckBox_IC_Chrome_Other", 3, Item::Other, &MESSAGE_IC_STATUS_OTHER_CX16,
          [](IC& e, H h) { e.SEARCH_Chrome_SessionFiles(h); }},
         {L"CheckBox_IC_Safari_Cache", 4, Item::Cache, nullptr,
          [](IC& e, H h) { e.Search_Cache(bt_Safari, h); }},
@@ -114,7 +118,7 @@ const std::vector<SearchStep>& SearchSteps() {
          [](IC& e, H h) { e.Search_Cookies(bt_Safari, h); }},
         {L"CheckBox_IC_Safari_History", 4, Item::History, nullptr,
          [](IC& e, H h) { e.Search_History(bt_Safari, h); }},
-        {L"CheckBox_IC_Safari_FormData", 4, Item::Other, L"Formulardaten",
+        {L"CheckBox_IC_Safari_FormData", 4, Item::Other, &MESSAGE_IC_STATUS_FORMDATA_CX16,
          [](IC& e, H h) { e.SEARCH_FORMDATA_SAFARI(h); }},
     };
     return steps;
@@ -124,6 +128,7 @@ const std::vector<SearchStep>& SearchSteps() {
 struct Warning {
     std::vector<const wchar_t*> checkBoxes;
     const wchar_t* hideValue;
+    const wchar_t* warnBox;  // the options' "warn when it runs" box, the hide value's inverse
     TBrowserType browser;
     const std::wstring* name;
 };
@@ -132,21 +137,25 @@ const std::vector<Warning>& Warnings() {
         {{L"CheckBox_IC_FireFox_Cache", L"CheckBox_IC_FireFox_Cookies", L"CheckBox_IC_FireFox_History_CX8",
           L"CheckBox_IC_FireFox_DownloadHistory", L"CheckBox_IC_FireFox_FormData"},
          L"IC_Hide_Message_FireFox",
+         L"CheckBox_IC_Firefox_Warning",
          bt_FireFox,
          &MESSAGE_IC_FILTER_BROWSER2},
         {{L"CheckBox_IC_Opera_Cache", L"CheckBox_IC_Opera_Cookies", L"CheckBox_IC_Opera_History",
           L"CheckBox_IC_Opera_DownloadHistory", L"CheckBox_IC_Opera_Icons"},
          L"IC_Hide_Message_Opera",
+         L"CheckBox_IC_Opera_Warning",
          bt_opera,
          &MESSAGE_IC_FILTER_BROWSER3},
         {{L"CheckBox_IC_Chrome_Cache", L"CheckBox_IC_Chrome_Cookies", L"CheckBox_IC_Chrome_History_andMore",
           L"CheckBox_IC_Chrome_Other"},
          L"IC_Hide_Message_Chrome",
+         L"CheckBox_IC_Chrome_Warning",
          bt_Chrome,
          &MESSAGE_IC_FILTER_BROWSER4},
         {{L"CheckBox_IC_Safari_Cache", L"CheckBox_IC_Safari_Cookies", L"CheckBox_IC_Safari_History",
           L"CheckBox_IC_Safari_FormData"},
          L"IC_Hide_Message_Safari",
+         L"CheckBox_IC_Safari_Warning",
          bt_Safari,
          &MESSAGE_IC_FILTER_BROWSER5},
     };
@@ -158,6 +167,12 @@ std::wstring LocalDateTimeText() {
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
     return std::wstring(date) + L" " + time;
+}
+
+// Cookies of these browsers can be kept; Opera's and Safari's cannot.
+bool IsKeepableCookie(const TTreeData_IC& data) {
+    return data.Typ == kIcCookies &&
+           (data.BrowserTyp == bt_ie || data.BrowserTyp == bt_FireFox || data.BrowserTyp == bt_Chrome);
 }
 
 bool ContainsUpper(const std::wstring& text, const std::wstring& upperNeedle) {
@@ -175,6 +190,7 @@ TForm_IC::TForm_IC(ShellServices* shell)
       Label_IC_Result_MB(this, L"Label_IC_Result_MB"),
       AdvPopupMenu_IC(this, L"AdvPopupMenu_IC") {
     IC = std::make_unique<TInternetCleaner>(findings_);
+    safeCookiesFile_ = gProgramFolder + L"\\data\\SafeCookies.txt";
     auto& all = *GroupButtons.emplace_back(
         std::make_unique<TVeskUnicodeSTButton>(this, L"VeskUnicodeSTButton_Navi0"));
     AddNaviButton(all, 59);
@@ -214,7 +230,9 @@ TForm_IC::TForm_IC(ShellServices* shell)
         if (e.button != MouseButton::Right)
             return;
         for (MenuItem& item : AdvPopupMenu_IC.Items)
-            item.enabled = findings_.SelectedCount() > 0;
+            item.enabled = item.name == L"MenuItem_IC_MakeSafeCookies"
+                               ? IC_Auswahl_Contains_FilterableCookies()
+                               : findings_.SelectedCount() > 0;
         POINT at{e.x, e.y};
         ClientToScreen(VirtualDrawTree.Handle(), &at);
         AdvPopupMenu_IC.Popup(Handle(), at.x, at.y);
@@ -237,6 +255,8 @@ TForm_IC::TForm_IC(ShellServices* shell)
         item(L"MenuItem_IC_MarkSelected", L"Auswahl markieren", [this](MenuItem&) { MarkSelected(true); }),
         item(L"MenuItem_IC_UnmarkSelected", L"Auswahl nicht markieren",
              [this](MenuItem&) { MarkSelected(false); }),
+        item(L"MenuItem_IC_MakeSafeCookies", L"Cookies als sicher behalten",
+             [this](MenuItem&) { MenuItem_IC_MakeSafeCookiesClick(); }),
     };
     AdvToolBarButton_SelectAll.OnClick = [this](Control&) { SelectAllClick(true); };
     AdvToolBarButton_SelectNone.OnClick = [this](Control&) { SelectAllClick(false); };
@@ -303,11 +323,25 @@ void TForm_IC::WarnRunningBrowsers() {
         bool touched = false;
         for (const wchar_t* box : warning.checkBoxes)
             touched = touched || Settings().Checked(box, true);
-        if (!touched || (RegValueExists(HKEY_LOCAL_MACHINE, options, warning.hideValue) &&
-                         RegReadInteger(HKEY_LOCAL_MACHINE, options, warning.hideValue) == 1))
+        if (!touched)
             continue;
-        if (IC->is_Browser_running(warning.browser))
-            ShowInfo(FillPlaceholder(MESSAGEHTML_IC_WARN_OPEN_BROWSER, L"%1", *warning.name));
+        // Without an options dialog the stored hide value answers for the box.
+        const bool hidden = RegValueExists(HKEY_LOCAL_MACHINE, options, warning.hideValue) &&
+                            RegReadInteger(HKEY_LOCAL_MACHINE, options, warning.hideValue) == 1;
+        if (!Settings().Checked(warning.warnBox, !hidden) || !IC->is_Browser_running(warning.browser))
+            continue;
+        const std::wstring text = FillPlaceholder(MESSAGEHTML_IC_WARN_OPEN_BROWSER, L"%1", *warning.name);
+        if (!Shell()) {
+            ShowInfo(text);
+            continue;
+        }
+        // The warning only informs: the answer does not matter, the check box does.
+        bool dontShowAgain = false;
+        (void)Shell()->AskYesOrNo_Custom(text, MESSAGE_REBOOT_NEEDED_CHECKBOX, 4, 6, true, dontShowAgain);
+        if (dontShowAgain) {
+            Settings().SetChecked(warning.warnBox, false);
+            RegWriteInteger(HKEY_LOCAL_MACHINE, options, warning.hideValue, 1);
+        }
     }
 }
 
@@ -322,6 +356,7 @@ void TForm_IC::BeforeSearch() {
     SetStatus(MESSAGEHTML_IC_STATUS_SEARCHING);
     IC->NewSearch();
     IC->ClearIssues();
+    LoadSafeCookies();
     IC->FLAG_SEARCHOTHERUSERFOLDERS_FIREFOX = Settings().Checked(L"CheckBox_IC_FireFox_MultiUser", false);
     IC->FLAG_SEARCHOTHERUSERFOLDERS_CHROME = Settings().Checked(L"CheckBox_IC_Chrome_MultiUser", false);
     IC->FLAG_SEARCHOTHERUSERFOLDERS_OPERA = Settings().Checked(L"CheckBox_IC_Opera_MultiUser", false);
@@ -354,7 +389,7 @@ void TForm_IC::RunSearch(const OperationHooks& hooks) {
         const std::wstring item = step.item == Item::Cache     ? MESSAGE_IC_STATUS_CACHE
                                   : step.item == Item::Cookies ? MESSAGE_IC_STATUS_COOKIES
                                   : step.item == Item::History ? MESSAGE_IC_STATUS_HISTORY
-                                                               : std::wstring(step.caption);
+                                                               : *step.caption;
         SetStatus(MESSAGEHTML_IC_STATUS_SEARCHING + L" " + *browser.name + L" - " + item);
         step.run(*IC, engineHooks);
         hooks.Progress(++position, maximum);
@@ -676,4 +711,60 @@ void TForm_IC::AdvGlowButton_ReportClick() {
 
 void Show_IC_as_Dialog(TForm_IC& page) {
     page.ShowAsDialog();
+}
+
+// --- safe cookies
+
+void TForm_IC::LoadSafeCookies() {
+    IC->LIST_COOKIES_TRUST.Clear();
+    if (!Settings().Checked(L"CheckBox_KeepCookies_CX8", true))
+        return;
+    std::vector<std::wstring> sites;
+    if (ReadListFile(safeCookiesFile_, sites))
+        for (const std::wstring& site : sites)
+            IC->LIST_COOKIES_TRUST.Add(site);
+}
+
+bool TForm_IC::IC_Auswahl_Contains_FilterableCookies() const {
+    for (TreeNodeBase* node = findings_.GetFirstSelected(); node; node = findings_.GetNextSelected(node))
+        if (IsKeepableCookie(IcFindings::Data(*node)))
+            return true;
+    return false;
+}
+
+void TForm_IC::MenuItem_IC_MakeSafeCookiesClick() {
+    if (!IC_Auswahl_Contains_FilterableCookies() || AskYesOrNo(MESSAGE_IC_SURESAFECOOKIE, 7) != 6)
+        return;
+    // The file is the list: what it holds now, whatever the last search read, plus the new sites.
+    std::vector<std::wstring> lines;
+    ReadListFile(safeCookiesFile_, lines);
+    SafeCookieList stored;
+    for (const std::wstring& line : lines)
+        stored.Add(line);
+    std::vector<TreeNodeBase*> kept;
+    bool added = false;
+    for (TreeNodeBase* node = findings_.GetFirstSelected(); node; node = findings_.GetNextSelected(node)) {
+        const TTreeData_IC& data = IcFindings::Data(*node);
+        if (!IsKeepableCookie(data))
+            continue;
+        const std::wstring site = NormaliseCookieSite(CookieSiteText(data));
+        if (site.empty())
+            continue;
+        IC->LIST_COOKIES_TRUST.Add(site);
+        if (stored.Add(site)) {
+            lines.push_back(LowerAscii(site));
+            added = true;
+        }
+        kept.push_back(node);
+    }
+    if (added && !WriteListFile(safeCookiesFile_, lines)) {
+        // Nothing is unchecked for a site that was not stored: the user would lose it at the next search.
+        ShowError(FillPlaceholder(MESSAGE_IC_SAFECOOKIES_NOT_SAVED_CX16, L"%1", safeCookiesFile_));
+        return;
+    }
+    for (TreeNodeBase* node : kept)
+        findings_.WriteCheckState(node, CheckState::Unchecked);
+    IC->Uncheck_Safe_Cookies_inTree(true);
+    VirtualDrawTree.Invalidate();
+    Refresh_Status_IC(0, 0);
 }

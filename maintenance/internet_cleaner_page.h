@@ -47,6 +47,14 @@ public:
     void MarkSelected(bool check);
     void AdvGlowButton_ReportClick();
     std::wstring ReportText() const;
+    // The selection holds a cookie of a browser whose cookies can be kept (IE, Firefox, Chrome).
+    bool IC_Auswahl_Contains_FilterableCookies() const;
+    // Keeps the selected cookies' sites: adds them to the safe-cookie list file and unchecks them,
+    // with every other visible cookie of a kept site.
+    void MenuItem_IC_MakeSafeCookiesClick();
+    // The safe-cookie list file (data\SafeCookies.txt beside the program; tests give their own).
+    void UseSafeCookiesFile(std::wstring file) { safeCookiesFile_ = std::move(file); }
+    const std::wstring& SafeCookiesFile() const { return safeCookiesFile_; }
 
     GroupFilterList ComboBox_IC_Filter_Browser;
     GroupFilterList ComboBox_IC_Filter_Typ;
@@ -78,12 +86,14 @@ private:
     void WarnRunningBrowsers();
     void RebuildIcons();
     void ReportDatabaseIssues();
+    void LoadSafeCookies();
 
     IcFindings findings_;
     std::unique_ptr<TInternetCleaner> IC;
     std::size_t deleteRequested_ = 0;
     std::size_t lastDeleted_ = 0;
     std::vector<TreeNodeBase*> hiddenChecked_;  // held back from the deletion
+    std::wstring safeCookiesFile_;
 };
 
 void Show_IC_as_Dialog(TForm_IC& page);
