@@ -11,6 +11,7 @@
 #include <cwctype>
 
 #include "core/environment.h"
+#include "core/proc_binding.h"
 #include "file_tools/page_hooks.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
@@ -330,8 +331,12 @@ void TForm_FW::Build() {
             shownOnce_ = true;
             DragAcceptFiles(Handle(), TRUE);
             // An elevated program gets drops from Explorer only through the privilege filter.
-            ChangeWindowMessageFilterEx(Handle(), WM_DROPFILES, MSGFLT_ALLOW, nullptr);
-            ChangeWindowMessageFilterEx(Handle(), 0x0049 /* WM_COPYGLOBALDATA */, MSGFLT_ALLOW, nullptr);
+            // Windows 7 and later; bound at run time so the program still starts on XP.
+            using FilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+            if (auto filter = BindProc<FilterFn>(L"user32.dll", "ChangeWindowMessageFilterEx")) {
+                filter(Handle(), WM_DROPFILES, MSGFLT_ALLOW, nullptr);
+                filter(Handle(), 0x0049 /* WM_COPYGLOBALDATA */, MSGFLT_ALLOW, nullptr);
+            }
             VeskThreadTimer_ContextCheck.Enabled = true;
         }
     };

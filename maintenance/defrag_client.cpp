@@ -77,7 +77,8 @@ int TDefrag::Refresh_AllDrives() {
     TPartitionList& list = table_.List();
     const std::int32_t result = E().defrag_getPartitionList(&list, 1, 1, 1);
     FTree.Clear();
-    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS);  // XP has no GetErrorMode
+    SetErrorMode(previousMode | SEM_FAILCRITICALERRORS);
     if (result < 0)
         return result;  // the list was left as it was
     table_.TakeCount();

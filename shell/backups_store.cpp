@@ -34,8 +34,7 @@ std::wstring Upper(std::wstring text) {
 }
 
 bool SameText(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() && CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+    return a.size() == b.size() && Upper(std::wstring(a)) == Upper(std::wstring(b));
 }
 
 bool EndsWithText(std::wstring_view text, std::wstring_view tail) {

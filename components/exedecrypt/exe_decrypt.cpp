@@ -209,8 +209,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     // data.zip.exe writes data.zip beside itself.
     std::wstring output = self;
-    if (output.size() > 4 &&
-        CompareStringOrdinal(output.c_str() + output.size() - 4, 4, L".exe", 4, TRUE) == CSTR_EQUAL)
+    if (output.size() > 4 && lstrcmpiW(output.c_str() + output.size() - 4, L".exe") == 0)
         output.resize(output.size() - 4);
     else
         output += L".decrypted";
