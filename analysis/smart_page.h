@@ -69,6 +69,10 @@ std::vector<TTreeData_SMART_RAW> AttributeRows(const TTreeData_SMART& record);
 std::wstring TemperatureOverviewText(std::int32_t temperature);
 // A signed 32-bit number grouped in thousands ("1.234.567" with the system's separator ".").
 std::wstring GroupedNumber(std::int32_t value);
+// Degrees Fahrenheit, halves to even.
+int FahrenheitOf(int celsius);
+// "Label (C:)", or "C:\" for a volume without a label.
+std::wstring VolumeDisplayName(wchar_t letter, const std::wstring& label);
 
 // Where the page finds its drives, volumes and report; the machine's own when left empty.
 struct SmartPageSource {
