@@ -45,6 +45,11 @@ std::wstring GetErrorText(DWORD error) {
     return std::wstring(buffer, n);
 }
 
+std::wstring GetErrorTextOrCode(DWORD error) {
+    std::wstring text = GetErrorText(error);
+    return text.empty() ? L"Error " + std::to_wstring(error) : text;
+}
+
 std::wstring GetLastErrorText() {
     return GetErrorText(GetLastError());
 }

@@ -18,6 +18,8 @@ bool SetProcessPrivilege(const std::wstring& privilege, bool enable);
 // The system's message text for GetLastError (or for `error`).
 std::wstring GetLastErrorText();
 std::wstring GetErrorText(DWORD error);
+// As GetErrorText, but "Error <number>" when the system has no text for it (never empty).
+std::wstring GetErrorTextOrCode(DWORD error);
 
 std::wstring GetWindowsUserName();
 // String SID of the user of the console session's Explorer; empty when none is found.

@@ -8,11 +8,9 @@
 #include <unordered_map>
 
 #include "platform/graphics/bitmap32.h"
+#include "platform/graphics/icon_bitmap.h"
 
 class ImageList;
-
-// The icon as straight-alpha pixels (icons without an alpha channel get it from their mask).
-[[nodiscard]] Bitmap32 BitmapFromIcon(HICON icon, int size);
 
 class FileTypeIcons {
 public:

@@ -2,6 +2,8 @@
 // about a process (windows, threads, handles, modules).
 #include "performance/process_details_dialog.h"
 
+#include "platform/graphics/icon_bitmap.h"
+
 #include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
@@ -90,40 +92,6 @@ bool ProcessRuns(DWORD pid) {
 
 }  // namespace
 
-Bitmap32 ProcessIconBitmap(HICON icon, int size) {
-    const int kSize = size;
-    Bitmap32 result(kSize, kSize);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc)
-        return result;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    if (HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        std::fill_n(static_cast<Argb*>(bits), kSize * kSize, 0u);
-        DrawIconEx(dc, 0, 0, icon, kSize, kSize, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        const Argb* pixels = static_cast<const Argb*>(bits);
-        const bool alpha =
-            std::any_of(pixels, pixels + kSize * kSize, [](Argb p) { return AlphaOf(p) != 0; });
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const Argb p = pixels[y * kSize + x];
-                result.Set(x, y, alpha ? p : (p & 0xFFFFFF ? p | 0xFF000000u : 0));
-            }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(dc);
-    return result;
-}
-
 namespace {
 
 // The shell's small icon of a file, or of its type only (the file not touched); -1 without one.
@@ -132,7 +100,7 @@ int AddShellIcon(ImageList& list, const std::wstring& file, bool typeOnly) {
     const UINT flags = SHGFI_ICON | SHGFI_SMALLICON | (typeOnly ? SHGFI_USEFILEATTRIBUTES : 0);
     if (!SHGetFileInfoW(file.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof(info), flags) || !info.hIcon)
         return -1;
-    const int index = list.Add(ProcessIconBitmap(info.hIcon, 16));
+    const int index = list.Add(BitmapFromIcon(info.hIcon, 16));
     DestroyIcon(info.hIcon);
     return index;
 }

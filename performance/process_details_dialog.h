@@ -48,9 +48,6 @@ struct ProcessObjectFacts {
 // Each name once (exact text), the first occurrence kept, sorted without regard to case.
 [[nodiscard]] std::vector<std::wstring> ModuleListItems(const std::vector<std::wstring>& modules);
 
-// An icon as straight-alpha pixels of the given size (icons without alpha get it from their colour).
-[[nodiscard]] Bitmap32 ProcessIconBitmap(HICON icon, int size);
-
 class TForm_PM_Details : public Form {
 public:
     TForm_PM_Details();

@@ -10,6 +10,7 @@
 
 #include "core/environment.h"
 #include "core/strings.h"
+#include "core/system_routines.h"
 #include "core/wow64.h"
 #include "interface_kit/form_translation.h"
 #include "interface_kit/messages.h"
@@ -18,6 +19,7 @@
 #include "interface_kit/tree_routines_view.h"
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
+#include "platform/graphics/icon_bitmap.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -57,19 +59,6 @@ std::wstring Thousands(std::uint64_t value) {
     for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
         digits.insert(static_cast<std::size_t>(i), 1, L'.');
     return digits;
-}
-
-std::wstring SystemErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length && buffer ? std::wstring(buffer, length) : L"Error " + std::to_wstring(error);
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
-    return text;
 }
 
 void HorizontalGrid(Bitmap32& image, int fromX, Argb color) {
@@ -538,7 +527,7 @@ void TForm_PM::VirtualDrawTree_PMChange() {
         SHGetFileInfoW(row.FullPath.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_LARGEICON);
     }
     if (info.hIcon) {
-        Image_InfoBar.SetPicture(ProcessIconBitmap(info.hIcon, 32));
+        Image_InfoBar.SetPicture(BitmapFromIcon(info.hIcon, 32));
         DestroyIcon(info.hIcon);
     }
 }
@@ -554,7 +543,7 @@ void TForm_PM::AdvToolBarButton_PM_TerminateProcessClick() {
         return;
     const ProcessActionResult result = PM->TerminateProcess(node);
     if (result.outcome == ProcessActionOutcome::Failed)
-        ShowError(MESSAGE_PM_TERMINATE_FAILED_CX16 + L"\r\n" + SystemErrorText(result.error));
+        ShowError(MESSAGE_PM_TERMINATE_FAILED_CX16 + L"\r\n" + GetErrorTextOrCode(result.error));
     else if (result.outcome == ProcessActionOutcome::Refused)
         ShowWarning(MESSAGEHTML_PM_STATUS_SYSTEMPROC);
     ComboBox_Filter_PMChange();
@@ -588,7 +577,7 @@ void TForm_PM::ChangePriority(std::uint8_t priority) {
         return;
     const ProcessActionResult result = PM->ChangePriority(node, priority);
     if (result.outcome == ProcessActionOutcome::Failed)
-        ShowError(MESSAGE_PM_PRIORITY_FAILED_CX16 + L"\r\n" + SystemErrorText(result.error));
+        ShowError(MESSAGE_PM_PRIORITY_FAILED_CX16 + L"\r\n" + GetErrorTextOrCode(result.error));
     else if (result.outcome == ProcessActionOutcome::Refused)
         ShowWarning(MESSAGEHTML_PM_STATUS_SYSTEMPROC);
     VirtualDrawTree_PM.Invalidate();
@@ -662,7 +651,7 @@ int TForm_PM::IconIndexOf(const TTreeData_PM& row) {
         SHGetFileInfoW(row.FullPath.c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON);
     }
     if (info.hIcon) {
-        index = ImageList_PM.Add(ProcessIconBitmap(info.hIcon, 16));
+        index = ImageList_PM.Add(BitmapFromIcon(info.hIcon, 16));
         DestroyIcon(info.hIcon);
     }
     icons_.emplace(row.FullPath, index);

@@ -14,11 +14,13 @@
 #include "core/backup_journal.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/files.h"
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/strings.h"
 #include "core/strings_win.h"
 #include "core/trim.h"
+#include "core/wow64.h"
 #include "interface_kit/help_links.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
@@ -28,6 +30,7 @@
 #include "performance/ratings_page.h"
 #include "performance/startup_tuner_dialogs.h"
 #include "platform/forms/canvas.h"
+#include "platform/graphics/icon_bitmap.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
 #include "shell/page_layout.h"
@@ -38,95 +41,9 @@ namespace {
 constexpr int kColumnName = 0;
 constexpr int kColumnRating = 2;
 
-bool ContainsBackslash(const std::wstring& text) {
-    return text.find(L'\\') != std::wstring::npos;
-}
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// File-system redirection off for the 32-bit program on 64-bit Windows while it lives.
-class RedirectionOff {
-public:
-    RedirectionOff() {
-        using Disable = BOOL(WINAPI*)(PVOID*);
-        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-            auto disable = reinterpret_cast<Disable>(
-                reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64DisableWow64FsRedirection")));
-            off_ = disable && disable(&old_);
-        }
-    }
-    ~RedirectionOff() {
-        using Revert = BOOL(WINAPI*)(PVOID);
-        if (!off_)
-            return;
-        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-            auto revert = reinterpret_cast<Revert>(
-                reinterpret_cast<void*>(GetProcAddress(kernel, "Wow64RevertWow64FsRedirection")));
-            if (revert)
-                revert(old_);
-        }
-    }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-
-private:
-    PVOID old_ = nullptr;
-    bool off_ = false;
-};
-
-Bitmap32 BitmapOfIcon(HICON icon, int size) {
-    Bitmap32 result(size, size);
-    if (!icon)
-        return result;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc)
-        return result;
-    auto read = [&](UINT flags, std::vector<Argb>& pixels) {
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!bitmap)
-            return false;
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        std::fill_n(static_cast<Argb*>(bits), size * size, 0u);
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, flags);
-        GdiFlush();
-        pixels.assign(static_cast<Argb*>(bits), static_cast<Argb*>(bits) + size * size);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        return true;
-    };
-    std::vector<Argb> color, mask;
-    if (read(DI_NORMAL, color)) {
-        const bool hasAlpha = std::any_of(color.begin(), color.end(), [](Argb p) { return AlphaOf(p) != 0; });
-        if (!hasAlpha)
-            read(DI_MASK, mask);
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y * size + x);
-                Argb p = color[i];
-                if (!hasAlpha)
-                    p = !mask.empty() && (mask[i] & 0xFFFFFF) != 0 ? 0 : (p | 0xFF000000u);
-                result.Set(x, y, p);
-            }
-        }
-    }
-    DeleteDC(dc);
-    return result;
-}
-
 // The shell's icon of a program file, or an empty picture.
 Bitmap32 ShellIconOf(const std::wstring& file, bool large) {
-    std::optional<RedirectionOff> redirection;
+    std::optional<Wow64RedirectionOff> redirection;
     if (UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos)
         redirection.emplace();
     SHFILEINFOW info{};
@@ -134,87 +51,12 @@ Bitmap32 ShellIconOf(const std::wstring& file, bool large) {
                         SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | (large ? SHGFI_LARGEICON : SHGFI_SMALLICON)) ||
         !info.hIcon)
         return {};
-    Bitmap32 picture = BitmapOfIcon(info.hIcon, large ? 48 : 16);
+    Bitmap32 picture = BitmapFromIcon(info.hIcon, large ? 48 : 16);
     DestroyIcon(info.hIcon);
     return picture;
 }
 
 }  // namespace
-
-// --- the window-free parts
-
-std::string FileMd5Hex(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
-    std::string result;
-    HCRYPTPROV provider = 0;
-    HCRYPTHASH hash = 0;
-    if (CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT) &&
-        CryptCreateHash(provider, CALG_MD5, 0, 0, &hash)) {
-        std::vector<BYTE> buffer(1 << 16);
-        DWORD read = 0;
-        bool ok = true;
-        while (ok && ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
-               read > 0)
-            ok = CryptHashData(hash, buffer.data(), read, 0) != FALSE;
-        BYTE digest[16] = {};
-        DWORD size = sizeof(digest);
-        if (ok && CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) && size == 16) {
-            static const char kHex[] = "0123456789ABCDEF";
-            for (BYTE b : digest) {
-                result += kHex[b >> 4];
-                result += kHex[b & 15];
-            }
-        }
-    }
-    if (hash)
-        CryptDestroyHash(hash);
-    if (provider)
-        CryptReleaseContext(provider, 0);
-    CloseHandle(file);
-    return result;
-}
-
-int ApplyStartupRatings(TAutoStartManager::Model& rows, const std::vector<StartupRating>& ratings) {
-    rows.ForEach([](TAutoStartManager::Node& node) {
-        TTreeData_Autostart& row = node.Data;
-        if (row.Untouchable)
-            return;
-        row.MD5.clear();
-        row.Community_count = 0;
-        row.Community_average = 0.0f;
-        row.RealFile_ExePart.clear();
-        if (!row.RealFile_Full.empty() && row.RealFile_Exists && ContainsBackslash(row.RealFile_Full))
-            row.RealFile_ExePart = ExtractAfterLastChar(row.RealFile_Full, L'\\');
-        if (row.FileCompany.empty() && !row.RealFile_Full.empty()) {
-            RedirectionOff redirection;
-            if (FileExists(row.RealFile_Full))
-                row.MD5 = FileMd5Hex(row.RealFile_Full);
-        }
-    });
-    int matches = 0;
-    for (const StartupRating& rating : ratings) {
-        rows.ForEach([&](TAutoStartManager::Node& node) {
-            TTreeData_Autostart& row = node.Data;
-            if (row.Untouchable || !EqualsNoCaseAscii(rating.exe, row.RealFile_ExePart))
-                return;
-            bool match = false;
-            if (!row.MD5.empty())
-                match = EqualsNoCaseAscii(rating.md5, std::wstring(row.MD5.begin(), row.MD5.end()));
-            else
-                match = !row.FileCompany.empty() && !rating.company.empty() &&
-                        EqualsNoCaseAscii(rating.company, row.FileCompany);
-            if (!match)
-                return;
-            row.Community_count = rating.count;
-            row.Community_average = rating.average;
-            ++matches;
-        });
-    }
-    return matches;
-}
 
 // --- the page
 
@@ -773,193 +615,6 @@ void TForm_ST::VirtualDrawTree_STChange() {
     text = ReplaceAllNoCase(text, L"%2", description);
     HTMLabel_Status.VAlignCenter = false;
     HTMLabel_Status.SetHTMLText(text);
-}
-
-// --- changes
-
-bool TForm_ST::Start_or_continue_Backup() {
-    if (ST->StartOrContinueBackup(setup_.backupFolder))
-        return true;
-    ShowError(
-        L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
-        L"rights\r\n- Operation blocked by another Software (Security-Software)");
-    return false;
-}
-
-void TForm_ST::VirtualDrawTree_STChecked(TAutoStartManager::Node* node) {
-    if (node) {
-        if (Start_or_continue_Backup()) {
-            ST->ChangeActiveStatus(node);
-            BackupFinishInfo(ST->BackupFile);
-        } else {
-            // Nothing was changed: the check box shows the entry's real state again at once.
-            Rows.WriteCheckState(node, node->IsChecked() ? CheckState::Unchecked : CheckState::Checked);
-        }
-        VirtualDrawTree_ST.Invalidate();
-    }
-    VirtualDrawTree_STChange();
-}
-
-void TForm_ST::SetSelectedActive(bool active) {
-    TAutoStartManager::Node* node = Selected();
-    if (!node)
-        return;
-    if (node->IsChecked() != active)
-        Rows.SetCheckState(node, active ? CheckState::Checked : CheckState::Unchecked);
-    VirtualDrawTree_ST.Invalidate();
-}
-
-void TForm_ST::AdvToolBarButton_ST_DeleteClick() {
-    TAutoStartManager::Node* node = Selected();
-    if (!node || node->Data.is_BHO)
-        return;
-    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_ST_SURETODELETE, L"%1", node->Data.DisplayName), 7) != IDYES)
-        return;
-    if (!Start_or_continue_Backup())
-        return;
-    ST->DeleteSelectedEntries();
-    BackupFinishInfo(ST->BackupFile);
-    AdvToolBarButton_RefreshClick();
-}
-
-void TForm_ST::AdvToolBarButton_ST_EditClick() {
-    TAutoStartManager::Node* node = Selected();
-    if (!node || node->Data.is_BHO || !AskCommandLine)
-        return;
-    const std::optional<std::wstring> command = AskCommandLine(node->Data.Command);
-    if (!command || *command == node->Data.Command)
-        return;
-    if (AskYesOrNo(ReplaceAllNoCase(MESSAGE_ST_SURETOCHANGECOMMAND, L"%1", node->Data.DisplayName), 7) !=
-        IDYES)
-        return;
-    if (!Start_or_continue_Backup())
-        return;
-    ST->ChangeCommandLine(node, *command);
-    BackupFinishInfo(ST->BackupFile);
-    AdvToolBarButton_RefreshClick();
-}
-
-void TForm_ST::AdvToolBarButton_ST_NewClick() {
-    if (!AskNewEntry)
-        return;
-    const std::optional<NewStartupEntry> entry = AskNewEntry();
-    if (!entry || Trim(entry->name).empty() || Trim(entry->command).empty())
-        return;
-    if (AskYesOrNo(MESSAGE_ST_SURETOADD, 6) != IDYES)
-        return;
-    // A value of that name may exist already: it is recorded in the page's backup before it is replaced.
-    if (!Start_or_continue_Backup())
-        return;
-    if (!ST->AddEntry(entry->allUsers, entry->name, entry->command))
-        ShowError(L"The startup entry \"" + entry->name + L"\" could not be written.");
-    BackupFinishInfo(ST->BackupFile);
-    AdvToolBarButton_RefreshClick();
-}
-
-void TForm_ST::MenuItem_ST_AddToExceptionClick() {
-    TAutoStartManager::Node* node = Selected();
-    if (!node)
-        return;
-    RegWriteInteger(ST->Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName), 1);
-    AdvToolBarButton_RefreshClick();
-}
-
-void TForm_ST::MenuItem_ST_RemoveExceptionClick() {
-    TAutoStartManager::Node* node = Selected();
-    if (!node)
-        return;
-    RegDeleteValue(ST->Places().exceptionsRoot, ExceptionsKey(), UpperAscii(node->Data.DisplayName));
-    AdvToolBarButton_RefreshClick();
-}
-
-void TForm_ST::AdvPopupMenu_STPopup() {
-    TAutoStartManager::Node* node = Selected();
-    for (MenuItem& item : AdvPopupMenu_ST.Items) {
-        if (item.name == L"MenuItem_ST_Delete")
-            item.enabled = AdvToolBarButton_ST_Delete.Enabled();
-        else if (item.name == L"MenuItem_ST_Edit")
-            item.enabled = AdvToolBarButton_ST_Edit.Enabled();
-        else if (item.name == L"MenuItem_ST_Online")
-            item.enabled = AdvToolBarButton_ST_Online.Enabled();
-        else if (!node)
-            item.enabled = false;
-        else if (item.name == L"MenuItem_ST_AddToException")
-            item.enabled = !node->Data.is_Exception;
-        else if (item.name == L"MenuItem_ST_RemoveException")
-            item.enabled = node->Data.is_Exception;
-        else if (item.name == L"MenuItem_ST_Activate")
-            item.enabled = !node->IsChecked();
-        else if (item.name == L"MenuItem_ST_Deactivate")
-            item.enabled = node->IsChecked();
-        else if (item.name == L"MenuItem_ST_ShowProperties")
-            item.enabled = !node->Data.RealFile_Full.empty() && FileExists(node->Data.RealFile_Full);
-    }
-}
-
-std::wstring TForm_ST::PropertiesFileOf(const std::wstring& command) {
-    std::wstring s = Trim(UpperAscii(command));
-    if (s.size() >= 2 && s.front() == L'"')
-        s.erase(0, 1);
-    if (const std::size_t quote = s.find(L'"'); quote != std::wstring::npos && s.rfind(L"RUNDLL", 0) != 0)
-        s.erase(quote, 1);
-    s = UpperAscii(ExpandEnvVars(s));
-    if (s.find(L"~1") != std::wstring::npos) {
-        wchar_t longPath[MAX_PATH * 2] = {};
-        const std::size_t cut = s.find(L".EXE");
-        const std::wstring path = cut == std::wstring::npos ? s : s.substr(0, cut + 4);
-        if (GetLongPathNameW(path.c_str(), longPath, MAX_PATH * 2) > 0)
-            s = UpperAscii(longPath) + (cut == std::wstring::npos ? L"" : s.substr(cut + 4));
-    }
-    auto inSystemFolders = [](const std::wstring& name) -> std::wstring {
-        for (const std::wstring& folder : {gWindowsFolder, gSystemFolder})
-            if (!folder.empty() && FileExists(folder + L"\\" + name))
-                return folder + L"\\" + name;
-        return {};
-    };
-    if (s.rfind(L"RUNDLL", 0) != 0) {
-        std::size_t end = std::wstring::npos;
-        for (const wchar_t* extension : {L".EXE", L".DLL", L".OCX"}) {
-            if (const std::size_t at = s.find(extension); at != std::wstring::npos) {
-                end = at + 4;
-                break;
-            }
-        }
-        if (end == std::wstring::npos)
-            return {};
-        s = Trim(s.substr(0, end));
-        if (const std::wstring found = inSystemFolders(s); !found.empty())
-            s = found;
-        return s;
-    }
-    if (const std::size_t exe = s.find(L".EXE"); exe != std::wstring::npos)
-        s = s.substr(std::min(s.size(), exe + 5));
-    s = Trim(s);
-    if (const std::size_t comma = s.find(L','); comma != std::wstring::npos)
-        s = Trim(s.substr(0, comma));
-    for (const std::wstring& candidate : {s, s + L".DLL"})
-        if (const std::wstring found = inSystemFolders(candidate); !found.empty())
-            return found;
-    return s;
-}
-
-void TForm_ST::MenuItem_ST_ShowPropertiesClick() {
-    TAutoStartManager::Node* node = Selected();
-    if (!node)
-        return;
-    const TTreeData_Autostart& row = node->Data;
-    if (UpperAscii(row.Command).size() <= 3 || (!row.RealFile_Full.empty() && !FileExists(row.RealFile_Full)))
-        return;
-    const std::wstring file = PropertiesFileOf(row.Command);
-    if (file.empty())
-        return;
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_INVOKEIDLIST;
-    info.hwnd = Handle();
-    info.lpVerb = L"properties";
-    info.lpFile = file.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&info);
 }
 
 // --- drawing
