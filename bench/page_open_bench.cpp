@@ -127,11 +127,12 @@ int main() {
             continue;
         std::vector<double> times;
         int windows = 1;
-        std::fprintf(stderr, "page_open: %ls\n", std::wstring(page.className).c_str());
         for (int run = 0; run < kRuns; ++run)
             times.push_back(OpenOnce(page, windows));
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
+        std::fprintf(stderr, "page_open: %ls %.1f ms, %d windows\n", std::wstring(page.className).c_str(),
+                     median * 1000, windows);
         if (median > slowestSeconds) {
             slowestSeconds = median;
             slowest = std::wstring(page.className);

@@ -19,6 +19,7 @@ TVeskThreadTimer::TVeskThreadTimer(Component* owner, std::wstring_view name)
     : Component(owner, name), shared_(std::make_shared<Shared>()) {
     App();  // the GUI thread is the one that makes timers
     shared_->stopEvent.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    shared_->ticks = tickToken_;
     auto* start = new Start{this, shared_};
     thread_.Reset(::CreateThread(nullptr, 0, ThreadProc, start, 0, nullptr));
     if (!thread_) {
@@ -30,10 +31,13 @@ TVeskThreadTimer::TVeskThreadTimer(Component* owner, std::wstring_view name)
 TVeskThreadTimer::~TVeskThreadTimer() {
     shared_->bStop = true;
     ::SetEvent(shared_->stopEvent.Get());
+    // A tick the worker handed over is dropped, so it ends without the GUI thread running anything.
     // Inside our own tick the worker waits for this very call to end: it cannot end first. It reads
     // nothing of ours after the stop flag, so it is left to end by itself.
+    tickToken_.reset();
+    App().DropOrphanedCalls();
     if (thread_ && !inTick_)
-        App().WaitServicingCalls(thread_.Get());
+        ::WaitForSingleObject(thread_.Get(), INFINITE);
 }
 
 DWORD WINAPI TVeskThreadTimer::ThreadProc(void* param) {
@@ -52,7 +56,7 @@ void TVeskThreadTimer::Execute(Shared& shared) {
     while (!shared.bStop) {
         DWORD t0 = ::timeGetTime();
         if (Enabled)
-            App().Synchronize(Liveness(), [this] { DoTimer(); });
+            App().Synchronize(shared.ticks, [this] { DoTimer(); });
         if (shared.bStop)
             break;
         DWORD t1 = ::timeGetTime();
@@ -61,7 +65,9 @@ void TVeskThreadTimer::Execute(Shared& shared) {
 }
 
 void TVeskThreadTimer::DoTimer() {
-    if (!OnTimer || shared_->bStop)
+    // A tick handed over before the timer was switched off calls nothing: pages switch their timers off
+    // first when they go, and their members may already be gone when a queued tick is serviced.
+    if (!OnTimer || !Enabled || shared_->bStop)
         return;
     std::shared_ptr<Shared> keep = shared_;  // the handler may destroy this timer
     inTick_ = true;

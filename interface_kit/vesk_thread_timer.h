@@ -3,10 +3,11 @@
 //
 // Period: from the start of one tick to the start of the next, the larger of Interval and the handler's
 // duration + 10 ms. A disabled timer's worker still wakes once per Interval (at least every 10 ms), so
-// enabling delivers the first tick at its next wake-up. Destruction stops the worker (waking it from its
-// sleep) and waits for it while servicing calls handed to the GUI thread; a tick queued meanwhile calls
-// nothing. A timer may even be destroyed by its own handler: the worker then ends on its own, reading
-// only the stop flag it shares with the timer.
+// enabling delivers the first tick at its next wake-up; a tick handed over before the timer was switched
+// off calls nothing. Destruction stops the worker (waking it from its sleep), drops the tick it may have
+// handed over and waits for it, running nothing else meanwhile: a form's other timers cannot tick into
+// a half-destroyed form. A timer may even be destroyed by its own handler: the worker then ends on its
+// own, reading only what it shares with the timer.
 #pragma once
 
 #include <windows.h>
@@ -35,6 +36,7 @@ private:
     struct Shared {
         std::atomic<bool> bStop = false;
         UniqueHandle stopEvent;
+        std::weak_ptr<const void> ticks;  // the worker's handed-over ticks; gone when the timer goes
     };
     struct Start;
     static DWORD WINAPI ThreadProc(void* start);
@@ -42,6 +44,7 @@ private:
     void DoTimer();
 
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<const char> tickToken_ = std::make_shared<const char>();
     UniqueHandle thread_;
     bool inTick_ = false;
 };

@@ -101,6 +101,43 @@ TEST_CASE("destroying a timer whose tick is queued calls nothing, and no worker 
     }
 }
 
+TEST_CASE("a tick handed over before the timer is switched off calls nothing") {
+    for (int round = 0; round < 5; ++round) {
+        bool called = false;
+        TVeskThreadTimer timer(nullptr, L"SwitchedOff");
+        timer.Interval = 0;
+        timer.OnTimer = [&](TVeskThreadTimer&) { called = true; };
+        timer.Enabled = true;
+        ::Sleep(50);  // the worker has handed a tick over and waits for the GUI thread
+        timer.Enabled = false;
+        PumpFor(50);
+        CHECK_FALSE(called);
+    }
+}
+
+TEST_CASE("destroying one timer runs no tick of another") {
+    // A page's timers go one after the other with its members; a tick of the next one must not run
+    // into the half-destroyed page while the first is being joined.
+    for (int round = 0; round < 5; ++round) {
+        bool destroying = false;
+        bool tickedDuringDestruction = false;
+        TVeskThreadTimer other(nullptr, L"Other");
+        other.Interval = 0;
+        other.OnTimer = [&](TVeskThreadTimer&) { tickedDuringDestruction |= destroying; };
+        auto doomed = std::make_unique<TVeskThreadTimer>(nullptr, L"Doomed");
+        doomed->Interval = 0;
+        doomed->OnTimer = [](TVeskThreadTimer&) {};
+        doomed->Enabled = true;
+        other.Enabled = true;
+        ::Sleep(50);  // both workers have handed a tick over
+        destroying = true;
+        doomed.reset();
+        destroying = false;
+        other.Enabled = false;
+        CHECK_FALSE(tickedDuringDestruction);
+    }
+}
+
 TEST_CASE("a timer destroyed by its own handler ends without a deadlock") {
     auto timer = std::make_unique<TVeskThreadTimer>(nullptr, L"SelfDestroying");
     int runs = 0;

@@ -75,7 +75,7 @@ bool Application::Synchronize(std::weak_ptr<const void> target, std::function<vo
     }
     Call c{std::move(target), std::move(call), true};
     std::unique_lock lock(mutex_);
-    if (shutDown_)
+    if (shutDown_ || c.target.expired())
         return false;
     Enqueue(&c);
     done_.wait(lock, [&] { return c.done; });
@@ -142,6 +142,20 @@ bool Application::WaitServicingCalls(HANDLE object, DWORD timeoutMs) {
         }
         return false;
     }
+}
+
+void Application::DropOrphanedCalls() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(calls_, [](Call* c) {
+        if (!c->target.expired())
+            return false;
+        if (c->waited)
+            c->done = true;
+        else
+            delete c;
+        return true;
+    });
+    done_.notify_all();
 }
 
 void Application::Shutdown() {

@@ -60,7 +60,8 @@ public:
 
     bool IsGuiThread() const { return ::GetCurrentThreadId() == guiThread_; }
     // Runs `call` on the GUI thread and waits until it has run or was dropped; true when it ran. On the
-    // GUI thread itself the call runs at once. After Shutdown() nothing runs and false comes back.
+    // GUI thread itself the call runs at once. After Shutdown(), or once `target` is gone, nothing runs and
+    // false comes back.
     bool Synchronize(std::weak_ptr<const void> target, std::function<void()> call);
     // The same without waiting.
     void Queue(std::weak_ptr<const void> target, std::function<void()> call);
@@ -69,6 +70,9 @@ public:
     // GUI thread: waits for `object` (a thread, say) while running handed-over calls, so a worker that
     // waits for the GUI thread cannot deadlock the wait. True when the object was signalled in time.
     bool WaitServicingCalls(HANDLE object, DWORD timeoutMs = INFINITE);
+    // Drops the calls whose target is gone, releasing their waiting workers (a worker's owner going: its
+    // worker can then be joined without running other code on the GUI thread).
+    void DropOrphanedCalls();
     // Drops every waiting call and refuses new ones (end of the program).
     void Shutdown();
 
