@@ -59,9 +59,12 @@ void TProgressThread::Start() {
 void TProgressThread::Terminate() {
     if (!thread_)
         return;
-    alive_.reset();  // a tick still queued for the GUI thread is dropped
+    // A tick handed to the GUI thread is dropped, so the thread ends without the GUI thread running
+    // anything else meanwhile (the page may be half-destroyed).
+    alive_.reset();
+    App().DropOrphanedCalls();
     SetEvent(stopEvent_.Get());
-    App().WaitServicingCalls(thread_.Get());
+    WaitForSingleObject(thread_.Get(), INFINITE);
     thread_.Reset();
     stopEvent_.Reset();
 }
