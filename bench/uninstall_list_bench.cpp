@@ -1,6 +1,7 @@
 // bench/uninstall_list_bench.cpp — the installed-programs reader over 2,000 entries in scratch
 // Uninstall keys (both hives, both branches) against a bare walk opening each entry's key once and
-// reading the same values.
+// reading the same values. As on a real machine, half the entries are Windows Installer products
+// removed through MsiExec and half name an uninstaller of their own in a folder of their own.
 #include <windows.h>
 
 #include <cstdio>
@@ -55,21 +56,27 @@ int main() {
     ScratchKey scratch;
     TempFolder temp;
     const std::wstring machine = scratch.Sub(L"HKLM\\SOFTWARE"), user = scratch.Sub(L"HKU\\SOFTWARE");
-    const std::wstring program = temp.File(L"uninst.exe");
-    WriteTestFile(program, "MZ");
     for (int i = 0; i < kEntries; ++i) {
         const std::wstring software = i % 2 ? machine : user;
         const std::wstring key = UninstallKey(software, i % 4 >= 2) + L"\\Program" + std::to_wstring(i);
         const std::wstring name = L"Program " + std::to_wstring(i);
+        const std::wstring program = temp.File(L"Program " + std::to_wstring(i) + L"\\uninst.exe");
+        const bool installer = i % 2 == 0;
+        if (!installer)
+            WriteTestFile(program, "MZ");
+        const std::wstring productCode =
+            L"{6F1E2D3C-0000-4000-8000-" + std::to_wstring(100000000000 + i) + L"}";
+        const std::wstring command =
+            installer ? L"MsiExec.exe /X" + productCode : L"\"" + program + L"\" /uninstall";
         bool ok =
             RegWriteString(scratch.Root(), key, L"DisplayName", name) &&
             RegWriteString(scratch.Root(), key, L"DisplayVersion", L"1.2." + std::to_wstring(i)) &&
             RegWriteString(scratch.Root(), key, L"Publisher", L"Publisher " + std::to_wstring(i % 50)) &&
-            RegWriteString(scratch.Root(), key, L"UninstallString",
-                           L"\"" + program + L"\" /uninstall " + std::to_wstring(i)) &&
+            RegWriteString(scratch.Root(), key, L"UninstallString", command) &&
             RegWriteString(scratch.Root(), key, L"InstallDate", L"20160305") &&
             RegWriteInteger(scratch.Root(), key, L"EstimatedSize", 1000 + i) &&
-            RegWriteString(scratch.Root(), key, L"DisplayIcon", program + L",0");
+            (installer || RegWriteString(scratch.Root(), key, L"DisplayIcon", program + L",0")) &&
+            (!installer || RegWriteInteger(scratch.Root(), key, L"WindowsInstaller", 1));
         if (!ok) {
             std::fprintf(stderr, "uninstall_list: writing the fixture failed\n");
             return 1;

@@ -1,5 +1,7 @@
 #include "core/reg_key.h"
 
+#include <algorithm>
+
 #include "core/proc_binding.h"
 #include "core/reg_value_text.h"
 #include "core/wow64.h"
@@ -58,21 +60,35 @@ std::expected<RegValueInfo, LSTATUS> QueryValueInfo(const RegKey& key, const std
 }
 
 std::expected<RegValueData, LSTATUS> QueryValue(const RegKey& key, const std::wstring& name) {
+    // Most values are small: one read into a first guess of their size, a second only for larger
+    // ones. A value may grow between two reads: ask again with the new size.
+    constexpr DWORD kFirstGuess = 256;
     RegValueData value;
-    DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size);
-    // A value may grow between the size query and the read: ask again with the new size.
-    for (int attempt = 0; status == ERROR_SUCCESS || status == ERROR_MORE_DATA; ++attempt) {
+    value.bytes.resize(kFirstGuess);
+    DWORD size = kFirstGuess;
+    LSTATUS status =
+        RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, value.bytes.data(), &size);
+    for (int attempt = 0; status == ERROR_MORE_DATA; ++attempt) {
         if (attempt == 8)
             return std::unexpected(static_cast<LSTATUS>(ERROR_MORE_DATA));
+        size = std::max<DWORD>(size, static_cast<DWORD>(value.bytes.size()) * 2);
         value.bytes.resize(size);
         status = RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, value.bytes.data(), &size);
-        if (status == ERROR_SUCCESS) {
-            value.bytes.resize(size);
-            return value;
-        }
     }
-    return std::unexpected(status);
+    if (status != ERROR_SUCCESS)
+        return std::unexpected(status);
+    value.bytes.resize(size);
+    return value;
+}
+
+std::wstring QueryValueText(const RegKey& key, const std::wstring& name) {
+    auto value = QueryValue(key, name);
+    return value ? RegDataToText(value->type, {value->bytes.data(), value->bytes.size()}) : std::wstring();
+}
+
+std::int32_t QueryValueInt32(const RegKey& key, const std::wstring& name) {
+    auto value = QueryValue(key, name);
+    return value ? RegDataToInt32(value->type, {value->bytes.data(), value->bytes.size()}) : 0;
 }
 
 LSTATUS SetValue(const RegKey& key,

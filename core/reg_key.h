@@ -59,6 +59,10 @@ private:
                                                                   const std::wstring& name);
 // Type and the whole data (re-queried when the value grows between the calls).
 [[nodiscard]] std::expected<RegValueData, LSTATUS> QueryValue(const RegKey& key, const std::wstring& name);
+// The value as text or number by the rules of RegReadString and RegReadInteger, for readers of many
+// values of one open key; empty or 0 when it is missing or unreadable.
+[[nodiscard]] std::wstring QueryValueText(const RegKey& key, const std::wstring& name);
+[[nodiscard]] std::int32_t QueryValueInt32(const RegKey& key, const std::wstring& name);
 [[nodiscard]] LSTATUS SetValue(const RegKey& key,
                                const std::wstring& name,
                                DWORD type,

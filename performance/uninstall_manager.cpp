@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "core/command_line_path.h"
 #include "core/command_line_rules.h"
 #include "core/environment.h"
 #include "core/files.h"
+#include "core/reg_key.h"
 #include "core/registry.h"
 #include "core/strings.h"
 #include "core/trim.h"
@@ -70,13 +72,54 @@ UninstallPlaces DefaultUninstallPlaces() {
     return places;
 }
 
-bool IsUninstallCommandBroken(const std::wstring& command,
-                              const std::wstring& programW6432,
-                              bool fixProgramFiles) {
+namespace {
+// Only commands naming an .EXE or .DLL can be broken.
+bool NamesProgram(const std::wstring& command) {
     if (Trim(command).empty())
         return false;
     const std::wstring upper = UpperAscii(command);
-    if (upper.find(L".EXE") == std::wstring::npos && upper.find(L".DLL") == std::wstring::npos)
+    return upper.find(L".EXE") != std::wstring::npos || upper.find(L".DLL") != std::wstring::npos;
+}
+
+// Most entries share their uninstaller (MsiExec above all): its search in the system folders and its
+// existence test are made once per reading, keyed by the command's program part, which is all that
+// both results depend on.
+class UninstallerMemo {
+public:
+    explicit UninstallerMemo(const UninstallPlaces& places) : places_(places) {}
+
+    bool Broken(const std::wstring& command) {
+        if (!NamesProgram(command))
+            return false;
+        std::wstring expanded = command;
+        ExpandEnvironmentInPlace(expanded);
+        auto [known, added] = broken_.try_emplace(CutAtFileExtension(CutTargetCommandLine(expanded)), false);
+        if (added)
+            known->second = IsUninstallCommandBroken(command, places_.programW6432, places_.fixProgramFiles);
+        return known->second;
+    }
+
+    const std::wstring& Program(const std::wstring& command) {
+        std::wstring text = command;
+        if (text.find(L'%') != std::wstring::npos)
+            ExpandEnvironmentInPlace(text);
+        auto [known, added] = programs_.try_emplace(CutExecutableCommandLine(text));
+        if (added)
+            known->second = ExtractExeFromCommandLine(command);
+        return known->second;
+    }
+
+private:
+    const UninstallPlaces& places_;
+    std::unordered_map<std::wstring, bool> broken_;
+    std::unordered_map<std::wstring, std::wstring> programs_;
+};
+}  // namespace
+
+bool IsUninstallCommandBroken(const std::wstring& command,
+                              const std::wstring& programW6432,
+                              bool fixProgramFiles) {
+    if (!NamesProgram(command))
         return false;
     if (FileExists(ExtractTargetFromCommandLine(command)))
         return false;
@@ -124,24 +167,29 @@ void TUninstallManager::Read(const OperationHooks& hooks) {
 }
 
 void TUninstallManager::ReadUninstallEntries(const UninstallPass& pass, const OperationHooks& hooks) {
+    UninstallerMemo uninstallers(places_);
     std::set<std::pair<std::wstring, std::wstring>> listed;
     tree_.ForEach([&](Node& node) { listed.emplace(node.Data.DisplayName, node.Data.DisplayVersion); });
     std::vector<std::wstring> subkeys;
     RegEnumSubKeys(pass.root, pass.key, subkeys);
     for (const std::wstring& subkey : subkeys) {
         const std::wstring path = pass.key + L"\\" + subkey;
-        TTreeData_Uninstall row;
-        row.DisplayName = RegReadString(pass.root, path, L"DisplayName");
-        if (row.DisplayName.empty() || RegReadInteger(pass.root, path, L"SystemComponent") == 1)
+        auto entry = OpenKey(pass.root, path, RegAccessRead());
+        if (!entry)
             continue;
-        row.DisplayVersion = RegReadString(pass.root, path, L"DisplayVersion");
+        const auto text = [&](const wchar_t* name) { return QueryValueText(*entry, name); };
+        TTreeData_Uninstall row;
+        row.DisplayName = text(L"DisplayName");
+        if (row.DisplayName.empty() || QueryValueInt32(*entry, L"SystemComponent") == 1)
+            continue;
+        row.DisplayVersion = text(L"DisplayVersion");
         if (!listed.emplace(row.DisplayName, row.DisplayVersion).second)
             continue;
-        std::wstring command = RegReadString(pass.root, path, L"UninstallString");
-        if (command.empty() && RegValueExists(pass.root, path, L"LocalPackage"))
-            command = RegReadString(pass.root, path, L"LocalPackage");
+        std::wstring command = text(L"UninstallString");
+        if (command.empty() && QueryValueInfo(*entry, L"LocalPackage"))
+            command = text(L"LocalPackage");
         if (command.empty()) {
-            const std::wstring source = RegReadString(pass.root, path, L"InstallSource");
+            const std::wstring source = text(L"InstallSource");
             if (!source.empty())
                 command = FirstMsiIn(source);
         }
@@ -149,24 +197,24 @@ void TUninstallManager::ReadUninstallEntries(const UninstallPass& pass, const Op
         row.Root = pass.root;
         row.View32 = pass.view32;
         row.UninstallCommand = command;
-        row.Publisher = RegReadString(pass.root, path, L"Publisher");
-        row.URLInfoAbout = RegReadString(pass.root, path, L"URLInfoAbout");
-        row.IsUpdate = !RegReadString(pass.root, path, L"ParentKeyName").empty();
-        row.IsWindowsInstaller = RegReadInteger(pass.root, path, L"WindowsInstaller") == 1;
+        row.Publisher = text(L"Publisher");
+        row.URLInfoAbout = text(L"URLInfoAbout");
+        row.IsUpdate = !text(L"ParentKeyName").empty();
+        row.IsWindowsInstaller = QueryValueInt32(*entry, L"WindowsInstaller") == 1;
         if (row.IsUpdate)
             ++Updates;
-        row.EstimatedSize = static_cast<std::uint32_t>(RegReadInteger(pass.root, path, L"EstimatedSize"));
-        row.InstallDate = ParseInstallDate(RegReadString(pass.root, path, L"InstallDate"));
-        const std::wstring icon = RegReadString(pass.root, path, L"DisplayIcon");
+        row.EstimatedSize = static_cast<std::uint32_t>(QueryValueInt32(*entry, L"EstimatedSize"));
+        row.InstallDate = ParseInstallDate(text(L"InstallDate"));
+        const std::wstring icon = text(L"DisplayIcon");
         if (!icon.empty()) {
             int index = 0;
             SplitIconLocation(icon, row.IconFile, index);
             row.IconIndex = index;
         } else {
-            row.IconFile = ExtractExeFromCommandLine(command);
+            row.IconFile = uninstallers.Program(command);
             row.IconIndex = 0;
         }
-        row.Defekt = IsUninstallCommandBroken(command, places_.programW6432, places_.fixProgramFiles);
+        row.Defekt = uninstallers.Broken(command);
         if (row.Defekt)
             ++Defekt;
         else if (row.InstallDate == 0.0)

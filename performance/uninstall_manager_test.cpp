@@ -174,3 +174,44 @@ TEST_CASE("entries written into both registry views of the machine") {
     CHECK(saw32);
     CHECK(saw64);
 }
+
+// The reading tests each uninstaller once and shares the answer between entries naming the same
+// program: every row must still get the answer its own command gets alone, also where commands
+// share their start (rundll32 with different libraries) or differ only in their arguments.
+TEST_CASE("entries sharing an uninstaller get their own command's marks") {
+    UnFixture un;
+    LoadPathFolders();
+    const std::wstring app = un.temp.File(L"App");
+    REQUIRE(WriteTestFile(app + L"\\unins000.exe", "MZ"));
+    REQUIRE(WriteTestFile(app + L"\\hook.dll", "MZ"));
+    const std::wstring commands[] = {
+        L"\"" + app + L"\\unins000.exe\" /SILENT",
+        L"\"" + app + L"\\unins000.exe\" /VERYSILENT /LOG",
+        L"\"" + app + L"\\gone.exe\" /SILENT",
+        L"\"" + app + L"\\gone.exe\" /S",
+        L"rundll32.exe \"" + app + L"\\hook.dll\",Remove",
+        L"rundll32.exe \"" + app + L"\\gone.dll\",Remove",
+        L"MsiExec.exe /X{12345678-1234-1234-1234-123456789012}",
+        L"MsiExec.exe /I{12345678-1234-1234-1234-123456789013}",
+        L"\"" + app + L"\\remove.bat\" unins000.exe",
+    };
+    int index = 0;
+    for (const std::wstring& command : commands) {
+        const std::wstring name = L"Entry " + std::to_wstring(index++);
+        un.Entry(un.Key(true, false, name), name, L"1", command);
+    }
+    un.engine.Read();
+    REQUIRE(un.model.RootNodeCount() == std::size(commands));
+    index = 0;
+    std::uint32_t broken = 0;
+    for (const std::wstring& command : commands) {
+        broken += IsUninstallCommandBroken(command, L"", false) ? 1 : 0;
+        const auto rows = un.Rows(L"Entry " + std::to_wstring(index++));
+        REQUIRE(rows.size() == 1);
+        CAPTURE(command);
+        CHECK(rows[0]->Defekt == IsUninstallCommandBroken(command, L"", false));
+        CHECK(rows[0]->IconFile == ExtractExeFromCommandLine(command));
+    }
+    CHECK(broken >= 3);  // both missing programs and the missing library at least
+    CHECK(un.engine.Defekt == broken);
+}
