@@ -34,3 +34,26 @@ inline void PrintBench(const char* name, double ours, double reference, const ch
     std::printf("BENCH %s ratio=%.3f ours=%.4fs reference=%.4fs %s\n", name, ratio, ours, reference, details);
     std::fflush(stdout);
 }
+
+// Medians of `runs` timings of each, the two taken in turn, so that a busy moment of the machine hits
+// both; negative when a run of either failed.
+struct PairedTimes {
+    double ours = -1;
+    double reference = -1;
+};
+inline PairedTimes InterleavedMedians(int runs,
+                                      const std::function<bool()>& ours,
+                                      const std::function<bool()>& reference) {
+    std::vector<double> oursTimes, referenceTimes;
+    for (int i = 0; i < runs; ++i) {
+        for (auto [work, times] : {std::pair{&ours, &oursTimes}, std::pair{&reference, &referenceTimes}}) {
+            const double start = NowSeconds();
+            if (!(*work)())
+                return {};
+            times->push_back(NowSeconds() - start);
+        }
+    }
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(referenceTimes.begin(), referenceTimes.end());
+    return {oursTimes[oursTimes.size() / 2], referenceTimes[referenceTimes.size() / 2]};
+}

@@ -2,8 +2,9 @@
 // second, rows kept from the pass before) with 300 processes running, against a bare snapshot that
 // opens each process and reads its image path, in the same run. The 300 processes are this program
 // started again with "--child", each waiting until the benchmark ends.
-#include <tlhelp32.h>
 #include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,18 +74,21 @@ int wmain(int argc, wchar_t** argv) {
     TProcessManager engine(tree, MakeProcessSource(true));
     engine.Update();  // the first pass makes the rows; the page then refreshes them each second
     std::size_t processes = 0;
-    const double ours = MedianSeconds(5, [&] {
-        for (int pass = 0; pass < kPasses; ++pass)
-            if (!engine.Update())
-                return false;
-        return true;
-    });
-    const double reference = MedianSeconds(5, [&] {
-        for (int pass = 0; pass < kPasses; ++pass)
-            if (!BareSnapshot(processes))
-                return false;
-        return true;
-    });
+    const PairedTimes times = InterleavedMedians(
+        5,
+        [&] {
+            for (int pass = 0; pass < kPasses; ++pass)
+                if (!engine.Update())
+                    return false;
+            return true;
+        },
+        [&] {
+            for (int pass = 0; pass < kPasses; ++pass)
+                if (!BareSnapshot(processes))
+                    return false;
+            return true;
+        });
+    const double ours = times.ours, reference = times.reference;
     const std::size_t rows = tree.TotalCount();
     SetEvent(end);
     WaitForMultipleObjects(static_cast<DWORD>(std::min<std::size_t>(children.size(), MAXIMUM_WAIT_OBJECTS)),

@@ -65,21 +65,24 @@ bool BareRead(std::size_t& services) {
 
 int main() {
     std::size_t rows = 0, services = 0;
-    const double ours = MedianSeconds(5, [&] {
-        for (int pass = 0; pass < kPasses; ++pass) {
-            ServiceManager::Model tree;
-            ServiceManager engine(tree);
-            engine.READ();
-            rows = tree.TotalCount();
-        }
-        return rows > 0;
-    });
-    const double reference = MedianSeconds(5, [&] {
-        for (int pass = 0; pass < kPasses; ++pass)
-            if (!BareRead(services))
-                return false;
-        return true;
-    });
+    const PairedTimes times = InterleavedMedians(
+        5,
+        [&] {
+            for (int pass = 0; pass < kPasses; ++pass) {
+                ServiceManager::Model tree;
+                ServiceManager engine(tree);
+                engine.READ();
+                rows = tree.TotalCount();
+            }
+            return rows > 0;
+        },
+        [&] {
+            for (int pass = 0; pass < kPasses; ++pass)
+                if (!BareRead(services))
+                    return false;
+            return true;
+        });
+    const double ours = times.ours, reference = times.reference;
     if (ours < 0 || reference < 0) {
         std::fprintf(stderr, "sm_refresh: reading the services failed\n");
         return 1;

@@ -112,18 +112,21 @@ int main() {
 
     int rows = 0;
     std::size_t facts = 0;
-    const double ours = MedianSeconds(5, [&] {
-        TAutoStartManager::Model tree;
-        TAutoStartManager engine(tree, places);
-        rows = engine.Search();
-        return rows == kEntries;
-    });
-    const double reference = MedianSeconds(5, [&] {
-        facts = 0;
-        for (const std::wstring& key : runKeys)
-            facts += BareRunKey(scratch.Root(), key);
-        return facts > 0;
-    });
+    const PairedTimes times = InterleavedMedians(
+        5,
+        [&] {
+            TAutoStartManager::Model tree;
+            TAutoStartManager engine(tree, places);
+            rows = engine.Search();
+            return rows == kEntries;
+        },
+        [&] {
+            facts = 0;
+            for (const std::wstring& key : runKeys)
+                facts += BareRunKey(scratch.Root(), key);
+            return facts > 0;
+        });
+    const double ours = times.ours, reference = times.reference;
     if (ours < 0 || reference < 0) {
         std::fprintf(stderr, "st_refresh: %d rows, %zu version facts\n", rows, facts);
         return 1;

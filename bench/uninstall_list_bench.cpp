@@ -85,19 +85,22 @@ int main() {
     const UninstallPlaces places = UninstallPlacesBelow(scratch.Root(), machine, scratch.Root(), user, true);
 
     std::size_t rows = 0, entries = 0;
-    const double ours = MedianSeconds(5, [&] {
-        TUninstallManager::Model tree;
-        TUninstallManager engine(tree, places);
-        engine.Read();
-        rows = tree.TotalCount();
-        return rows == kEntries;
-    });
-    const double reference = MedianSeconds(5, [&] {
-        entries = 0;
-        for (const UninstallPass& pass : places.passes)
-            BareWalk(pass.root, pass.key, entries);
-        return entries == kEntries;
-    });
+    const PairedTimes times = InterleavedMedians(
+        5,
+        [&] {
+            TUninstallManager::Model tree;
+            TUninstallManager engine(tree, places);
+            engine.Read();
+            rows = tree.TotalCount();
+            return rows == kEntries;
+        },
+        [&] {
+            entries = 0;
+            for (const UninstallPass& pass : places.passes)
+                BareWalk(pass.root, pass.key, entries);
+            return entries == kEntries;
+        });
+    const double ours = times.ours, reference = times.reference;
     if (ours < 0 || reference < 0) {
         std::fprintf(stderr, "uninstall_list: rows %zu, bare entries %zu of %d\n", rows, entries, kEntries);
         return 1;

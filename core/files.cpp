@@ -28,16 +28,17 @@ bool PathExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std::wstring& text) {
-    text.clear();
+std::vector<std::wstring> GetFileVersionTexts(const std::wstring& file,
+                                              std::initializer_list<std::wstring_view> items) {
+    std::vector<std::wstring> texts(items.size());
     try {
         DWORD handle = 0;
         const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &handle);
         if (size == 0)
-            return false;
+            return texts;
         std::vector<std::uint8_t> info(size);
         if (!GetFileVersionInfoW(file.c_str(), 0, size, info.data()))
-            return false;
+            return texts;
         struct Translation {
             WORD language;
             WORD codePage;
@@ -47,21 +48,35 @@ bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std:
         if (!VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
                             reinterpret_cast<void**>(&translations), &length) ||
             length < sizeof(Translation))
-            return false;
-        const std::wstring query = L"\\StringFileInfo\\" + Hex4(translations[0].language) +
-                                   Hex4(translations[0].codePage) + L"\\" + item;
-        wchar_t* value = nullptr;
-        if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) || !value)
-            return false;
-        size_t chars = 0;
-        while (chars < length && value[chars] != L'\0')
-            ++chars;
-        text = Trim(std::wstring_view(value, chars));
-        return !text.empty();
+            return texts;
+        const std::wstring table =
+            L"\\StringFileInfo\\" + Hex4(translations[0].language) + Hex4(translations[0].codePage) + L"\\";
+        std::size_t index = 0;
+        for (std::wstring_view item : items) {
+            const std::wstring query = table + std::wstring(item);
+            wchar_t* value = nullptr;
+            if (VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) &&
+                value) {
+                size_t chars = 0;
+                while (chars < length && value[chars] != L'\0')
+                    ++chars;
+                texts[index] = Trim(std::wstring_view(value, chars));
+            }
+            ++index;
+        }
+        return texts;
+    } catch (...) {
+        return std::vector<std::wstring>(items.size());
+    }
+}
+
+bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std::wstring& text) {
+    try {
+        text = std::move(GetFileVersionTexts(file, {item}).front());
     } catch (...) {
         text.clear();
-        return false;
     }
+    return !text.empty();
 }
 
 bool GetDriveSpace(wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {

@@ -6,11 +6,18 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The trimmed text of `item` ("FileVersion", "CompanyName", ...) from the file's version
 // resource, in its first translation; true when not empty. `text` is empty on failure.
 bool GetFileVersionText(const std::wstring& file, const std::wstring& item, std::wstring& text);
+// Several items of one version resource, read once; each text as GetFileVersionText gives it, empty
+// where the item (or the resource) is missing. Never throws: on failure every text is empty.
+std::vector<std::wstring> GetFileVersionTexts(const std::wstring& file,
+                                              std::initializer_list<std::wstring_view> items);
 
 // Bytes available to the caller and total bytes of the drive; both -1 on failure.
 bool GetDriveSpace(wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes);

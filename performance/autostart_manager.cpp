@@ -215,25 +215,29 @@ void TAutoStartManager::FillEntryDetails(TTreeData_Autostart& row) const {
     row.RealFile_Full.clear();
     row.RealFile_Exists = true;
 
-    std::wstring s = UpperAscii(Trim(row.Command));
-    ExpandEnvironmentInPlace(s);
-    s = UpperAscii(s);
-    if (s.find(L"RUNDLL32.EXE") != std::wstring::npos) {
-        s = RundllLibraryFromCommand(s);
-        if (!s.empty() && s.find(L":\\") == std::wstring::npos)
-            s = UpperAscii(LocateInSearchFolders(s));
+    // The file is opened by its path as the command spells it: the upper-cased path is only for
+    // showing and comparing (on a case-sensitive file system underneath, as under Wine, opening an
+    // upper-cased path searches every folder on its way).
+    std::wstring command = Trim(row.Command);
+    ExpandEnvironmentInPlace(command);
+    const std::wstring upper = UpperAscii(command);
+    std::wstring file;
+    if (upper.find(L"RUNDLL32.EXE") != std::wstring::npos) {
+        file = RundllLibraryFromCommand(upper);
+        if (!file.empty() && file.find(L":\\") == std::wstring::npos)
+            file = LocateInSearchFolders(file);
     } else {
-        s = UpperAscii(Trim(ExtractExeFromCommandLine(s)));
+        file = Trim(ExtractExeFromCommandLine(command));
     }
-    row.RealFile_Full = s;
-    if (!s.empty()) {
-        std::wstring text;
-        if (GetFileVersionText(s, L"FileDescription", text) && text.front() != L'?')
-            row.FileDesc = text;
-        if (GetFileVersionText(s, L"CompanyName", text) && text.front() != L'?')
-            row.FileCompany = text;
+    row.RealFile_Full = UpperAscii(file);
+    if (!file.empty()) {
+        std::vector<std::wstring> texts = GetFileVersionTexts(file, {L"FileDescription", L"CompanyName"});
+        if (!texts[0].empty() && texts[0].front() != L'?')
+            row.FileDesc = std::move(texts[0]);
+        if (!texts[1].empty() && texts[1].front() != L'?')
+            row.FileCompany = std::move(texts[1]);
     }
-    row.RealFile_Exists = FileExists(s);
+    row.RealFile_Exists = FileExists(file);
     row.is_Exception =
         !places_.exceptionsKey.empty() &&
         RegValueExists(places_.exceptionsRoot, places_.exceptionsKey, UpperAscii(row.DisplayName));
