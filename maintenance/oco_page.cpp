@@ -793,6 +793,10 @@ TForm_OCO_FirstStart::TForm_OCO_FirstStart() : Form(nullptr, L"Form_OCO_FirstSta
     SetCaption(L"Bitte Arbeitsmethode wählen");
     SetClientSize(480, 220);
     SetColor(RGB(255, 255, 255));
+    for (Control* control :
+         std::initializer_list<Control*>{&Image_Background, &Image1, &HTMLabel_FirstOCOStart,
+                                         &RadioButton_OCO_Methode1, &RadioButton_OCO_Methode2, &Button_Ok})
+        control->SetParent(this);
     Image_Background.SetAlign(Align::Client);
     Image_Background.Stretch = true;
     Image1.SetBounds(14, 14, 64, 64);
