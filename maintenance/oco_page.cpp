@@ -714,8 +714,8 @@ void TForm_OCO::VeskThreadTimer_UpdateTimer() {
         return;
     const int index = CURRENT_MODULE - 1;
     CleanerPage* page = PageOf(index);
-    if (!page)
-        return;
+    if (!page || !page->OperationRunning())
+        return;  // before its search starts the page's status is its welcome, not news
     OcoRow& row = Row(index);
     AdvProgressBar& bar = CURRENTLY_DELETING ? *row.deleteBar : *row.searchBar;
     if (!CURRENTLY_DELETING && bar.Max == 100 && bar.Position() == 100)

@@ -414,9 +414,9 @@ void TForm_RegDefrag::Show_Analyse_Result() {
     const RegDefragResult result = ComputeRegDefragResult(rows);
     AdvSmoothCapacityBar1.TotalCapacity = static_cast<double>(result.sum / 1024);
     AdvSmoothCapacityBar1.Items = {CapacityItem{
-        MESSAGE_REGDEFRAG_DIAGRAMM_LEGEND1, static_cast<double>(result.newSize / 1024), RGB(64, 128, 224)}};
+        MESSAGE_REGDEFRAG_DIAGRAMM_LEGEND2, static_cast<double>(result.newSize / 1024), RGB(64, 128, 224)}};
     AdvSmoothCapacityBar1.Legend =
-        MESSAGE_REGDEFRAG_DIAGRAMM_LEGEND1 + L"  /  " + MESSAGE_REGDEFRAG_DIAGRAMM_LEGEND2;
+        MESSAGE_REGDEFRAG_DIAGRAMM_LEGEND2 + L"  /  " + MESSAGE_REGDEFRAG_DIAGRAMM_LEGEND1;
     AdvSmoothCapacityBar1.SetVisible(true);
     AdvSmoothCapacityBar1.Invalidate();
     if (result.percent >= kRecommended) {

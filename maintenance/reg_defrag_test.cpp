@@ -314,8 +314,8 @@ TEST_CASE("the machine's hives on a scratch key: what this system supports") {
         MESSAGE("trial load: " << hives.CheckLoadable(file) << " (" << format << ")");
         // Windows refuses to save over a file (the engine deletes old copies first); say what this does.
         MESSAGE("save over an existing file: " << hives.Save(key.Root(), key.Sub(L"Data"), file));
-        MESSAGE("RegReplaceKey on a plain key: "
-                << hives.Replace(key.Root(), key.Sub(L"Data"), file, folder.File(L"backup.hive")));
+        MESSAGE("RegReplaceKey on a plain key: " << hives.Replace(key.Root(), key.Sub(L"Data"), file,
+                                                                  folder.File(L"backup.hive")));
     }
     // A cut copy never loads.
     WriteTestFile(folder.File(L"cut.hive"), ReadTestFile(file).substr(0, 20));
