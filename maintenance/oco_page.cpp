@@ -506,7 +506,10 @@ void TForm_OCO::DeleteRow(int index, CleanerPage& page) {
             row.Deleted = false;
             row.NotDeleted = page.DeleteProblem();
             row.deleted->SetCaption(L"0");
-            MarkNotDeleted(index);
+            if (row.NotDeleted.empty())
+                SetStatusIcon(index, kIconDone);  // nothing was checked: nothing was due
+            else
+                MarkNotDeleted(index);
             break;
     }
 }
