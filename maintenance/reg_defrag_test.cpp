@@ -206,19 +206,23 @@ TEST_CASE("replacement saves every hive afresh; a failed or short fresh save is 
     Fixture f;
     f.hives.hives[L"SAM"] = {HiveBytes(3000, '1')};
     f.hives.hives[L"SECURITY"] = {HiveBytes(3000, '1')};
-    f.hives.hives[L"DEFAULT"] = {HiveBytes(9000, '1')};  // no saving
-    HiveRow sam = f.Row(L"SAM", 8192), security = f.Row(L"SECURITY", 8192), def = f.Row(L"DEFAULT", 8192);
+    f.hives.hives[L"DEFAULT"] = {HiveBytes(9000, '1')};        // no saving
+    f.hives.hives[L"System"] = {"", ERROR_ACCESS_DENIED, ""};  // no copy at the analysis
+    HiveRow sam = f.Row(L"SAM", 8192), security = f.Row(L"SECURITY", 8192), def = f.Row(L"DEFAULT", 8192),
+            system = f.Row(L"System", 8192);
     RegDefragEngine engine(f.hives, f.copies);
-    REQUIRE(engine.Analyse({&sam, &security, &def}, Quiet(), {}));
+    REQUIRE(engine.Analyse({&sam, &security, &def, &system}, Quiet(), {}));
     CHECK(RowHasSaving(sam));
     CHECK(RowHasSaving(security));
     CHECK_FALSE(RowHasSaving(def));
+    CHECK_FALSE(RowHasSaving(system));
+    f.hives.hives[L"System"] = {HiveBytes(5000, '2')};  // would save now, but was never offered
 
     // The registry changes after the analysis; the security hive can no longer be saved.
     f.hives.hives[L"SAM"] = {HiveBytes(3100, '2')};
     f.hives.hives[L"SECURITY"] = {"", ERROR_DISK_FULL, "hive-cut"};
     f.hives.saves.clear();
-    CHECK(engine.Replace({&sam, &security, &def}, Quiet()) == 1);
+    CHECK(engine.Replace({&sam, &security, &def, &system}, Quiet()) == 1);
     CHECK(f.hives.saves == std::vector<std::wstring>{L"SAM", L"SECURITY"});
     CHECK(f.hives.replaced == std::vector<std::string>{"SAM=" + HiveBytes(3100, '2')});
     CHECK_FALSE(FileExists(security.CompactFile));
@@ -317,6 +321,10 @@ TEST_CASE("the machine's hives on a scratch key: what this system supports") {
         MESSAGE("RegReplaceKey on a plain key: " << hives.Replace(key.Root(), key.Sub(L"Data"), file,
                                                                   folder.File(L"backup.hive")));
     }
+    std::wstring rows;
+    for (const HiveRow& row : MakeHiveRows(ReadHiveListInputs(), L"C:\\RegDefrag", GetFileSizeByName))
+        rows += L" " + row.DisplayName + L"=" + std::to_wstring(row.CurrentSize);
+    MESSAGE("hive list:" << std::string(rows.begin(), rows.end()));
     // A cut copy never loads.
     WriteTestFile(folder.File(L"cut.hive"), ReadTestFile(file).substr(0, 20));
     CHECK(hives.CheckLoadable(folder.File(L"cut.hive")) != ERROR_SUCCESS);
