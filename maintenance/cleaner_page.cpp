@@ -374,23 +374,42 @@ void CleanerPage::SearchClick() {
     SEARCH_COMPLETE = true;
 }
 
-void CleanerPage::DeleteClick() {
+DeleteOutcome CleanerPage::DeleteClick() {
+    deleteProblem_.clear();
     if (OperationRunning() || !BeforeDelete())
-        return;
+        return DeleteOutcome::NotRun;
     deleting_ = true;
     ProgressBar.Min = 0;
     ProgressBar.SetPosition(0);
     ProgressBar.SetVisible(true);
     Update_Zusammenfassung();  // the deleting line
-    RunLongOperation([this](const OperationHooks& hooks) { RunDelete(hooks); });
+    const OperationOutcome outcome = RunLongOperation([this](const OperationHooks& hooks) {
+        try {
+            RunDelete(hooks);
+        } catch (...) {
+            deleteProblem_ = DescribeException(std::current_exception());
+            throw;
+        }
+    });
     deleting_ = false;
     if (gAppClosing.load() != 0)
-        return;
+        return DeleteOutcome::Stopped;
     ProgressBar.SetVisible(false);
     AfterDelete();
     Refresh_Status();
     Update_Filter_ComboBoxen();
     Update_Zusammenfassung();
+    switch (outcome) {
+        case OperationOutcome::Completed:
+            return DeleteOutcome::Deleted;
+        case OperationOutcome::Stopped:
+            return DeleteOutcome::Stopped;
+        case OperationOutcome::Failed:
+            return DeleteOutcome::Failed;
+        case OperationOutcome::Busy:
+            break;
+    }
+    return DeleteOutcome::NotRun;
 }
 
 void CleanerPage::FormShow() {

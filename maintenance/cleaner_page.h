@@ -6,7 +6,8 @@
 // mode flags, calls SearchClick() and WaitForSearchComplete(), reads the counts, and may call
 // DeleteClick(). SearchClick returns when the search is over: SEARCH_COMPLETE is then true, also after
 // Stop and after a failure (the error is shown, switching unlocked). Only a closing program leaves it
-// false, and drivers test gAppClosing after every click.
+// false, and drivers test gAppClosing after every click. DeleteClick says whether the deletion ran,
+// and DeleteProblem why it did not or failed (a backup that could not be made).
 //
 // A page supplies its engine's part through the overridables: RunSearch and RunDelete (inside
 // RunLongOperation), Refresh_Status, Update_Filter_ComboBoxen, Update_Zusammenfassung and the group
@@ -33,6 +34,14 @@
 #include "platform/tree_list/tree_list_view.h"
 #include "shell/module_page.h"
 
+// What a click on Delete did.
+enum class DeleteOutcome {
+    Deleted,  // the deletion ran to its end
+    Stopped,  // it ran and was stopped (or the program is closing)
+    Failed,   // it ran and failed; the error was shown
+    NotRun,   // nothing was deleted: nothing checked, a backup that could not be made, another operation
+};
+
 class CleanerPage : public ModulePage {
 public:
     // `key` is the module key in the controls' names ("DC": AdvToolBarButton_DC_Search ...).
@@ -49,13 +58,16 @@ public:
 
     // --- what drivers fire and read
     void SearchClick();  // nothing while the Search button is disabled
-    void DeleteClick();
+    DeleteOutcome DeleteClick();
+    // Why the last deletion did not run or failed (empty when it ran, or when nothing was checked).
+    const std::wstring& DeleteProblem() const { return deleteProblem_; }
     static void StopClick() { RequestStop(); }
     // The modal display over the main window (Show_DC_as_Dialog and its twins); the back button and
     // the form's position and border are restored afterwards.
     void ShowAsDialog();
     void CloseWindowNow();
     [[nodiscard]] virtual std::size_t FindingCount() const = 0;
+    [[nodiscard]] virtual std::size_t CheckedCount() const = 0;
     // Findings of one group (the page's group key: filter index, category or browser), and unchecking
     // them (a hidden suggestion).
     [[nodiscard]] virtual int CountGroup(int group) const = 0;
@@ -103,8 +115,10 @@ protected:
     // when the program is closing.
     virtual void BeforeSearch() {}
     virtual void AfterSearch() {}
-    // Delete: false when there is nothing to delete (the page told the user).
+    // Delete: false when there is nothing to delete (the page told the user); a page that refuses
+    // for a reason the driver must hear (no backup) calls RefuseDelete first.
     virtual bool BeforeDelete() = 0;
+    void RefuseDelete(std::wstring why) { deleteProblem_ = std::move(why); }
     virtual void AfterDelete() {}
     // The group buttons in navigation order; the page adds them (the summary button comes last).
     std::vector<TVeskUnicodeSTButton*> NaviButtons;
@@ -141,6 +155,7 @@ private:
     void AutoStartTimer();
 
     std::wstring key_;
+    std::wstring deleteProblem_;
     std::unique_ptr<TCleanerZusammenfassung> zusammenfassung_;
     bool searching_ = false;
     bool deleting_ = false;

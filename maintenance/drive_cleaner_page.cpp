@@ -654,3 +654,7 @@ void TForm_DC::AdvGlowButton_ReportClick() {
 void Show_DC_as_Dialog(TForm_DC& page) {
     page.ShowAsDialog();
 }
+
+std::size_t TForm_DC::CheckedCount() const {
+    return CountCheckedNodes(findings_);
+}

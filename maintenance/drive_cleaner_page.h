@@ -57,6 +57,7 @@ public:
 
     // --- the protocol (Part of every cleaner page)
     std::size_t FindingCount() const override { return findings_.TotalCount(); }
+    std::size_t CheckedCount() const override;
     int CountGroup(int group) const override;
     void UncheckGroup(int group) override;
     void Refresh_Status() override { Refresh_Status_DC(0, 0); }

@@ -768,3 +768,7 @@ void TForm_IC::MenuItem_IC_MakeSafeCookiesClick() {
     VirtualDrawTree.Invalidate();
     Refresh_Status_IC(0, 0);
 }
+
+std::size_t TForm_IC::CheckedCount() const {
+    return CountCheckedNodes(findings_);
+}

@@ -31,6 +31,7 @@ public:
 
     // --- the protocol
     std::size_t FindingCount() const override { return findings_.TotalCount(); }
+    std::size_t CheckedCount() const override;
     int CountGroup(int browser) const override {
         return IC->Count_Objects_BrowserType(static_cast<TBrowserType>(browser));
     }

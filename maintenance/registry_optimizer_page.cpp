@@ -462,6 +462,7 @@ bool TForm_RC::BeforeDelete() {
         return false;
     lastBackup_ = MakeBackupFileName(BackupFolder, L"RC");
     if (lastBackup_.empty()) {
+        RefuseDelete(kBackupError);
         ShowError(kBackupError);
         return false;
     }
@@ -743,4 +744,8 @@ void TForm_RC::AdvGlowButton_ReportClick() {
 
 void Show_RC_as_Dialog(TForm_RC& page) {
     page.ShowAsDialog();
+}
+
+std::size_t TForm_RC::CheckedCount() const {
+    return CountCheckedNodes(findings_);
 }

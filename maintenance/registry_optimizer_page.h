@@ -39,6 +39,7 @@ public:
 
     // --- the protocol
     std::size_t FindingCount() const override { return findings_.TotalCount(); }
+    std::size_t CheckedCount() const override;
     int CountGroup(int category) const override { return RC->Count_ItemsWithThisComboBoxIndex(category); }
     void UncheckGroup(int category) override { RC->UnCheck_allItems_of_ComboBoxIndex(category); }
     void Refresh_Status() override { Refresh_Status_RC(0); }

@@ -6,6 +6,8 @@
 
 #include "core/environment.h"
 #include "interface_kit/messages.h"
+#include "maintenance/drive_cleaner_page.h"
+#include "maintenance/oco_page.h"
 #include "platform/forms/application.h"
 #include "platform/forms/test_pump.h"
 #include "platform/rich_controls/panels.h"
@@ -48,6 +50,23 @@ std::unique_ptr<TForm_CX7> MakeMainWindow() {
 bool ShowsPage(TForm_CX7& window, std::wstring_view className) {
     return window.Host().CurrentPage() && window.Host().CurrentPage()->className == className;
 }
+
+// The one-click optimizer (made without its own start, which would clean this machine) and the drive
+// cleaner as the real pages for one test; the stand-ins again when the scope ends.
+struct RealOneClickPages {
+    RealOneClickPages() {
+        RegisterPageFactory(L"TForm_OCO", [](ShellServices* shell) -> std::unique_ptr<Form> {
+            auto page = MakePage<TForm_OCO>(shell);
+            page->AutoStart = false;
+            return page;
+        });
+        RegisterPageFactory(L"TForm_DC", PageFactoryOf<TForm_DC>());
+    }
+    ~RealOneClickPages() {
+        RegisterPageFactory(L"TForm_OCO", nullptr);
+        RegisterPageFactory(L"TForm_DC", nullptr);
+    }
+};
 }  // namespace
 
 TEST_CASE("main window: fixed pages fix the size and grey the maximize image, resizeable ones have edges") {
@@ -254,5 +273,65 @@ TEST_CASE("header menus: their items and icons; the internet menu survives a lib
     // Without the library (none is loaded here) the internet menu is empty, and building it is harmless.
     window->INIT_INTERNETMENU();
     CHECK(window->MenuOf(2).Items.empty());
+    window.reset();
+}
+
+TEST_CASE(
+    "the one-click optimizer's details view: the cleaner's own page while switching is locked, and back") {
+    // Only the drive cleaner, with a review before deleting, over a junk folder of the test.
+    class Options : public LiveSettings {
+    public:
+        bool Checked(std::wstring_view name, bool builtIn) const override {
+            if (name == L"CheckBox_OCO_IC" || name == L"CheckBox_OCO_RC" ||
+                name == L"RadioButton_OCO_Methode1")
+                return false;
+            if (name == L"RadioButton_OCO_Methode2")
+                return true;
+            return builtIn;
+        }
+        bool Enabled(std::wstring_view) const override { return true; }
+        int SpinValue(std::wstring_view, int builtIn) const override { return builtIn; }
+        std::wstring EditText(std::wstring_view, std::wstring_view builtIn) const override {
+            return std::wstring(builtIn);
+        }
+        void SetChecked(std::wstring_view, bool) override {}
+    } options;
+    TempFolder temp;
+    MakeFileTree(temp.File(L"junk"), 100, 10);
+    std::string folder;
+    for (wchar_t c : temp.File(L"junk"))
+        folder += static_cast<char>(c);
+    REQUIRE(WriteTestFile(temp.File(L"dc.ini"), "[ThisINI]\r\nMinVersion=10\r\n[Temp]\r\nID=1\r\nDir1=" +
+                                                    folder + "\r\nFilter1=*.tmp\r\nRecurse1=1\r\n"));
+    RealOneClickPages pages;
+    auto window = MakeMainWindow();
+    window->SetSettingsSource(&options);
+    REQUIRE(window->ChangeModule_Real(L"TForm_OCO", false));
+    auto* oco = dynamic_cast<TForm_OCO*>(window->Host().CurrentModuleForm());
+    REQUIRE(oco);
+    oco->PreparePage = [&](CleanerPage& page) {
+        if (auto* dc = dynamic_cast<TForm_DC*>(&page)) {
+            dc->DataFolder = temp.Path();
+            dc->ReloadSettings();
+            dc->Drives.clear();
+        }
+    };
+    oco->AdvGlowButton_Dummy_StartClick();
+    REQUIRE(oco->TotalFound() == 10);
+    CHECK_FALSE(window->Host().SwitchingLocked());
+
+    oco->ShowDetails(kOcoDC);
+    CHECK(PumpUntil([&] { return ShowsPage(*window, L"TForm_DC"); }));
+    auto* dc = dynamic_cast<TForm_DC*>(window->Host().KeptPage(L"TForm_DC"));
+    REQUIRE(dc);
+    CHECK(window->Host().CurrentModuleForm() == dc);  // the page the optimizer drove, not a new one
+    CHECK(dc->FindingCount() == 10);
+    CHECK(window->Host().SwitchingLocked());
+    dc->AdvGlowButton_Mainmenu.Click();  // the back button leads to the optimizer
+    CHECK(PumpUntil([&] { return ShowsPage(*window, L"TForm_OCO"); }));
+    CHECK(window->Host().CurrentModuleForm() == oco);
+    CHECK_FALSE(window->Host().SwitchingLocked());
+    CHECK(oco->TotalFound() == 10);
+    window->SetSettingsSource(nullptr);
     window.reset();
 }

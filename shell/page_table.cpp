@@ -13,6 +13,8 @@
 #include "maintenance/defrag_page.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "maintenance/internet_cleaner_page.h"
+#include "maintenance/oco_page.h"
+#include "maintenance/reg_defrag_page.h"
 #include "maintenance/registry_optimizer_page.h"
 #include "performance/process_manager_page.h"
 #include "performance/rate_online_dialog.h"
@@ -51,6 +53,13 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},
     {L"TForm_IC", &PageFactoryOf<TForm_IC>},
+    {L"TForm_OCO", &PageFactoryOf<TForm_OCO>},
+    {L"TForm_RegDefrag", &PageFactoryOf<TForm_RegDefrag>},
+    {L"TForm_OCO_FirstStart",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_OCO_FirstStart>(); });
+     }},
     {L"TForm_Backups", &PageFactoryOf<TForm_Backups>},
     {L"TForm_MainNavi_Module", [] { return PageFactory(MakeModulePage); }},
     {L"TForm_MainNavi_Favorites", &PageFactoryOf<TForm_MainNavi_Favorites>},

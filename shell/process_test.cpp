@@ -188,15 +188,19 @@ std::string Narrow(std::wstring_view text) {
 }  // namespace
 
 TEST_CASE("a second instance ends at once without a window") {
-    ProgramCopy program;
-    HANDLE first = CreateMutexW(nullptr, TRUE, kSingleInstanceMutex);
-    REQUIRE(first);
-    REQUIRE(GetLastError() != ERROR_ALREADY_EXISTS);
-    REQUIRE(program.Start(L""));
-    CHECK(program.EndsWithoutWindow(15000));
-    CHECK(program.WaitExit(0) == 0);
-    CHECK(ReadTestFile(program.Log()).empty());  // not even the client library was touched
-    CloseHandle(first);
+    // Also when it is the planned task's one-click start.
+    for (const wchar_t* argument : {L"", L"-OCO"}) {
+        CAPTURE(Narrow(argument));
+        ProgramCopy program;
+        HANDLE first = CreateMutexW(nullptr, TRUE, kSingleInstanceMutex);
+        REQUIRE(first);
+        REQUIRE(GetLastError() != ERROR_ALREADY_EXISTS);
+        REQUIRE(program.Start(argument));
+        CHECK(program.EndsWithoutWindow(15000));
+        CHECK(program.WaitExit(0) == 0);
+        CHECK(ReadTestFile(program.Log()).empty());  // not even the client library was touched
+        CloseHandle(first);
+    }
 }
 
 TEST_CASE("-REMOVEPLANNEDTASKS ends without creating a window or setting up the library") {
@@ -369,4 +373,26 @@ TEST_CASE("-ADDOCOTASK asks at most once, and ends at once once it has asked") {
     CHECK(again.EndsWithoutWindow(60000));
     CHECK(again.WaitExit(0) == 0);
     CHECK(ReadTestFile(again.Log()).empty());  // the library is never set up on this path
+}
+
+TEST_CASE("-OCO starts the one-click optimizer as its button does: counted, the method asked first") {
+    struct FirstStartValue {
+        bool had = RegValueExists(HKEY_LOCAL_MACHINE, kProductKey, L"OCO_FirstStartDone");
+        std::int32_t value = RegReadInteger(HKEY_LOCAL_MACHINE, kProductKey, L"OCO_FirstStartDone");
+        ~FirstStartValue() {
+            if (had)
+                RegWriteInteger(HKEY_LOCAL_MACHINE, kProductKey, L"OCO_FirstStartDone", value);
+            else
+                RegDeleteValue(HKEY_LOCAL_MACHINE, kProductKey, L"OCO_FirstStartDone");
+        }
+    } restore;
+    RegDeleteValue(HKEY_LOCAL_MACHINE, kProductKey, L"OCO_FirstStartDone");
+    const std::int64_t usedBefore = StatsReadCounter(L"Contextmenu_Used");
+    ProgramCopy program;
+    REQUIRE(program.Start(L"-oco"));
+    // The first-start question comes before anything is searched; the program is ended there.
+    HWND question = program.WaitWindow(
+        [](HWND hwnd) { return TextOf(hwnd) == L"Bitte Arbeitsmethode w\u00e4hlen"; }, 60000);
+    CHECK(question != nullptr);
+    CHECK(StatsReadCounter(L"Contextmenu_Used") == usedBefore + 1);
 }
