@@ -1,8 +1,13 @@
 # File associator: the engine (classes root reading, broken marks, writing, type-ahead thread), its
 # page with the edit dialog, their tests and the reading benchmark.
+# The classes place and its reader, shared by the file associator and the context-menu manager.
+cx_library(customization_classes
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/classes_place.cpp
+    DEPS core
+    SYSLIBS advapi32)
 cx_library(file_associator
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_associator.cpp ${CMAKE_CURRENT_LIST_DIR}/fa_key_search.cpp
-    DEPS tree_model forms core
+    DEPS customization_classes tree_model forms core
     SYSLIBS advapi32)
 cx_library(file_associator_page
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_associator_page.cpp

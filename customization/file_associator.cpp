@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "core/backup_journal.h"
@@ -13,6 +12,7 @@
 #include "core/reg_key.h"
 #include "core/registry.h"
 #include "core/strings.h"
+#include "customization/classes_place.h"
 #include "customization/fa_key_search.h"
 
 namespace {
@@ -28,46 +28,6 @@ bool Contains(const std::wstring& text, std::wstring_view part) {
 bool EndsWith(const std::wstring& text, std::wstring_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-// A string value's text: REG_SZ and REG_EXPAND_SZ up to their first NUL; anything else (binary
-// data under a default value, say) reads as empty.
-std::wstring TextOf(const RegValueData& value) {
-    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ)
-        return {};
-    std::wstring text(value.bytes.size() / sizeof(wchar_t), L'\0');
-    if (!text.empty())
-        std::memcpy(text.data(), value.bytes.data(), text.size() * sizeof(wchar_t));
-    if (const std::size_t end = text.find(L'\0'); end != std::wstring::npos)
-        text.resize(end);
-    return text;
-}
-
-// The classes place opened once; keys below it are opened relative to that handle.
-class ClassesReader {
-public:
-    explicit ClassesReader(const ClassesPlace& place) {
-        if (auto opened = OpenKey(place.root, place.key, RegAccessRead()))
-            root_ = std::move(*opened);
-    }
-    explicit operator bool() const { return static_cast<bool>(root_); }
-    const RegKey& Root() const { return root_; }
-
-    RegKey Open(const std::wstring& path) const {
-        if (!root_ || path.empty())
-            return {};
-        auto opened = OpenKey(root_.Get(), path, RegAccessRead());
-        return opened ? std::move(*opened) : RegKey();
-    }
-    static std::wstring Default(const RegKey& key) {
-        if (!key)
-            return {};
-        auto value = QueryValue(key, L"");
-        return value ? TextOf(*value) : std::wstring();
-    }
-
-private:
-    RegKey root_;
-};
 
 std::wstring CommandProgram(const std::wstring& command) {
     if (command.empty() || command == L"%1" || command == L"\"%1\"")
@@ -133,16 +93,20 @@ void TFileAssociator::Read() {
     for (const std::wstring& name : *names) {
         if (name.empty() || name[0] != L'.')
             continue;
-        if (Node* node = ReadFileType(name); node && node->Data.defekt)
+        if (Node* node = ReadFileTypeWith(classes, name); node && node->Data.defekt)
             ++Defekt;
     }
     SortTree();
 }
 
 TFileAssociator::Node* TFileAssociator::ReadFileType(const std::wstring& extension) {
+    return ReadFileTypeWith(ClassesReader(place_), extension);
+}
+
+TFileAssociator::Node* TFileAssociator::ReadFileTypeWith(const ClassesReader& classes,
+                                                         const std::wstring& extension) {
     if (extension.empty() || IsProtectedExtension(extension))
         return nullptr;
-    const ClassesReader classes(place_);
     TTreeData_FA row;
     row.Display_Endung = extension.substr(1);
     row.Key_Endung = extension;

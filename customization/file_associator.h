@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "customization/classes_place.h"
 #include "platform/tree_list/tree_model.h"
 
 struct TTreeData_FA {
@@ -32,16 +33,6 @@ struct TTreeData_FA {
     std::wstring Orginal_IconFile_File;
     std::int32_t Orginal_IconFile_Index = -1;
     std::wstring Orginal_IconFile_FullString;
-};
-
-// Where the classes are read and written: HKEY_CLASSES_ROOT itself by default; tests and the
-// gallery point it at a key of their own.
-struct ClassesPlace {
-    HKEY root = HKEY_CLASSES_ROOT;
-    std::wstring key;  // empty: the root itself
-    [[nodiscard]] std::wstring Path(const std::wstring& sub) const {
-        return key.empty() ? sub : key + L"\\" + sub;
-    }
 };
 
 // The extensions never listed (upper-cased comparison): programs, drivers, links and the like.
@@ -115,6 +106,8 @@ public:
     SortDirection SortOrder = SortDirection::Ascending;
 
 private:
+    Node* ReadFileTypeWith(const ClassesReader& classes, const std::wstring& extension);
+
     Model& tree_;
     ClassesPlace place_;
     std::wstring TREE_CURRENT_SEARCHSTRING;

@@ -5,6 +5,7 @@
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
+#include "customization/context_menu_page.h"
 #include "customization/file_associator_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
@@ -81,6 +82,7 @@ const PageTableEntry kPageTable[] = {
      }},
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
     {L"TForm_FA", &PageFactoryOf<TForm_FA>},
+    {L"TForm_CM", &PageFactoryOf<TForm_CM>},
     {L"TForm_FA_Edit",
      [] {
          return PageFactory(
