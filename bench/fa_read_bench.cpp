@@ -99,7 +99,8 @@ int main() {
         std::printf("fa_read benchmark: could not generate the registry\n");
         return 1;
     }
-    BareRead();  // warm the caches
+    BareWalk();  // the registry optimizer's walk over the same key warms the caches
+    BareRead();
     OurRead();
     std::vector<double> ours, reference;
     for (int run = 0; run < 3; ++run) {

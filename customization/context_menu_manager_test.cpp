@@ -184,7 +184,7 @@ TEST_CASE("context-menu manager: filter by manufacturer") {
     s.Str(kStarHandlers + L"\\SendToB", kIdB);
     s.Str(kStarHandlers + L"\\Other", kIdC);
     s.engine->Read();
-    REQUIRE(s.rows.TotalCount() == 3);
+    REQUIRE(s.rows.TotalCount() == 4);  // with the namespace extension of the fixture
     s.Row(kStarHandlers, kIdA)->Data.Company = L"Microsoft Corporation";
     s.Row(kStarHandlers, L"SendToB")->Data.Company = L"Acme";
     auto visible = [&] {
@@ -199,16 +199,16 @@ TEST_CASE("context-menu manager: filter by manufacturer") {
     s.engine->Filter(true, false);
     CHECK(visible() == std::vector<std::wstring>{kIdA});
     s.engine->Filter(false, true);
-    CHECK(visible() == std::vector<std::wstring>{L"Other", L"SendToB"});
+    CHECK(visible() == std::vector<std::wstring>{L"Other", L"SendToB", kIdD});
     s.engine->Filter(false, false);
     CHECK(visible().empty());
     s.engine->Filter(true, true);
-    CHECK(visible().size() == 3);
+    CHECK(visible().size() == 4);
 }
 
 TEST_CASE("context-menu manager: switching each kind off and on is undone by restoring the backup") {
     struct Case {
-        const char* name;
+        std::string name;
         std::wstring parent;
         std::wstring keyName;
         std::function<void(CmScene&)> setUp;

@@ -83,7 +83,7 @@ TEST_CASE("file associator: reading extensions, classes, commands and icons") {
         s.Type(ext, L"protected", L"Protected", L"x.exe");
     // No default value: the first named value of OpenWithProgIDs is the class.
     s.Str(L".owp\\OpenWithProgIDs", L"", L"owpclass");
-    s.Str(L".owp\\OpenWithProgIDs", L"", L"otherclass");
+    s.Str(L".owp\\OpenWithProgIDs", L"", L"zzclass");
     s.Type(L".unused", L"owpclass", L"Open-with class", L"\"" + editor + L"\" %1");
     // The default verb has no command key: "open" it is.
     s.Type(L".verb", L"verbclass", L"Verb class", L"\"" + editor + L"\" /open %1");
@@ -213,7 +213,7 @@ TEST_CASE("file associator: filter by extension lists") {
 
 TEST_CASE("file associator: every change is undone by restoring its backup") {
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void(FaScene&, TTreeData_FA&)> edit;
         std::function<void(FaScene&)> afterChange;
     };
@@ -231,11 +231,7 @@ TEST_CASE("file associator: every change is undone by restoring its backup") {
         {"removal", [](FaScene&, TTreeData_FA& row) { row.RemoveThis = true; },
          [](FaScene& s) { CHECK_FALSE(RegKeyExists(s.place.root, s.place.Path(L".txt"))); }},
         {"expand command",
-         [](FaScene& s, TTreeData_FA& row) {
-             const std::wstring key = s.place.Path(row.Key_ToCommandLine);
-             REQUIRE(RegWriteExpandString(s.place.root, key, L"", row.Command));
-             row.Command = L"%ProgramFiles%\\Viewer\\view.exe \"%1\"";
-         },
+         [](FaScene&, TTreeData_FA& row) { row.Command = L"%ProgramFiles%\\Viewer\\view.exe \"%1\""; },
          [](FaScene& s) {
              DWORD size = 0, type = 0;
              REQUIRE(RegGetValueInfo(s.place.root, s.place.Path(L"txtfile\\shell\\open\\command"), L"", size,
@@ -247,7 +243,12 @@ TEST_CASE("file associator: every change is undone by restoring its backup") {
         CAPTURE(c.name);
         FaScene s;
         s.Type(L".txt", L"txtfile", L"Text Document", L"notepad.exe %1", L"notepad.exe,0");
-        s.Str(L".txt\\ShellNew", L"", L"NullFile");
+        const wchar_t empty[] = L"";
+        REQUIRE(RegWriteValue(s.place.root, s.place.Path(L".txt\\ShellNew"), L"NullFile", empty,
+                              sizeof(empty), REG_SZ));
+        if (c.name == "expand command")
+            REQUIRE(RegWriteExpandString(s.place.root, s.place.Path(L"txtfile\\shell\\open\\command"), L"",
+                                         L"notepad.exe %1"));
         const RestoreRun run =
             RunRestoreRoundTrip(s.scratch.Root(), s.scratch.Path(), s.temp.File(L"Backups"), L"FA",
                                 [&](const std::wstring& regFile) {
@@ -263,7 +264,8 @@ TEST_CASE("file associator: every change is undone by restoring its backup") {
         CHECK(run.restored);
         CHECK(run.restoreError.empty());
         CHECK_FALSE(run.differenceAfterChange.empty());
-        CHECK(run.differenceAfterRestore.empty());
+        CHECK_MESSAGE(run.differenceAfterRestore.empty(),
+                      std::string(run.differenceAfterRestore.begin(), run.differenceAfterRestore.end()));
     }
 }
 
