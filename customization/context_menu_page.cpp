@@ -105,16 +105,16 @@ void TForm_CM::Build() {
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
     ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 80, 0);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 104, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 3);
     toolBar.Add(AdvGlowButton_Apply, L"Anwenden", 70, 2);
     toolBar.Add(AdvToolBarButton_Activate, L"Aktivieren", 70, 4);
     toolBar.Add(AdvGlowButton_Deactivate, L"Deaktivieren", 76, 5);
     toolBar.Add(AdvGlowButton_Info, L"Eigenschaften", 84, 6);
+    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
+    AdvGlowButton_Options.Tag = 0;
+    AdvGlowButton_Options.SetVisible(false);
     for (Control* button : std::initializer_list<Control*>{&AdvGlowButton_Apply, &AdvToolBarButton_Activate,
                                                            &AdvGlowButton_Deactivate, &AdvGlowButton_Info})
         button->SetEnabled(false);

@@ -10,6 +10,7 @@
 #include "core/reg_key.h"
 #include "core/registry.h"
 #include "customization/file_associator_page.h"
+#include "interface_kit/stripe_skinner.h"
 #include "tools/page_gallery/gallery_scenes.h"
 
 namespace {
@@ -96,6 +97,8 @@ GALLERY_SCENE(L"TForm_FA_Edit", [](Form& form, ShellServices&, const std::wstrin
     auto* dialog = dynamic_cast<TForm_FA_Edit*>(&form);
     if (!dialog)
         return;
+    if (gStripeSkinner)
+        dialog->Image_Icon.SetPicture(gStripeSkinner->GetOnePngImage(48, 10, false, 1.0f));
     dialog->Label_Endung.SetCaption(L".txt");
     dialog->Label_Format.SetCaption(L"Text Document");
     dialog->Edit_Command.SetText(L"\"" + gSystemFolder + L"\\notepad.exe\" \"%1\"");
