@@ -7,6 +7,7 @@
 #include "analysis/system_benchmark_page.h"
 #include "customization/context_menu_page.h"
 #include "customization/file_associator_page.h"
+#include "customization/icon_saver_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -83,6 +84,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
     {L"TForm_FA", &PageFactoryOf<TForm_FA>},
     {L"TForm_CM", &PageFactoryOf<TForm_CM>},
+    {L"TForm_IS", &PageFactoryOf<TForm_IS>},
     {L"TForm_FA_Edit",
      [] {
          return PageFactory(
