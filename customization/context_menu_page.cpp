@@ -105,7 +105,7 @@ void TForm_CM::Build() {
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
     ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 104, 0);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 3);
     toolBar.Add(AdvGlowButton_Apply, L"Anwenden", 70, 2);

@@ -254,7 +254,7 @@ void TForm_FA::Build() {
     AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
     ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 104, 0);
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
     toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
     AdvGlowButton_Options.Tag = 0;
