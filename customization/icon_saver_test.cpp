@@ -2,6 +2,7 @@
 // move, restore; duplicate, missing and off-screen captions; a list view answering nonsense; save-point
 // files in UTF-16 and ANSI, empty, truncated and with 100,000 icons.
 #include "customization/icon_saver.h"
+#include "customization/icon_saver_page.h"
 
 #include <doctest/doctest.h>
 
@@ -12,6 +13,7 @@
 
 #include "core/environment.h"
 #include "core/files.h"
+#include "shell/fake_shell_services.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -226,4 +228,35 @@ TEST_CASE("icon saver: a list view answering nonsense, and none at all") {
     for (const wchar_t* name : {L"   ", L"a/b", L"x:y", L"<name>"})
         CHECK_MESSAGE(!IsValidSavePointName(name), Narrow(name));
     CHECK(IsValidSavePointName(L"Home office"));
+}
+
+TEST_CASE("icon saver page: a save point made and restored on the stand-in desktop") {
+    InitEnvironmentGlobals();
+    TempFolder temp;
+    ProbeDesktop desktop(L"normal", {L"Computer|20|20", L"Mail|20|110", L"Mail|120|110"});
+    FakeShellServices shell;
+    auto page = std::make_unique<TForm_IS>(&shell, temp.File(L"IconSaver"));
+    page->AutoStart = false;
+    page->RetryAttempts = 1;
+    page->RetryPauseMs = 10;
+    page->DoCreate();
+    page->FinishCreation();
+    page->IconSaver->DesktopTitle = desktop.Title();
+    const POINT saved = desktop.PositionOf(0);
+    page->AdvEdit1.SetText(L"Desk");
+    page->AdvToolBarButton_NewClick();
+    CHECK(shell.errors.empty());
+    REQUIRE(page->Rows.TotalCount() == 1);
+    CHECK(page->Rows.GetFirst()->Data.Count == 3);
+
+    desktop.MoveTo(0, 300, 300);
+    page->Rows.SetSelected(page->Rows.GetFirst(), true);
+    page->VirtualDrawTree_ISChange();
+    REQUIRE(page->AdvGlowButton_Restore.Enabled());
+    page->AdvGlowButton_RestoreClick();
+    CHECK(SamePoint(desktop.PositionOf(0), saved));
+    // The twin captions are named in the warning; nothing else is reported.
+    REQUIRE(shell.warnings.size() == 1);
+    CHECK(shell.warnings[0].find(L"Mail") != std::wstring::npos);
+    CHECK(shell.warnings[0].find(L"Computer") == std::wstring::npos);
 }
