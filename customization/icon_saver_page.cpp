@@ -98,10 +98,10 @@ void TForm_IS::Build() {
         L"oder unvollständig gespeichert):");
     Label_Edit.SetParent(&AdvPanel_ControlBar);
     Label_Edit.AutoSize = false;
-    Label_Edit.SetBounds(800 - 250, 8, 244, 16);
+    Label_Edit.SetBounds(800 - 290, 8, 284, 16);
     Label_Edit.SetAnchors({false, true, true, false});
     AdvEdit1.SetParent(&AdvPanel_ControlBar);
-    AdvEdit1.SetBounds(800 - 250, 28, 244, 22);
+    AdvEdit1.SetBounds(800 - 290, 28, 284, 22);
     AdvEdit1.SetAnchors({false, true, true, false});
 
     AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
