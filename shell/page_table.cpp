@@ -5,6 +5,9 @@
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
+#include "customization/context_menu_page.h"
+#include "customization/file_associator_page.h"
+#include "customization/icon_saver_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -88,6 +91,14 @@ const PageTableEntry kPageTable[] = {
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_SMDetails>(); });
      }},
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
+    {L"TForm_FA", &PageFactoryOf<TForm_FA>},
+    {L"TForm_CM", &PageFactoryOf<TForm_CM>},
+    {L"TForm_IS", &PageFactoryOf<TForm_IS>},
+    {L"TForm_FA_Edit",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_FA_Edit>(); });
+     }},
     {L"TForm_SMART", &PageFactoryOf<TForm_SMART>},
     {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
     {L"TForm_PM", &PageFactoryOf<TForm_PM>},
