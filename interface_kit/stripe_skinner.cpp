@@ -40,6 +40,8 @@ int TStripeSkinner::LoadFromBitmap(const Bitmap32& strip) {
     FImageSize = size;
     Fimages = strip.Width() / size;
     FBitmap = strip.Crop(0, 0, strip.Width(), size);
+    std::lock_guard lock(cellsMutex_);
+    cells_.clear();
     return Fimages;
 }
 
@@ -48,7 +50,14 @@ Bitmap32 TStripeSkinner::CutCell(int index, int targetsize) const {
         LogMissingPictureOnce(L"stripe.png cell " + std::to_wstring(index));
         return {};
     }
-    return ResampleLanczos3(FBitmap, index * FImageSize, 0, FImageSize, FImageSize, targetsize, targetsize);
+    std::lock_guard lock(cellsMutex_);
+    if (cells_.size() >= 4096)  // sizes no page asks for twice: start over rather than grow
+        cells_.clear();
+    auto [cell, added] = cells_.try_emplace({index, targetsize});
+    if (added)
+        cell->second =
+            ResampleLanczos3(FBitmap, index * FImageSize, 0, FImageSize, FImageSize, targetsize, targetsize);
+    return cell->second;
 }
 
 Bitmap32 TStripeSkinner::GetOnePngImage(int targetsize, int index, bool grayscale, float blendfactor) const {

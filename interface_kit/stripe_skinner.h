@@ -3,8 +3,11 @@
 // over the lower right corner as a badge.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/graphics/bitmap32.h"
 
@@ -13,6 +16,8 @@ class ImageList;
 class TStripeSkinner {
 public:
     TStripeSkinner() = default;
+    TStripeSkinner(const TStripeSkinner&) = delete;
+    TStripeSkinner& operator=(const TStripeSkinner&) = delete;
 
     // Loads a strip: decodes the PNG with its alpha, snaps the height to an icon size (16, 24, 32, 48, 64,
     // 128) and keeps that many top rows. Returns the number of cells; on a missing or undecodable file
@@ -65,6 +70,10 @@ private:
     int Fimages = 0;
     int FImageSize = 0;
     Bitmap32 FBitmap;
+    // Scaled cells by (index, size): pages ask for the same few icons at every opening, and the
+    // Lanczos scaling is the costly part.
+    mutable std::mutex cellsMutex_;
+    mutable std::map<std::pair<int, int>, Bitmap32> cells_;
 };
 
 // The snapped cell size for a strip height (16-23 gives 16, ..., 64-79 gives 64, 128 and more give 128;
