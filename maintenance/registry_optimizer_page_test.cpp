@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "core/backup_journal.h"
@@ -259,4 +260,30 @@ TEST_CASE(
     CHECK(page->SEARCH_COMPLETE);
     CHECK(page->FindingCount() == 0);
     CHECK(page->HTMLabel_Status.HTMLText() == MESSAGEHTML_RC_STATUS_NOTHINGFOUND);
+}
+
+TEST_CASE("Stop is answered within 100 ms while the registry optimizer page searches") {
+    RcPageFixture fixture;
+    // Enough shared-library entries naming missing files that the scan runs well past the Stop.
+    const std::wstring shared = fixture.scratch.Sub(L"HKLM\\" + kShared);
+    for (int i = 0; i < 20000; ++i)
+        REQUIRE(RegWriteInteger(fixture.scratch.Root(), shared,
+                                fixture.folder.File(L"gone\\lib" + std::to_wstring(i) + L".dll"), 1));
+    Shell shell;
+    auto page = fixture.MakeDriven(shell);
+    page->HandleNeeded();
+    static std::atomic<DWORD> stopAt{0};
+    stopAt = 0;
+    SetTimer(page->Handle(), 91, 100, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        KillTimer(hwnd, id);
+        stopAt = GetTickCount();
+        CleanerPage::StopClick();
+    });
+    page->SearchClick();
+    const DWORD endedAt = GetTickCount();
+    REQUIRE(stopAt != 0);  // the scan was still running when Stop came
+    CHECK(endedAt - stopAt < 100);
+    CHECK(page->SEARCH_COMPLETE);
+    CHECK(page->FindingCount() < 20003);  // cut short
+    CHECK_FALSE(shell.locked);
 }
