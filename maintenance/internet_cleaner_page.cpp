@@ -423,7 +423,7 @@ void TForm_IC::ReportDatabaseIssues() {
     }
     IC->ClearIssues();
     if (!text.empty() && !OCO_MODE && !SYSTEMANALYSE_MODE)
-        ShowInfo(L"These browser databases could not be read or changed and were left as they are:" + text);
+        ShowInfo(MESSAGE_IC_DATABASES_LEFT_CX16 + text);
 }
 
 // --- deletion: what the user sees checked
@@ -703,7 +703,7 @@ void TForm_IC::AdvGlowButton_ReportClick() {
     if (out != INVALID_HANDLE_VALUE)
         CloseHandle(out);
     if (!ok) {
-        ShowError(L"The report could not be written to " + file + L".");
+        ShowError(FillPlaceholder(MESSAGE_IC_REPORT_NOT_SAVED_CX16, L"%1", file));
         return;
     }
     ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
