@@ -1,0 +1,48 @@
+#!/bin/bash
+# Disk read benchmark: the page's sequential read phase (400 blocks spread over a 1 GiB image file,
+# unbuffered) under Wine against `dd` reading as many blocks of the same size from the same file with
+# direct I/O. The file is dropped from the page cache before every run of either, so both read the disk.
+set -euo pipefail
+source "$(dirname "$0")/../tools/common.sh"
+timer="$BUILD/x86_64/bench/hdd_read_timer.exe"
+work=$(mktemp -d "$BUILD/bench-hdd.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+image="$work/drive.img"
+head -c $((1 << 30)) /dev/urandom >"$image"
+sync -f "$image"
+win() { echo "Z:${1//\//\\}"; }
+uncache() { python3 -c 'import os, sys; fd = os.open(sys.argv[1], os.O_RDONLY); os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED); os.close(fd)' "$image"; }
+
+block=0
+ours_run() {
+    uncache
+    local out
+    out=$(wine "$timer" "$(win "$image")" | tr -d '\r')
+    block=$(sed -n 's/^block=//p' <<<"$out")
+    sed -n 's/^seconds=//p' <<<"$out"
+}
+reference_run() {
+    uncache
+    local start end
+    start=$(date +%s.%N)
+    dd if="$image" of=/dev/null bs="$block" count=400 iflag=direct status=none
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
+}
+ours_run >/dev/null  # Wine's start-up; also tells the block size
+reference_run >/dev/null
+ours_times=()
+reference_times=()
+for run in 1 2 3; do
+    ours_times+=("$(ours_run)")
+    reference_times+=("$(reference_run)")
+done
+if printf '%s\n' "${ours_times[@]}" "${reference_times[@]}" | grep -qv '^[0-9.]\+$'; then
+    echo "hdd_read_bench: a run failed: ${ours_times[*]}; ${reference_times[*]}"
+    exit 1
+fi
+echo "runs: ours ${ours_times[*]}; reference ${reference_times[*]} (block $block bytes, 400 reads each)"
+ours=$(printf '%s\n' "${ours_times[@]}" | sort -g | sed -n 2p)
+reference=$(printf '%s\n' "${reference_times[@]}" | sort -g | sed -n 2p)
+awk -v o="$ours" -v r="$reference" -v b="$block" \
+    'BEGIN { printf "BENCH hdd_read ratio=%.3f ours=%.4fs reference=%.4fs reads=400 block=%d\n", o / r, o, r, b }'
