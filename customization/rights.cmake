@@ -12,3 +12,6 @@ cx_library(rights_page
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rights_page.cpp
     DEPS rights_engine page_protocol
     SYSLIBS shell32 comdlg32)
+cx_test(rights_page_test GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/rights_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
+    DEPS rights_page cx_test_support)

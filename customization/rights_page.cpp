@@ -286,8 +286,8 @@ void TForm_RIGHTS::Build() {
     ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
     toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
-    toolBar.Add(AdvToolBarButton_SetToDefaults, L"Alle Einschränkungen entfernen", 150, 5);
-    toolBar.Add(AdvGlowButton_Apply, L"Einschränkungen setzen", 130, 3);
+    toolBar.Add(AdvToolBarButton_SetToDefaults, L"Alle Einschränkungen entfernen", 176, 5);
+    toolBar.Add(AdvGlowButton_Apply, L"Einschränkungen setzen", 140, 3);
     toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
     AdvGlowButton_Options.Tag = 0;
     AdvGlowButton_Options.SetVisible(false);
@@ -471,6 +471,7 @@ void TForm_RIGHTS::VeskThreadTimer_StarterTimer() {
                 gStripeSkinner->AddOneToImageList(PngImageList_CPL, applet.stripeIcon, false, 1.0f);
         ListView_ControlPanel.AddRow(row);
     }
+    ListView_ControlPanel.SetSmallImages(&PngImageList_CPL);  // hands the new icons to the window
     Fill_UserList();
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
 #include "customization/fonts_page.h"
+#include "customization/rights_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -108,6 +109,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
     {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
     {L"TForm_FONTS", &PageFactoryOf<TForm_FONTS>},
+    {L"TForm_RIGHTS", &PageFactoryOf<TForm_RIGHTS>},
 };
 
 }  // namespace
