@@ -1,0 +1,460 @@
+// customization/tweak_families.cpp — the settings tables of the tweaking page, one function per
+// family, rows in the order the page reads and writes them.
+#include "customization/tweak_families.h"
+
+namespace {
+
+using V = RowValue;
+
+const wchar_t kWinlogon[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+const wchar_t kPolicySystem[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
+const wchar_t kPolicyExplorer[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+const wchar_t kExplorer[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
+const wchar_t kAdvanced[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+const wchar_t kDesktop[] = L"Control Panel\\Desktop";
+const wchar_t kFileSystem[] = L"SYSTEM\\CurrentControlSet\\Control\\FileSystem";
+const wchar_t kMemory[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+const wchar_t kEnvironment[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kDwm[] = L"Software\\Microsoft\\Windows\\DWM";
+const wchar_t kMail[] = L"Software\\Microsoft\\Windows Mail";
+
+RowLocation Cu(const std::wstring& key, const std::wstring& name) {
+    return {RowRoot::CurrentUser, key, name};
+}
+RowLocation Lm(const std::wstring& key, const std::wstring& name) {
+    return {RowRoot::LocalMachine, key, name};
+}
+RowLocation Cr(const std::wstring& key, const std::wstring& name) {
+    return {RowRoot::ClassesRoot, key, name};
+}
+
+// A DWORD box: `off` unchecked, `on` checked.
+TweakItem
+Box(int sheet, const wchar_t* id, RowLocation at, V off, V on, bool byDefault, const wchar_t* caption) {
+    TweakItem item;
+    item.sheet = sheet;
+    item.row = CheckRow(id, std::move(at), std::move(off), std::move(on), byDefault);
+    item.caption = caption;
+    return item;
+}
+// A box whose "missing value" is one of its states and whose explicit value reads the same.
+TweakItem BoxAbsent(int sheet,
+                    const wchar_t* id,
+                    RowLocation at,
+                    bool absentChecked,
+                    V present,
+                    V alsoAbsent,
+                    bool byDefault,
+                    const wchar_t* caption) {
+    TweakItem item = absentChecked ? Box(sheet, id, std::move(at), present, V::Absent(), byDefault, caption)
+                                   : Box(sheet, id, std::move(at), V::Absent(), present, byDefault, caption);
+    AlsoReads(item.row, absentChecked ? 1 : 0, {std::move(alsoAbsent)});
+    return item;
+}
+TweakItem Text(int sheet,
+               const wchar_t* id,
+               RowLocation at,
+               const wchar_t* caption,
+               bool emptyDeletes,
+               bool keepOnDefaults) {
+    TweakItem item;
+    item.sheet = sheet;
+    item.row = TextRow(id, std::move(at), L"");
+    if (emptyDeletes) {
+        item.row.states = {RowState{V::Absent(), {V::Text(L"")}}};
+    }
+    item.row.keepOnDefaults = keepOnDefaults;
+    item.caption = caption;
+    return item;
+}
+// A cache size: "Windows decides" (no value, or 0) or a number of KB.
+TweakItem CacheSize(int sheet,
+                    const wchar_t* id,
+                    RowLocation at,
+                    std::int64_t min,
+                    std::int64_t max,
+                    const wchar_t* windows,
+                    const wchar_t* manual) {
+    TweakItem item;
+    item.sheet = sheet;
+    item.row = NumberRow(id, std::move(at), RowKind::DWord, min, max, min);
+    item.row.states = {RowState{V::Absent(), {V::DWord(0)}}};
+    item.row.defaultState = 0;
+    item.look = ItemLook::ChoiceNumber;
+    item.stateCaptions = {windows};
+    item.caption = manual;
+    item.unit = L"KB";
+    return item;
+}
+TweakItem DriveMask(int sheet, const wchar_t* id, RowLocation at, bool inverted, const wchar_t* caption) {
+    TweakItem item;
+    item.sheet = sheet;
+    item.row = NumberRow(id, std::move(at), RowKind::DWord, 0, 0x3FFFFFF, 0);
+    item.row.states = {RowState{V::Absent(), {V::DWord(0)}}};  // no bit set: the value goes
+    item.row.defaultState = 0;
+    item.look = ItemLook::DriveMask;
+    item.inverted = inverted;
+    item.caption = caption;
+    return item;
+}
+TweakItem&& Only(TweakItem&& item, int minVersion, int maxVersion) {
+    item.row.minVersion = minVersion;
+    item.row.maxVersion = maxVersion;
+    return std::move(item);
+}
+TweakItem&& NoCase(TweakItem&& item) {
+    item.row.ignoreCase = true;
+    return std::move(item);
+}
+TweakItem&& Keep(TweakItem&& item) {
+    item.row.keepOnDefaults = true;
+    return std::move(item);
+}
+
+TweakFamily Logon() {
+    const wchar_t* userList =
+        L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\SpecialAccounts\\UserList";
+    return {
+        L"ANMELDUNG",
+        {
+            Box(5, L"CheckBox_IgnoreShiftOverride", Lm(kWinlogon, L"IgnoreShiftOverride"), V::Text(L"0"),
+                V::Text(L"1"), false,
+                L"Automatische Anmeldung kann nicht durch Drücken von \"SHIFT\" umgangen werden"),
+            Box(5, L"CheckBox_AllowMultipleTSSessions", Lm(kWinlogon, L"AllowMultipleTSSessions"),
+                V::DWord(0), V::DWord(1), true, L"\"Benutzer wechseln\" anzeige bei Abmeldung"),
+            Box(5, L"CheckBox_ShutdownWithoutLogon", Lm(kPolicySystem, L"ShutdownWithoutLogon"), V::DWord(0),
+                V::DWord(1), false,
+                L"Schaltfläche \"Herunterfahren / Ausschalten\" im Anmeldebildschirm anzeigen"),
+            Only(BoxAbsent(5, L"CheckBox_Administrator", Lm(userList, L"Administrator"), false, V::DWord(1),
+                           V::DWord(0), false,
+                           L"Konto \"Administrator\" zeigen (Auf keinen Fall abschalten wenn dies das "
+                           L"aktuelle Konto ist!)"),
+                 0, kWinXPMax),
+            Text(36, L"Edit_LegalNoticeCaption", Lm(kWinlogon, L"LegalNoticeCaption"), L"Titelzeile:", false,
+                 false),
+            Text(36, L"Memo_LegalNoticeText", Lm(kWinlogon, L"LegalNoticeText"), L"Nachricht:", false, false),
+        }};
+}
+
+TweakFamily Devices() {
+    const wchar_t* usb =
+        L"System\\CurrentControlSet\\Control\\Class\\{36FC9E60-C465-11CF-8056-444553540000}\\0000";
+    const wchar_t* ide =
+        L"System\\CurrentControlSet\\Control\\Class\\{4D36E96A-E325-11CE-BFC1-08002BE10318}\\0000";
+    TweakItem qos;
+    qos.sheet = 28;
+    qos.row = NumberRow(L"AdvSpinEdit_Network_NonBestEffortLimit",
+                        Lm(L"SOFTWARE\\Policies\\Microsoft\\Windows\\Psched", L"NonBestEffortLimit"),
+                        RowKind::DWord, 1, 80, 20);
+    qos.row.states = {RowState{V::DWord(0), {}}};
+    qos.look = ItemLook::CheckNumber;
+    qos.caption = L"QoS verwenden";
+    qos.unit = L"%";
+    TweakItem shares = BoxAbsent(
+        28, L"CheckBox_Network_AutoShareWks",
+        Lm(L"SYSTEM\\CurrentControlSet\\Services\\lanmanserver\\parameters", L"AutoShareWks"), true,
+        V::DWord(0), V::DWord(1), true, L"Administrative Laufwerksfreigaben erzeugen (Abschalten empfohlen)");
+    shares.row.twins = {
+        Lm(L"SYSTEM\\CurrentControlSet\\Services\\lanmanserver\\parameters", L"AutoShareServer")};
+    return {
+        L"SYSTEMSTEUERUNG",
+        {
+            Box(10, L"CheckBox_IdleEnable", Lm(usb, L"IdleEnable"), V::DWord(0), V::DWord(1), false,
+                L"USB-Ports alle 5 Millisekunden abfragen (statt jede Millisekunde)"),
+            Only(Box(10, L"CheckBox_EnableUDMA66", Lm(ide, L"EnableUDMA66"), V::DWord(0), V::DWord(1), true,
+                     L"UDMA-66 für ältere Intel-Chipsätzen aktivieren"),
+                 0, kWinXPMax),
+            BoxAbsent(10, L"CheckBox_DEVMGR_SHOW_NONPRESENT_DEVICES",
+                      Lm(kEnvironment, L"DEVMGR_SHOW_NONPRESENT_DEVICES"), false, V::Text(L"1"),
+                      V::Text(L"0"), false,
+                      L"Alle Geräte auflisten (auch derzeit nicht angeschlossene oder deaktivierte)"),
+            BoxAbsent(10, L"CheckBox_DEVMGR_SHOW_DETAILS", Lm(kEnvironment, L"DEVMGR_SHOW_DETAILS"), false,
+                      V::Text(L"1"), V::Text(L"0"), false,
+                      L"Erweiterte Details zu jedem Gerät anzeigen (nur für fortgeschrittene Benutzer)"),
+            BoxAbsent(
+                28, L"CheckBox_Network_NoNetcrawling", Cu(kAdvanced, L"NoNetcrawling"), true, V::DWord(1),
+                V::DWord(0), true,
+                L"Automatische Netzwerksuche (durchsucht regelmäßig das Netzwerk nach neuen Computern)"),
+            Box(28, L"CheckBox_Network_RestoreConnection",
+                Lm(L"SYSTEM\\CurrentControlSet\\Control\\NetworkProvider", L"RestoreConnection"), V::DWord(1),
+                V::DWord(0), false, L"Netzwerkverbindung erst beim Zugriff wiederherstellen"),
+            qos,
+            shares,
+            Box(28, L"CheckBox_AllocateFloppies", Lm(kWinlogon, L"AllocateFloppies"), V::Text(L"0"),
+                V::Text(L"1"), false,
+                L"Diskettenlaufwerke können nur vom aktuell angemeldeten Benutzer verwendet werden"),
+            Box(28, L"CheckBox_AllocateCDRoms", Lm(kWinlogon, L"AllocateCDRoms"), V::Text(L"0"),
+                V::Text(L"1"), false,
+                L"CD-Laufwerke können nur vom aktuell angemeldeten Benutzer verwendet werden"),
+        }};
+}
+
+TweakFamily Input() {
+    TweakItem blink;
+    blink.sheet = 35;
+    blink.row =
+        NumberRow(L"TrackBar_CursorBlinkRate", Cu(kDesktop, L"CursorBlinkRate"), RowKind::Text, 0, 2500, 530);
+    blink.row.states = {RowState{V::Text(L"9999999"), {}}};
+    blink.look = ItemLook::CheckNumber;
+    blink.caption = L"Eingabecursor soll blinken (damit dieser leichter sichtbar ist)";
+    blink.unit = L"ms";
+    return {L"INPUT",
+            {
+                Box(33, L"CheckBox_SwapMouseButtons", Cu(L"Control Panel\\Mouse", L"SwapMouseButtons"),
+                    V::Text(L"0"), V::Text(L"1"), false, L"Maustasten vertauschen"),
+                Box(33, L"CheckBox_SwapMouseButtons_Anmeldung",
+                    {RowRoot::Users, L".DEFAULT\\Control Panel\\Mouse", L"SwapMouseButtons"}, V::Text(L"0"),
+                    V::Text(L"1"), false, L"Maustasten auf dem Anmeldebildschirm vertauschen"),
+                blink,
+            }};
+}
+
+TweakFamily Drives() {
+    TweakItem lastAccess = Keep(Box(
+        14, L"CheckBox_NTFSDisableLastAccessUpdate", Lm(kFileSystem, L"NTFSDisableLastAccessUpdate"),
+        V::DWord(0), V::DWord(1), false, L"Datum des letzten Zugriffs auf Verzeichnisse nicht mehr merken"));
+    // The system-managed and user-managed forms of newer Windows read as what they mean.
+    AlsoReads(lastAccess.row, 0, {V::DWord(0x80000000), V::DWord(0x80000002)});
+    AlsoReads(lastAccess.row, 1, {V::DWord(0x80000001), V::DWord(0x80000003)});
+    return {
+        L"DRIVES",
+        {
+            DriveMask(12, L"ListView_AutorunDrives", Cu(kPolicyExplorer, L"NoDriveAutoRun"), true,
+                      L"Markierte Laufwerke sollen Medienwechsel melden:"),
+            DriveMask(13, L"ListView_NoDrives", Cu(kPolicyExplorer, L"NoDrives"), false,
+                      L"Markierte Laufwerke sollen auf dem Arbeitsplatz versteckt werden:"),
+            Text(12, L"Edit_AudioCD", Cr(L"AudioCD\\shell\\play\\command", L""), L"Audio-CD abspielen mit:",
+                 false, true),
+            Keep(Box(12, L"CheckBox_NoCDBurning_CX10", Cu(kPolicyExplorer, L"NoCDBurning"), V::DWord(0),
+                     V::DWord(1), false, L"In Windows eingebaute Funktionen zum CD-Brennen abschalten")),
+            BoxAbsent(
+                14, L"CheckBox_ForceGuest", Lm(L"SYSTEM\\CurrentControlSet\\Control\\Lsa", L"ForceGuest"),
+                false, V::DWord(0), V::DWord(1), false,
+                L"Erweiterte Sicherheitseinstellungen für NTFS-Freigaben aktivieren (ab Windows XP Pro)"),
+            Box(14, L"CheckBox_NtfsDisable8dot3NameCreation",
+                Lm(kFileSystem, L"NtfsDisable8dot3NameCreation"), V::DWord(0), V::DWord(1), true,
+                L"Zusätzliche Erstellung von DOS-Dateinamen nach Muster 8.3 abschalten"),
+            lastAccess,
+            Keep(Box(14, L"CheckBox_NoResolveTrack", Lm(kPolicyExplorer, L"NoResolveTrack"), V::DWord(0),
+                     V::DWord(1), false,
+                     L"Bei verwaisten Verknüpfungen nicht automatisch nach der verknüpften Datei suchen")),
+            CacheSize(24, L"AdvSpinEdit_IoPageLockLimit", Lm(kMemory, L"IoPageLockLimit"), 512, 262144,
+                      L"Windows soll die Cachegrösse festlegen", L"Cachegrösse manuell festlegen:"),
+            CacheSize(24, L"AdvSpinEdit_FileNameCache", Lm(kFileSystem, L"FileNameCache"), 128, 4096,
+                      L"Windows soll die Grösse des Dateinamen-Caches festlegen",
+                      L"Dateinamen-Cache manuell festlegen:"),
+            CacheSize(24, L"AdvSpinEdit_PathCache", Lm(kFileSystem, L"PathCache"), 8, 512,
+                      L"Windows soll die Grösse des Pfad-Caches festlegen", L"Pfad-Cache manuell festlegen:"),
+        }};
+}
+
+TweakFamily System() {
+    TweakItem cache;
+    cache.sheet = 15;
+    cache.row = ChoiceRow(L"RadioButton_Systemcache", Lm(kMemory, L"LargeSystemCache"),
+                          {V::DWord(0), V::DWord(1)}, 0);
+    cache.stateCaptions = {L"Arbeitsspeichernutzung auf Anwendungen optimieren (Standard)",
+                           L"Arbeitsspeichernutzung auf Systemcache (Dienste) optimieren"};
+    TweakItem wait;
+    wait.sheet = 18;
+    wait.row = NumberRow(L"SpinEdit_AutoEndTasks", Cu(kDesktop, L"WaitToKillAppTimeout"), RowKind::Text, 100,
+                         999999, 10000);
+    wait.caption = L"Millisekunden beenden wenn Anwendung nicht reagiert";
+    const wchar_t* ntVersion = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
+    std::vector<TweakItem> items{
+        NoCase(BoxAbsent(15, L"CheckBox_BootDefrag",
+                         Lm(L"SOFTWARE\\Microsoft\\Dfrg\\BootOptimizeFunction", L"Enable"), true,
+                         V::Text(L"N"), V::Text(L"Y"), true,
+                         L"Windows Boot-Defragmentierung aktivieren (empfohlen)")),
+        Box(15, L"CheckBox_AutoReboot",
+            Lm(L"SYSTEM\\CurrentControlSet\\Control\\CrashControl", L"AutoReboot"), V::DWord(0), V::DWord(1),
+            false, L"Bei sehr schweren Systemfehlern (Blue Screen) Computer neu starten"),
+        cache,
+        Keep(Text(15, L"LabeledEdit_User", Lm(ntVersion, L"RegisteredOwner"), L"Benutzername", false, true)),
+        Keep(Text(15, L"LabeledEdit_Firma", Lm(ntVersion, L"RegisteredOrganization"), L"Firma", false, true)),
+        Box(16, L"CheckBox_ClearPageFileAtShutdown", Lm(kMemory, L"ClearPageFileAtShutdown"), V::DWord(0),
+            V::DWord(1), false, L"Auslagerungsdatei bei Herunterfahren löschen"),
+        Box(16, L"CheckBox_NoRecentDocsHistory_CX7", Cu(kPolicyExplorer, L"NoRecentDocsHistory"), V::DWord(0),
+            V::DWord(1), false, L"Diesem Ordner keine Objekte mehr hinzufügen"),
+        Box(16, L"CheckBox_ClearRecentDocsOnExit_CX7", Cu(kPolicyExplorer, L"ClearRecentDocsOnExit"),
+            V::DWord(0), V::DWord(1), false,
+            L"Ordnerinhalt bei Beenden von Windows löschen (verlangsamt den Neustart)"),
+        Text(17, L"JvDirectoryEdit_SourcePath",
+             Lm(L"Software\\Microsoft\\Windows\\CurrentVersion\\Setup", L"SourcePath"),
+             L"Installationsdateien:", true, true),
+    };
+    const struct {
+        const wchar_t* id;
+        const wchar_t* name;
+        const wchar_t* caption;
+    } folders[] = {
+        {L"JvDirectoryEdit_Favorites", L"Favorites", L"Favoriten:"},
+        {L"JvDirectoryEdit_OwnFiles", L"Personal", L"Eigene Dateien:"},
+        {L"JvDirectoryEdit_OwnPictures", L"My Pictures", L"Eigene Bilder:"},
+        {L"JvDirectoryEdit_OwnMusic", L"My Music", L"Eigene Musik:"},
+        {L"JvDirectoryEdit_OwnVideos", L"My Video", L"Eigene Videos:"},
+        {L"JvDirectoryEdit_SendTo", L"SendTo", L"Senden an:"},
+        {L"JvDirectoryEdit_Templates", L"Templates", L"Vorlagen:"},
+    };
+    for (const auto& folder : folders) {
+        items.push_back(Text(17, folder.id, Cu(kShellFolders, folder.name), folder.caption, false, true));
+    }
+    items.push_back(
+        NoCase(Box(18, L"CheckBox_AutoEndTasks", Cu(kDesktop, L"AutoEndTasks"), V::Text(L"0"), V::Text(L"1"),
+                   false, L"Anwendungen, die nicht mehr reagieren (abgestürzt sind), automatisch beenden")));
+    items.push_back(wait);
+    items.push_back(Box(18, L"CheckBox_AutoRestartShell", Lm(kWinlogon, L"AutoRestartShell"), V::DWord(0),
+                        V::DWord(1), false, L"Nur Explorer statt gesamtes System neu starten"));
+    items.push_back(Only(
+        BoxAbsent(18, L"CheckBox_NukeOnDelete",
+                  Lm(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\BitBucket", L"NukeOnDelete"),
+                  false, V::DWord(1), V::DWord(0), false,
+                  L"Dateien, die in den Papierkorb verschoben werden, sofort löschen"),
+        0, kWinXPMax));
+    return {L"SYSTEM", std::move(items)};
+}
+
+TweakFamily Explorer() {
+    TweakItem shadow = Box(19, L"CheckBox_MenuSchatten", Cu(kDesktop, L"UserPreferencesMask"), V::DWord(0),
+                           V::DWord(4), true, L"Schatten unter allen Menüs (in allen Fenstern) anzeigen");
+    shadow.row.kind = RowKind::Bits;  // its own bit of byte 2, the other settings of the mask kept
+    shadow.row.byteIndex = 2;
+    shadow.row.bitMask = 0x04;
+    TweakItem link = Box(19, L"CheckBox_LNKsmit", Cu(kExplorer, L"link"), V::DWord(0), V::DWord(0x1E), true,
+                         L"Neue Verknüpfungen mit Zusatz \"Verknüpfung mit...\" erstellen");
+    link.row.kind = RowKind::Bits;
+    link.row.byteIndex = 0;
+    AlsoReads(link.row, 1, {V::DWord(0x16), V::DWord(0x28)});
+    TweakItem adminTools =
+        Only(NoCase(Box(21, L"CheckBox_StartMenuAdminTools", Cu(kAdvanced, L"StartMenuAdminTools"),
+                        V::Text(L"NO"), V::Text(L"YES"), false,
+                        L"Programmgruppe \"Verwaltung\" im Startmenü anzeigen (nur für "
+                        L"Administrator-Konten)")),
+             0, kVista);
+    AlsoReads(adminTools.row, 0, {V::DWord(0)});
+    AlsoReads(adminTools.row, 1, {V::DWord(1)});
+    TweakItem delay;
+    delay.sheet = 21;
+    delay.row =
+        NumberRow(L"SpinEdit_MenuShowDelay", Cu(kDesktop, L"MenuShowDelay"), RowKind::Text, 1, 9999, 400);
+    delay.row.states = {RowState{V::Absent(), {V::Text(L"400")}}, RowState{V::Text(L"60000"), {}},
+                        RowState{V::Text(L"0"), {}}};
+    delay.row.defaultState = 0;
+    delay.row.maxVersion = kWinXPMax;
+    delay.look = ItemLook::ChoiceNumber;
+    delay.stateCaptions = {L"Windows-Standard verwenden (400 Millisekunden)",
+                           L"Programmgruppen nicht automatisch öffnen (Mausklick nötig)",
+                           L"Programmgruppen ohne Verzögerung öffnen"};
+    delay.caption = L"Nach einer bestimmten Zeitspanne öffnen:";
+    delay.unit = L"ms";
+    return {
+        L"EXPLORER",
+        {
+            shadow,
+            NoCase(Only(Box(19, L"CheckBox_LNKs_CX6",
+                            Lm(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Icons", L"29"),
+                            V::Text(L"imageres.dll,-121"), V::Absent(), true,
+                            L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
+                        kWin7, 0)),
+            Box(19, L"CheckBox_PIFs", Cr(L"Piffile", L"IsShortCut"), V::Absent(), V::Text(L""), true,
+                L"Verknüpfungen zu DOS-Anwendungen (PIF-Dateien) im Symbol darstellen"),
+            link,
+            Box(19, L"CheckBox_FontSmoothing", Cu(kDesktop, L"FontSmoothing"), V::Text(L"0"), V::Text(L"2"),
+                false, L"Bildschirmschriften glätten"),
+            Only(Text(19, L"JvFilenameEdit_BackBitmapShell",
+                      Cu(L"Software\\Microsoft\\Internet Explorer\\Toolbar", L"BackBitmapShell"),
+                      L"Hintergrundbild der Toolbar in Explorerfenstern (nur Windows XP):", true, false),
+                 0, kWinXPMax),
+            Box(20, L"CheckBox_PaintDesktopVersion", Cu(kDesktop, L"PaintDesktopVersion"), V::DWord(0),
+                V::DWord(1), false, L"Windows-Version in der rechten, unteren Ecke auf dem Desktop anzeigen"),
+            Box(21, L"CheckBox_Start_NotifyNewApps", Cu(kAdvanced, L"Start_NotifyNewApps"), V::DWord(0),
+                V::DWord(1), true, L"Neu installierte Anwendungen im Startmenü farbig hervorheben"),
+            adminTools,
+            delay,
+            Only(NoCase(BoxAbsent(
+                     21, L"CheckBox_StartMenuScrollPrograms", Lm(kAdvanced, L"StartMenuScrollPrograms"),
+                     false, V::Text(L"Yes"), V::Text(L"NO"), false,
+                     L"Startmenü -> \"Alle Programme\" soll scrollbar sein (nur Windows 2000 / XP)")),
+                 0, kWinXPMax),
+            Only(
+                BoxAbsent(21, L"CheckBox_NoUserNameInStartMenu_CX6",
+                          Cu(kPolicyExplorer, L"NoUserNameInStartMenu"), true, V::DWord(1), V::DWord(0), true,
+                          L"Name des aktuellen Benutzers im Startmenü anzeigen (nur Windows 2000 / XP)"),
+                0, kWinXPMax),
+            Box(22, L"CheckBox_EnableBalloonTips", Cu(kAdvanced, L"EnableBalloonTips"), V::DWord(0),
+                V::DWord(1), true,
+                L"Allgemeine Meldungen (\"Neue Hardware gefunden\", \"Windows-Aktivierung\" etc.) zulassen"),
+            BoxAbsent(22, L"CheckBox_NoLowDiskSpaceChecks", Cu(kPolicyExplorer, L"NoLowDiskSpaceChecks"),
+                      true, V::DWord(1), V::DWord(0), true,
+                      L"Meldung \"Sehr wenig Speicherplatz auf Laufwerk...\" zulassen"),
+            Box(22, L"CheckBox_EnableAutoTray", Cu(kExplorer, L"EnableAutoTray"), V::DWord(0), V::DWord(1),
+                true, L"Symbole von nicht aktiven Anwendungen ausblenden"),
+            Only(BoxAbsent(22, L"CheckBox_HideClock", Cu(kPolicyExplorer, L"HideClock"), true, V::DWord(1),
+                           V::DWord(0), true, L"Uhrzeit einblenden"),
+                 0, kWinXPMax),
+            BoxAbsent(22, L"CheckBox_NoTrayItemsDisplay", Cu(kPolicyExplorer, L"NoTrayItemsDisplay"), false,
+                      V::DWord(1), V::DWord(0), false, L"Alle Symbole entfernen (ausser der Uhr)"),
+            BoxAbsent(
+                23, L"CheckBox_DesktopProcess", Cu(kExplorer, L"DesktopProcess"), false, V::DWord(1),
+                V::DWord(0), false,
+                L"Desktop und Taskleiste in eigenem Prozess starten (stabiler, kostet jedoch mehr Speicher)"),
+            Box(23, L"CheckBox_PersistBrowsers", Cu(kAdvanced, L"PersistBrowsers"), V::DWord(0), V::DWord(1),
+                false, L"Bei Neustart alle zuletzt geöffneten Explorer-Fenster wieder anzeigen"),
+        }};
+}
+
+TweakFamily Vista() {
+    TweakItem admin = Box(25, L"CheckBox_Vista_ConsentPromptBehaviorAdmin",
+                          Lm(kPolicySystem, L"ConsentPromptBehaviorAdmin"), V::DWord(2), V::DWord(0), false,
+                          L"Zustimmung (\"Fortsetzen\") automatisch erteilen für Administratoren");
+    // Every asking behaviour (5 is the default of newer Windows) shows as "not automatic".
+    AlsoReads(admin.row, 0, {V::DWord(1), V::DWord(3), V::DWord(4), V::DWord(5)});
+    TweakItem user = Box(25, L"CheckBox_Vista_ConsentPromptBehaviorUser",
+                         Lm(kPolicySystem, L"ConsentPromptBehaviorUser"), V::DWord(1), V::DWord(0), false,
+                         L"Zustimmung (\"Fortsetzen\") automatisch erteilen für normale Benutzer");
+    AlsoReads(user.row, 0, {V::DWord(3)});
+    TweakItem bin;
+    bin.sheet = 20;
+    bin.row = CheckRow(L"CheckBox_Vista_DeleteableRecycleBin",
+                       Cr(L"CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}\\Shell\\Delete", L""), V::Key(),
+                       V::Absent(), true);
+    bin.caption = L"Papierkorb-Symbol kann vom Desktop gelöscht werden (ab Windows Vista)";
+    std::vector<TweakItem> items{
+        Box(25, L"CheckBox_Vista_EnableLUA", Lm(kPolicySystem, L"EnableLUA"), V::DWord(0), V::DWord(1), true,
+            L"Benutzerkontensteuerung (UAC) verwenden"),
+        admin,
+        user,
+        Box(25, L"CheckBox_Vista_PromptOnSecureDesktop", Lm(kPolicySystem, L"PromptOnSecureDesktop"),
+            V::DWord(0), V::DWord(1), true,
+            L"UAC-Abfragen auf dem sicheren (abgedunkelten) Desktop anzeigen"),
+        bin,
+        Only(Box(26, L"CheckBox_Vista_Aero_Animations", Cu(kDwm, L"Animations"), V::DWord(0), V::DWord(1),
+                 true, L"Animationseffekte anzeigen"),
+             kVista, kWin7),
+        Only(Box(26, L"CheckBox_Vista_Aero_AnimationsShiftKey", Cu(kDwm, L"AnimationsShiftKey"), V::DWord(0),
+                 V::DWord(1), false, L"Animationseffekte in Zeitlupe anzeigen"),
+             kVista, kWin7),
+        Only(Box(26, L"CheckBox_Vista_Aero_EnableMachineCheck", Cu(kDwm, L"EnableMachineCheck"), V::DWord(0),
+                 V::DWord(1), true, L"Grafikkarte prüfen auf \"Aero\" Glass-Oberfläche"),
+             kVista, kWin7),
+        Text(27, L"Edit_WindowsMail_WindowTitle", Cu(kMail, L"WindowTitle"), L"Fenstertitel verwenden:", true,
+             false),
+        Box(27, L"CheckBox_WindowsMail_NoSplash", Cu(kMail, L"NoSplash"), V::DWord(1), V::DWord(0), true,
+            L"Splash-Screen während des Ladens von Windows Mail anzeigen"),
+        Box(27, L"CheckBox_WindowsMail_ShowAdvMailSend", Cu(kMail, L"Show Adv Mail Send"), V::DWord(0),
+            V::DWord(1), false, L"Blindkopie-Feld (BCC) zeigen beim Erstellen einer E-Mail"),
+    };
+    for (TweakItem& item : items) {
+        if (item.row.minVersion == 0) {
+            item.row.minVersion = kVista;  // nothing of this family exists before Vista
+        }
+    }
+    return {L"VISTA", std::move(items)};
+}
+
+}  // namespace
+
+std::vector<TweakFamily> TweakFamilies() {
+    return {Logon(), Devices(), Drives(), System(), Explorer(), Vista(), Input()};
+}
