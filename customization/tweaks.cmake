@@ -17,3 +17,8 @@ cx_test(setting_rows_test
 cx_library(tweak_families PURE
     SOURCES tweak_families.cpp
     DEPS setting_rows_pure)
+
+cx_library(tweak_page
+    SOURCES tweak_page.cpp
+    DEPS tweak_families setting_rows page_protocol
+    SYSLIBS shell32 user32)

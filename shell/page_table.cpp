@@ -5,6 +5,7 @@
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
+#include "customization/tweak_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -60,6 +61,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
     {L"TForm_UNDELETE", &PageFactoryOf<TForm_UNDELETE>},
     {L"TForm_FM", &PageFactoryOf<TForm_FM>},
+    {L"TForm_TW", &PageFactoryOf<TForm_TW>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
     {L"TForm_ST", &PageFactoryOf<TForm_ST>},
     {L"TForm_RateOnline",
