@@ -31,10 +31,30 @@ void Resolve(const RowLocation& at, HKEY& root, std::wstring& key) {
     RedirectCurrentUserKey(root, key);
 }
 
+// The highest key of `key`'s path that is missing (the key itself when only it is missing).
+std::wstring HighestMissing(HKEY root, const std::wstring& key) {
+    std::wstring missing = key;
+    for (size_t cut = missing.rfind(L'\\'); cut != std::wstring::npos && cut > 0;
+         cut = missing.rfind(L'\\')) {
+        const std::wstring parent = missing.substr(0, cut);
+        if (RegKeyExists(root, parent)) {
+            break;
+        }
+        missing = parent;
+    }
+    return missing;
+}
+
 bool WriteValueAt(const RowLocation& at, const RowValue& value, const std::wstring& regFile) {
     HKEY root = nullptr;
     std::wstring key;
     Resolve(at, root, key);
+    // A value in a key that does not exist yet: the keys made for it are recorded too, so the undo
+    // leaves no empty keys behind.
+    if (value.kind != RowValue::Kind::Absent && !RegKeyExists(root, key) &&
+        !BackupRegistryKey(root, HighestMissing(root, key), regFile)) {
+        return false;
+    }
     switch (value.kind) {
         case RowValue::Kind::Absent:
             return BackupDeleteValue(regFile, root, key, at.name);

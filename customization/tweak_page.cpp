@@ -437,6 +437,19 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
     bindings_.push_back(std::move(binding));
 }
 
+void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& move) {
+    for (FamilyRows& family : families_) {
+        std::vector<SettingRow> rows;
+        for (TweakItem& item : family.table.items) {
+            item.row.at = move(item.row.at);
+            for (RowLocation& twin : item.row.twins)
+                twin = move(twin);
+            rows.push_back(item.row);
+        }
+        family.rows = std::make_unique<SettingRows>(std::move(rows));
+    }
+}
+
 WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {
     for (const Binding& b : bindings_) {
         if (b.item->row.id != rowId)
@@ -639,6 +652,7 @@ void TForm_TW::ApplyRows(const std::wstring& action) {
     }
     if (!outcome.backupMade)
         return;  // nothing changed: nothing written, no backup
+    LastBackupFile = outcome.regFile;
     if (outcome.failedRows > 0)
         DebugLog(L"Tweaking: " + std::to_wstring(outcome.failedRows) + L" settings could not be written");
     // Tell running programs that settings changed.

@@ -5,6 +5,7 @@
 // control can show leaves its control disabled and the value as it is.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // Where Apply writes its backups ("<program folder>\Backups").
     std::wstring BackupFolder;
     bool AutoStart = true;
+
+    // Moves every row's value elsewhere (tests: into a scratch key); read again afterwards.
+    void RelocateRows(const std::function<RowLocation(const RowLocation&)>& move);
+    // The backup file of the last Apply or reset that wrote something (empty: none).
+    std::wstring LastBackupFile;
 
     // The tab sheets of a category (0 .. 9) on this page's Windows version.
     [[nodiscard]] std::vector<int> CategorySheets(int category) const;

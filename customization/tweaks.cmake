@@ -22,3 +22,6 @@ cx_library(tweak_page
     SOURCES tweak_page.cpp
     DEPS tweak_families setting_rows page_protocol
     SYSLIBS shell32 user32)
+cx_test(tweak_page_test GUI
+    SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
+    DEPS tweak_page cx_restore_harness cx_test_support)
