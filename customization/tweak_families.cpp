@@ -453,8 +453,174 @@ TweakFamily Vista() {
     return {L"VISTA", std::move(items)};
 }
 
+TweakItem CheckNumber(int sheet,
+                      const wchar_t* id,
+                      RowLocation at,
+                      std::int64_t min,
+                      std::int64_t max,
+                      std::int64_t number,
+                      RowValue off,
+                      const wchar_t* caption,
+                      const wchar_t* unit) {
+    TweakItem item;
+    item.sheet = sheet;
+    item.row = NumberRow(id, std::move(at), RowKind::DWord, min, max, number);
+    item.row.states = {RowState{std::move(off), {}}};
+    item.look = ItemLook::CheckNumber;
+    item.caption = caption;
+    item.unit = unit;
+    return item;
+}
+
+TweakItem Choice(int sheet,
+                 const wchar_t* id,
+                 RowLocation at,
+                 std::vector<RowValue> values,
+                 int byDefault,
+                 std::vector<std::wstring> captions) {
+    TweakItem item;
+    item.sheet = sheet;
+    item.row = ChoiceRow(id, std::move(at), std::move(values), byDefault);
+    item.stateCaptions = std::move(captions);
+    return item;
+}
+
+TweakFamily Newer() {
+    const wchar_t* complete = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AutoComplete";
+    const wchar_t* fs = L"System\\CurrentControlSet\\Control\\FileSystem";
+    TweakItem count =
+        CheckNumber(4, L"AdvSpinEdit_AutoLogonCount", Lm(kWinlogon, L"AutoLogonCount"), 1, 9999, 10,
+                    V::Absent(), L"Die Anzahl der automatischen Anmeldungen begrenzen auf:", L"");
+    AlsoReads(count.row, 0, {V::DWord(0)});
+    TweakItem mft =
+        Choice(39, L"RadioButton_NtfsMftZoneReservation", Lm(fs, L"NtfsMftZoneReservation"),
+               {V::Absent(), V::DWord(2), V::DWord(3), V::DWord(4)}, 0,
+               {L"Wenig Speicherplatz reservieren (Standard)", L"Mittlere Menge an Speicherplatz reservieren",
+                L"Viel Speicherplatz reservieren", L"Maximale Menge an Speicherplatz reservieren"});
+    AlsoReads(mft.row, 0, {V::DWord(1)});
+    TweakItem peek = CheckNumber(
+        26, L"AdvSpinEdit_Win7_AeroPeekHoverTime", Cu(kAdvanced, L"DesktopLivePreviewHoverTime"), 1, 999999,
+        1000, V::DWord(0), L"Aero Peek verwenden", L"Millisekunden bis die Desktop-Vorschau erscheinen soll");
+    peek.row.states.push_back(RowState{V::Absent(), {V::DWord(1000)}});  // 1000 ms is what Windows assumes
+    peek.row.defaultState = 1;
+    peek.row.minVersion = kWin7;
+    peek.row.maxVersion = kWin7;
+    TweakItem thumbs;
+    thumbs.sheet = 41;
+    thumbs.row = NumberRow(L"AdvSpinEdit_Win7_ThumbnailLivePreviewHoverTime",
+                           Cu(kAdvanced, L"ThumbnailLivePreviewHoverTime"), RowKind::DWord, 0, 999999, 1000);
+    thumbs.row.states = {RowState{V::Absent(), {V::DWord(1000)}}};
+    thumbs.row.defaultState = 0;
+    thumbs.row.minVersion = kWin7;
+    thumbs.look = ItemLook::ChoiceNumber;
+    thumbs.stateCaptions = {L"Vorschau nach der Standard-Wartezeit zeigen (1000 Millisekunden)"};
+    thumbs.caption = L"Millisekunden warten bis Vorschau gezeigt wird:";
+    thumbs.unit = L"ms";
+    TweakItem group;
+    group.sheet = 40;
+    group.row = NumberRow(L"AdvSpinEdit_TaskbarGroupSize", Cu(kAdvanced, L"TaskbarGroupSize"), RowKind::DWord,
+                          2, 9999, 2);
+    group.row.states = {RowState{V::DWord(0), {}}, RowState{V::DWord(1), {}}};
+    group.row.defaultState = 0;
+    group.row.minVersion = kWin7;
+    group.look = ItemLook::ChoiceNumber;
+    group.stateCaptions = {L"Am seltensten genutzte Anwendungen zuerst gruppieren",
+                           L"Anwendungen mit den meisten Fenstern zuerst gruppieren"};
+    group.caption = L"Automatisch gruppieren ab mindestens Fenstern:";
+    std::vector<TweakItem> items;
+    items.push_back(count);
+    items.push_back(Box(5, L"CheckBox_VerboseStatus", Lm(kPolicySystem, L"VerboseStatus"), V::DWord(0),
+                        V::DWord(1), false, L"Zusätzliche Statusmeldungen beim An- und Abmelden zeigen"));
+    items.push_back(Only(
+        BoxAbsent(37, L"CheckBox_DontDisplayLastUserName", Lm(kWinlogon, L"DontDisplayLastUserName"), false,
+                  V::DWord(1), V::DWord(0), false, L"Kontoname des zuletzt angemeldeten Benutzers verbergen"),
+        0, kWinXPMax));
+    items.push_back(
+        NoCase(Box(7, L"CheckBox_IE_AppendCompletion", Cu(complete, L"Append Completion"), V::Text(L"no"),
+                   V::Text(L"yes"), true, L"URLs automatisch ergänzen bei Eingabe in der Adressleiste")));
+    items.push_back(NoCase(
+        Box(7, L"CheckBox_IE_AutoSuggest", Cu(complete, L"AutoSuggest"), V::Text(L"no"), V::Text(L"yes"),
+            true, L"Bei Eingabe einer URL eine Liste mit Vorschlägen zu ähnlichen URLs zeigen")));
+    items.push_back(
+        Box(7, L"CheckBox_IE_AutoCorrect",
+            Cu(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Band\\Address", L"AutoCorrect"),
+            V::DWord(0), V::DWord(1), true, L"Tippfehler in der Adressleiste automatisch korrigieren"));
+    items.push_back(
+        Keep(Text(17, L"DirectoryEdit_Cookies", Cu(kShellFolders, L"Cookies"), L"Cookies:", false, true)));
+    items.push_back(
+        Keep(Text(17, L"DirectoryEdit_Cache", Cu(kShellFolders, L"Cache"), L"Browser-Cache:", false, true)));
+    items.push_back(mft);
+    items.push_back(
+        Only(Box(26, L"HTMLCheckBox_Win7_AeroSnap", Cu(kDesktop, L"WindowArrangementActive"), V::Text(L"0"),
+                 V::Text(L"1"), true, L"Aero Snap verwenden (Fenster am Bildschirmrand anordnen)"),
+             kWin7, 0));
+    items.push_back(
+        Only(Box(26, L"HTMLCheckBox_Win7_AeroShake", Cu(kDesktop, L"DockMoving"), V::Text(L"0"),
+                 V::Text(L"1"), true, L"Aero Shake verwenden (andere Fenster durch Schütteln minimieren)"),
+             kWin7, 0));
+    items.push_back(peek);
+    items.push_back(Box(40, L"CheckBox_TaskbarGlomming", Cu(kAdvanced, L"TaskbarGlomming"), V::DWord(0),
+                        V::DWord(1), true, L"Ähnliche Elemente gruppieren"));
+    items.push_back(group);
+    items.push_back(
+        Only(Box(41, L"HTMLCheckBox_Win7_ThumbnailPreview", Cu(kAdvanced, L"DisablePreviewWindow"),
+                 V::DWord(1), V::DWord(0), true,
+                 L"Thumbnail-Vorschau für geöffnete Fenster einer Anwendung aus der Superbar zeigen"),
+             kWin7, 0));
+    items.push_back(thumbs);
+    items.push_back(Only(Box(41, L"HTMLCheckBox_Win7_TaskbarSmallIcons", Cu(kAdvanced, L"TaskbarSmallIcons"),
+                             V::DWord(0), V::DWord(1), false, L"Kleine Symbole verwenden"),
+                         kWin7, 0));
+    items.push_back(
+        Only(Choice(41, L"AdvOfficeRadioButton_Win7_TaskbarGlomLevel_", Cu(kAdvanced, L"TaskbarGlomLevel"),
+                    {V::DWord(0), V::DWord(1), V::DWord(2)}, 0,
+                    {L"Immer gruppieren und Beschriftungen ausblenden (Standard)",
+                     L"Nur gruppieren, wenn die Superbar voll ist", L"Niemals gruppieren"}),
+             kWin7, 0));
+    items.push_back(Only(
+        Choice(
+            42, L"AdvOfficeRadioButton_Superfetch",
+            Lm(L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management\\PrefetchParameters",
+               L"EnableSuperFetch"),
+            {V::DWord(0), V::DWord(1), V::DWord(2), V::DWord(3)}, 3,
+            {L"Superfetch komplett deaktivieren", L"Nur das Starten von Anwendungen beschleunigen",
+             L"Nur den Bootvorgang beschleunigen",
+             L"Das Starten von Anwendungen und den Bootvorgang beschleunigen (Standard)"}),
+        kVista, 0));
+    return {L"NEWCX7", std::move(items)};
+}
+
+TweakFamily Win8() {
+    const wchar_t* switcher = L"Software\\Microsoft\\Windows\\CurrentVersion\\ImmersiveShell\\Switcher";
+    TweakItem parallax;
+    parallax.sheet = 47;
+    parallax.row = NumberRow(
+        L"AdvSpinEdit_Win8_Parallax",
+        Cu(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\VisualEffects\\Accent", L"Parallax"),
+        RowKind::DWord, 0, 1000, 5);
+    parallax.row.states = {RowState{V::Absent(), {}}};
+    parallax.row.defaultState = 0;
+    parallax.row.minVersion = kWin8;
+    parallax.look = ItemLook::ChoiceNumber;
+    parallax.stateCaptions = {L"Windows-Standard verwenden (entspricht dem Wert 5)"};
+    parallax.caption = L"Parallax-Effekt anpassen:";
+    parallax.unit = L"(0 = aus)";
+    return {
+        L"WIN8",
+        {
+            parallax,
+            Only(CheckNumber(48, L"AdvSpinEdit_MouseCloseThreshold", Cu(switcher, L"MouseCloseThreshold"), 1,
+                             1000, 1000, V::Absent(), L"Nötige Bewegung mit der Maus festlegen", L"(1-1000)"),
+                 kWin8, 0),
+            Only(CheckNumber(48, L"AdvSpinEdit_TouchCloseThreshold", Cu(switcher, L"TouchCloseThreshold"), 1,
+                             1000, 1000, V::Absent(),
+                             L"Nötige Bewegung mit dem Finger (Touchscreen/pad) festlegen", L"(1-1000)"),
+                 kWin8, 0),
+        }};
+}
+
 }  // namespace
 
 std::vector<TweakFamily> TweakFamilies() {
-    return {Logon(), Devices(), Drives(), System(), Explorer(), Vista(), Input()};
+    return {Logon(), Devices(), Drives(), System(), Explorer(), Vista(), Input(), Newer(), Win8()};
 }

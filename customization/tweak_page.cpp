@@ -562,7 +562,7 @@ void TForm_TW::ShowRows() {
                     for (size_t d = 0; d < b.drives.size(); ++d)
                         b.drives[d]->SetChecked(((mask >> d) & 1) != (item.inverted ? 1 : 0));
                 } else if (item.look == ItemLook::CheckNumber) {
-                    b.check->SetChecked(shown.state < 0);
+                    b.check->SetChecked(shown.state != 0);  // state 0 is "off"
                 } else if (item.look == ItemLook::ChoiceNumber) {
                     for (size_t s = 0; s < b.radios.size(); ++s) {
                         const bool custom = s + 1 == b.radios.size();
@@ -601,10 +601,13 @@ void TForm_TW::CollectRows() {
                             mask |= std::int64_t{1} << d;
                     rows.SetNumber(b.row, mask);
                 } else if (item.look == ItemLook::CheckNumber) {
-                    if (b.check->Checked())
-                        rows.SetNumber(b.row, b.spin->Value());
-                    else
+                    // A named "on" state (Windows' own delay) stays while the spin shows its number.
+                    const bool namedOn =
+                        rows.Shown(b.row).state > 0 && b.spin->Value() == item.row.defaultNumber;
+                    if (!b.check->Checked())
                         rows.SetState(b.row, 0);
+                    else if (!namedOn)
+                        rows.SetNumber(b.row, b.spin->Value());
                 } else if (item.look == ItemLook::ChoiceNumber) {
                     for (size_t s = 0; s < b.radios.size(); ++s) {
                         if (!b.radios[s]->Checked())

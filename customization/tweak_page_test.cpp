@@ -197,7 +197,9 @@ TEST_CASE("tweaking page: Apply and Set to defaults without any change write not
     s.shell.answer = IDYES;
     page.AdvGlowButton_ApplyClick();
     CHECK(s.BackupCount() == 0);
-    CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+    const std::wstring written = DescribeDifferences(before, s.Snapshot());
+    CAPTURE(std::string(written.begin(), written.end()));
+    CHECK(written.empty());
 
     // Asked "no": nothing either.
     s.shell.answer = IDNO;
