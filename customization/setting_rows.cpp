@@ -121,8 +121,18 @@ std::optional<RowShown> ShowValue(const SettingRow& row, const RowValue& value) 
     if (state >= 0) {
         RowShown shown{state, 0, {}};
         const RowValue& written = row.states[state].write;
-        if (row.view == RowView::Text && written.kind == RowValue::Kind::Text) {
-            shown.text = written.text;
+        if (row.view == RowView::Text) {
+            // The text the state stands for: its own, else the first text read as it.
+            if (written.kind == RowValue::Kind::Text) {
+                shown.text = written.text;
+            } else {
+                for (const RowValue& read : row.states[state].reads) {
+                    if (read.kind == RowValue::Kind::Text) {
+                        shown.text = read.text;
+                        break;
+                    }
+                }
+            }
         }
         if (row.view == RowView::Number) {
             shown.number = row.defaultNumber;  // what the number control shows beside the state

@@ -20,6 +20,7 @@ enum class ItemLook {
     CheckNumber,   // a check box (unchecked = state 0) with a spin edit for the number
     ChoiceNumber,  // radio buttons for the states and one for the number with its spin edit
     DriveMask,     // 26 check boxes A: .. Z:, bit i of the number; `inverted`: checked = bit clear
+    TypeList,      // Outlook's attachment types: one check box per type, checked = blocked
 };
 
 struct TweakItem {
@@ -37,5 +38,25 @@ struct TweakFamily {
     std::vector<TweakItem> items;
 };
 
+// What the tables depend on besides the Windows version (the page finds it on the machine).
+struct TweakContext {
+    bool wow64Twins = false;  // 64-bit Windows: some values also under "Software\Wow6432Node"
+    std::wstring ieVersionText = L"MSIE 7.0";  // the user agent's default parts
+    std::wstring platformText = L"Windows NT 6.1";
+    std::wstring officeVersion;   // "16.0" .. "10.0"; empty: no Office, its rows are unavailable
+    std::wstring outlookVersion;  // likewise for Outlook
+};
+
 // The families in the page's order of reading and writing.
-[[nodiscard]] std::vector<TweakFamily> TweakFamilies();
+[[nodiscard]] std::vector<TweakFamily> TweakFamilies(const TweakContext& context = {});
+
+// Outlook's released attachment types (a ";" list): the whole items, trimmed, in upper case.
+[[nodiscard]] std::vector<std::wstring> SplitReleasedTypes(const std::wstring& stored);
+// The list to store when the listed types `blocked[i]` (checked) stay blocked: the stored text when it
+// releases the same listed types; else the released listed types in list order, then the stored items
+// that are not in the list (another program's releases are kept).
+[[nodiscard]] std::wstring JoinReleasedTypes(const std::vector<std::wstring>& list,
+                                             const std::vector<bool>& blocked,
+                                             const std::wstring& stored);
+// The 43 extensions of the attachment list, in its order.
+[[nodiscard]] const std::vector<std::wstring>& OutlookAttachmentTypes();

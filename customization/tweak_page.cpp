@@ -6,9 +6,14 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/product.h"
+#include "core/registry.h"
+#include "core/strings.h"
+#include "core/trim.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
@@ -182,10 +187,30 @@ const wchar_t kBackupError[] =
 
 }  // namespace
 
-TForm_TW::TForm_TW(ShellServices* shell) : ModulePage(shell, L"Form_TW") {
+TweakContext TForm_TW::MachineContext(int windowsVersion) {
+    TweakContext context;
+    context.wow64Twins = gIsWow64 || sizeof(void*) == 8;
+    const std::wstring ie =
+        Trim(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Internet Explorer", L"Version"));
+    context.ieVersionText = L"MSIE " + (ie.empty() ? std::wstring(L"7.0") : ie.substr(0, 3));
+    context.platformText =
+        L"Windows NT " + std::to_wstring(windowsVersion / 100) + L"." + std::to_wstring(windowsVersion % 100);
+    for (const wchar_t* version : {L"16.0", L"15.0", L"14.0", L"12.0", L"11.0", L"10.0"}) {
+        HKEY root = HKEY_CURRENT_USER;
+        std::wstring key = std::wstring(L"Software\\Microsoft\\Office\\") + version;
+        RedirectCurrentUserKey(root, key);
+        if (context.outlookVersion.empty() && RegKeyExists(root, key + L"\\Outlook"))
+            context.outlookVersion = version;
+        if (context.officeVersion.empty() && RegKeyExists(root, key))
+            context.officeVersion = version;
+    }
+    return context;
+}
+
+TForm_TW::TForm_TW(ShellServices* shell, const TweakContext* context) : ModulePage(shell, L"Form_TW") {
     WindowsVersion = RunningWindowsVersion();
     BackupFolder = gProgramFolder + L"\\Backups";
-    for (TweakFamily& family : TweakFamilies()) {
+    for (TweakFamily& family : TweakFamilies(context ? *context : MachineContext(WindowsVersion))) {
         std::vector<SettingRow> rows;
         for (const TweakItem& item : family.items)
             rows.push_back(item.row);
@@ -425,6 +450,19 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
         case RowView::Text:
             label(id + L"_Label", item.caption, 16, top, width);
             top += 20;
+            if (item.look == ItemLook::TypeList) {
+                const std::vector<std::wstring>& types = OutlookAttachmentTypes();
+                for (size_t t = 0; t < types.size(); ++t) {
+                    CheckBox& type = Make<CheckBox>(id + L"_" + types[t], box);
+                    type.SetCaption(types[t]);
+                    type.SetBounds(16 + static_cast<int>(t % 8) * 66, top + static_cast<int>(t / 8) * 20, 62,
+                                   19);
+                    binding.drives.push_back(&type);
+                    binding.all.push_back(&type);
+                }
+                top += static_cast<int>((types.size() + 7) / 8) * 20 + 8;
+                break;
+            }
             {
                 Edit& edit = Make<Edit>(id, box);
                 edit.SetBounds(16, top, width - 40, 22);
@@ -572,7 +610,16 @@ void TForm_TW::ShowRows() {
                 }
                 break;
             case RowView::Text:
-                b.edit->SetText(shown.text);
+                if (item.look == ItemLook::TypeList) {
+                    const std::vector<std::wstring> released =
+                        SplitReleasedTypes(shown.state >= 0 ? L"" : shown.text);
+                    for (size_t t = 0; t < b.drives.size(); ++t)
+                        b.drives[t]->SetChecked(std::find(released.begin(), released.end(),
+                                                          UpperCase(OutlookAttachmentTypes()[t])) ==
+                                                released.end());
+                } else {
+                    b.edit->SetText(shown.text);
+                }
                 break;
         }
     }
@@ -622,7 +669,16 @@ void TForm_TW::CollectRows() {
                 }
                 break;
             case RowView::Text:
-                rows.SetText(b.row, b.edit->Text());
+                if (item.look == ItemLook::TypeList) {
+                    std::vector<bool> blocked;
+                    for (CheckBox* type : b.drives)
+                        blocked.push_back(type->Checked());
+                    const RowShown& read = rows.Shown(b.row);
+                    rows.SetText(b.row, JoinReleasedTypes(OutlookAttachmentTypes(), blocked,
+                                                          read.state >= 0 ? std::wstring() : read.text));
+                } else {
+                    rows.SetText(b.row, b.edit->Text());
+                }
                 break;
         }
     }

@@ -32,7 +32,10 @@ public:
     static constexpr int kSheetCount = 50;
     static constexpr int kCategoryCount = 10;
 
-    explicit TForm_TW(ShellServices* shell);
+    // `context`: what the tables depend on; null: found on this machine.
+    explicit TForm_TW(ShellServices* shell, const TweakContext* context = nullptr);
+    // The machine's context: 64-bit twins, the user agent's default parts, the newest Office and Outlook.
+    [[nodiscard]] static TweakContext MachineContext(int windowsVersion);
     ~TForm_TW() override;
 
     void AdvToolBarButton_RefreshClick();

@@ -47,7 +47,11 @@ struct TwScene {
 
     TForm_TW& Open(int version) {
         InitEnvironmentGlobals();
-        page = std::make_unique<TForm_TW>(&shell);
+        TweakContext context;
+        context.wow64Twins = true;
+        context.officeVersion = L"16.0";
+        context.outlookVersion = L"16.0";
+        page = std::make_unique<TForm_TW>(&shell, &context);
         page->AutoStart = false;
         page->WindowsVersion = version;
         page->BackupFolder = temp.File(L"Backups");
@@ -127,6 +131,8 @@ void ChangeControls(TForm_TW& page, const SettingRow& row) {
         (second->Checked() ? one : second)->SetChecked(true);
     } else if (auto* drive = dynamic_cast<CheckBox*>(page.FindComponent(row.id + L"_C"))) {
         drive->SetChecked(!drive->Checked());
+    } else if (auto* type = dynamic_cast<CheckBox*>(page.FindComponent(row.id + L"_vbs"))) {
+        type->SetChecked(!type->Checked());
     } else {
         FAIL("no control for " << std::string(row.id.begin(), row.id.end()));
     }

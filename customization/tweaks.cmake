@@ -25,3 +25,6 @@ cx_library(tweak_page
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS tweak_page cx_restore_harness cx_test_support)
+cx_test(tweak_families_test PURE
+    SOURCES tweak_families_test.cpp
+    DEPS tweak_families)
