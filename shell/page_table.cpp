@@ -7,6 +7,7 @@
 #include "analysis/system_benchmark_page.h"
 #include "customization/fonts_page.h"
 #include "customization/rights_page.h"
+#include "customization/tweak_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -62,6 +63,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
     {L"TForm_UNDELETE", &PageFactoryOf<TForm_UNDELETE>},
     {L"TForm_FM", &PageFactoryOf<TForm_FM>},
+    {L"TForm_TW", &PageFactoryOf<TForm_TW>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
     {L"TForm_ST", &PageFactoryOf<TForm_ST>},
     {L"TForm_RateOnline",
