@@ -5,6 +5,7 @@
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
+#include "customization/antispy_page.h"
 #include "customization/fonts_page.h"
 #include "customization/rights_page.h"
 #include "customization/tweak_page.h"
@@ -111,6 +112,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
     {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
     {L"TForm_FONTS", &PageFactoryOf<TForm_FONTS>},
+    {L"TForm_AS", &PageFactoryOf<TForm_AS>},
     {L"TForm_RIGHTS", &PageFactoryOf<TForm_RIGHTS>},
 };
 
