@@ -70,13 +70,13 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockSize = 4096;
+    static constexpr std::size_t kBlockSize = 16384;
     static constexpr std::size_t kBlocks = 4;
     struct Block {
         std::uint64_t start = 0;
         std::size_t length = 0;
         bool valid = false;
-        std::array<std::uint8_t, kBlockSize> bytes{};
+        std::vector<std::uint8_t> bytes;  // sized when the block is read
     };
 
     const Block* BlockAt(std::uint64_t start) {
@@ -88,6 +88,7 @@ private:
         block.valid = false;
         block.start = start;
         block.length = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - start));
+        block.bytes.resize(block.length);
         if (!source_.ReadAt(start, std::span(block.bytes.data(), block.length)))
             return nullptr;
         block.valid = true;
@@ -222,11 +223,11 @@ bool ReadTrueTypeInfoFrom(const FontBytes& source, std::uint16_t language, TFont
             };
             const std::uint16_t platform = field(0), encoding = field(2), lang = field(4), nameId = field(6),
                                 length = field(8), offset = field(10);
+            if (nameId > 7)
+                continue;  // only the eight descriptive names are kept: their texts alone are read
             text.resize(length);
             if (!reader.Read(nameOffset + stringOffset + offset, text))
                 return false;
-            if (nameId > 7)
-                continue;
             // Windows records of symbol (0), BMP (1) and full-repertoire (10) fonts are all UTF-16.
             const bool unicode =
                 platform == 0 || (platform == 3 && (encoding == 0 || encoding == 1 || encoding == 10));

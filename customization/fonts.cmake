@@ -18,3 +18,7 @@ cx_test(fonts_page_test GUI
 if(TARGET fonts_page_test AND NOT CX_NATIVE)
     set_tests_properties(fonts_page_test PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home")
 endif()
+
+# BENCH font_list: the names of a folder of 300 fonts against reading the same files whole.
+cx_program(font_list_bench SOURCES ${PROJECT_SOURCE_DIR}/bench/font_list_bench.cpp DEPS fonts_page cx_test_support
+    OUTPUT_DIR ${CMAKE_BINARY_DIR}/bench)
