@@ -309,6 +309,7 @@ void TForm_AS::CollectRows() {
         if (i >= 0 && rows_->Enabled(static_cast<size_t>(i)))
             rows_->SetState(static_cast<size_t>(i), box->Checked() ? 1 : 0);
     }
+    SyncAlexaValues(*rows_);
 }
 
 void TForm_AS::GET_INFOS(bool setToDefaults) {

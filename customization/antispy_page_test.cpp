@@ -194,3 +194,35 @@ TEST_CASE("anti-spy page: a question answered No changes nothing; without a back
     CHECK(s.shell.errors.size() == 1);
     CHECK(DescribeDifferences(before, s.Snapshot()) == L"");
 }
+
+TEST_CASE("anti-spy page: on Windows XP the related-links button comes back with its values, and goes") {
+    AntiSpyScene s(501);
+    TForm_AS& page = s.Open();
+    const std::wstring key =
+        s.machine +
+        L"\\SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{c95fe080-8f5d-11d2-a20b-00aa003c157a}";
+    REQUIRE(page.Box(L"CheckBox_Alexa").Enabled());
+    CHECK_FALSE(page.Box(L"CheckBox_Alexa").Checked());  // the key is missing
+    const RegistrySnapshot before = s.Snapshot();
+    page.Box(L"CheckBox_Alexa").SetChecked(true);
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.shell.errors.empty());
+    CHECK(RegReadString(s.scratch.Root(), key, L"ButtonText") == L"@shdoclc.dll,-866");
+    CHECK(RegReadString(s.scratch.Root(), key, L"clsid") == L"{1FBA04EE-3024-11D2-8F1F-0000F87ABD16}");
+    DWORD size = 0, type = 0;
+    REQUIRE(RegGetValueInfo(s.scratch.Root(), key, L"Script", size, type));
+    CHECK(type == REG_BINARY);
+    CHECK(size == 29);
+    CHECK(page.Box(L"CheckBox_Alexa").Checked());
+
+    // Applying again writes nothing; unchecking removes the key.
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.shell.infos.back() == MESSAGEHTML_BACKUP_NIX);
+    page.Box(L"CheckBox_Alexa").SetChecked(false);
+    page.AdvGlowButton_ApplyClick();
+    CHECK_FALSE(RegKeyExists(s.scratch.Root(), key));
+    s.Restore(0);
+    CHECK(RegReadString(s.scratch.Root(), key, L"MenuText") == L"@shdoclc.dll,-864");
+    s.Restore(1);
+    CHECK(DescribeDifferences(before, s.Snapshot()) == L"");
+}

@@ -1,6 +1,10 @@
 // customization/antispy_rows.cpp — the anti-spy table.
 #include "customization/antispy_rows.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 namespace {
 
 using V = RowValue;
@@ -141,14 +145,28 @@ std::vector<SettingRow> AntiSpyTable(int version, const AntiSpyPlaces& places) {
         row.ignoreCase = true;
         rows.push_back(std::move(row));
     }
-    rows.push_back(Versions(
-        CheckRow(
-            L"CheckBox_Alexa",
-            hklm(
-                L"SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{c95fe080-8f5d-11d2-a20b-00aa003c157a}",
-                L""),
-            V::Absent(), V::Key(), !vista),
-        0, 599));
+    {
+        const wchar_t* key =
+            L"SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\{c95fe080-8f5d-11d2-a20b-00aa003c157a}";
+        rows.push_back(Versions(CheckRow(kAlexa, hklm(key, L""), V::Absent(), V::Key(), !vista), 0, 599));
+        // The button's values, written into the key with it.
+        const std::string script = "%SystemRoot%\\web\\related.htm";
+        std::vector<std::uint8_t> scriptBytes(script.begin(), script.end());
+        scriptBytes.push_back(0);
+        const std::pair<const wchar_t*, V> values[] = {
+            {L"ButtonText", V::Text(L"@shdoclc.dll,-866")},
+            {L"clsid", V::Text(L"{1FBA04EE-3024-11D2-8F1F-0000F87ABD16}")},
+            {L"HotIcon", V::Text(L",4")},
+            {L"Icon", V::Text(L",4")},
+            {L"MenuStatusBar", V::Text(L"@shdoclc.dll,-865")},
+            {L"MenuText", V::Text(L"@shdoclc.dll,-864")},
+            {L"Script", V::Bytes(scriptBytes)},
+        };
+        for (const auto& [name, value] : values)
+            rows.push_back(Versions(
+                CheckRow(std::wstring(kAlexaValue) + name, hklm(key, name), V::Absent(), value, !vista), 0,
+                599));
+    }
     rows.push_back(CheckRow(L"Checkbox_IEWatsonEnabled", hkcu(kIEMain, L"IEWatsonEnabled"), V::DWord(0),
                             V::DWord(1), true));
     {
@@ -179,7 +197,7 @@ const std::vector<SecureSetting>& AntiSpySecurePreset() {
         {L"CheckBox_fDenyTSConnections", 0},
         {L"CheckBox_AutoShareWks", 0},
         {L"CheckBox_RestrictAnonymous", 0},
-        {L"CheckBox_Alexa", 0},
+        {kAlexa, 0},
         {L"CheckBox_EnableNegotiate", 0},
         {L"CheckBox_AutoAddMusicToLibrary", 0},
         {L"CheckBox_MediaPlayer_DisableMRU", 0},
@@ -197,6 +215,16 @@ const std::vector<SecureSetting>& AntiSpySecurePreset() {
     return preset;
 }
 
+void SyncAlexaValues(SettingRows& rows) {
+    const int alexa = rows.Find(kAlexa);
+    if (alexa < 0 || !rows.Enabled(static_cast<size_t>(alexa)))
+        return;
+    const int state = rows.Shown(static_cast<size_t>(alexa)).state;
+    for (size_t i = 0; i < rows.Count(); ++i)
+        if (rows.Row(i).id.starts_with(kAlexaValue) && rows.Enabled(i))
+            rows.SetState(i, state);
+}
+
 int ApplySecurePreset(SettingRows& rows) {
     int count = 0;
     for (const SecureSetting& setting : AntiSpySecurePreset()) {
@@ -207,6 +235,7 @@ int ApplySecurePreset(SettingRows& rows) {
         rows.SetState(static_cast<size_t>(i), setting.state);
         ++count;
     }
+    SyncAlexaValues(rows);
     return count;
 }
 

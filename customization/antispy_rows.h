@@ -21,9 +21,13 @@ struct AntiSpyPlaces {
 inline constexpr wchar_t kReportDoReport[] = L"RadioButton_Report.DoReport";
 inline constexpr wchar_t kReportShowUI[] = L"RadioButton_Report.ShowUI";
 inline constexpr wchar_t kAUOptions[] = L"RadioButton_AUOptions";
+// The "Related links" button (Windows XP): its key, and the values written into it with it, one row each
+// named kAlexaValue + the value's name, which follow the key's row.
+inline constexpr wchar_t kAlexa[] = L"CheckBox_Alexa";
+inline constexpr wchar_t kAlexaValue[] = L"CheckBox_Alexa.";
 
-// The rows in the order they are written; `version` is major * 100 + minor (defaults and keys that
-// depend on the Windows version follow it).
+// The rows in the order they are written (33 settings in 41 rows); `version` is major * 100 + minor (defaults
+// and keys that depend on the Windows version follow it).
 [[nodiscard]] std::vector<SettingRow> AntiSpyTable(int version, const AntiSpyPlaces& places = {});
 
 // The secure preset: row id and state, in the order the preset sets them.
@@ -32,6 +36,9 @@ struct SecureSetting {
     int state;
 };
 [[nodiscard]] const std::vector<SecureSetting>& AntiSpySecurePreset();
+
+// Gives the button's value rows the state of its key's row.
+void SyncAlexaValues(SettingRows& rows);
 
 // Sets the secure preset's states on the enabled rows; the number of rows it changed.
 int ApplySecurePreset(SettingRows& rows);

@@ -42,7 +42,7 @@ int State(const SettingRows& rows, const wchar_t* id) {
 
 TEST_CASE("anti-spy table: 33 settings, the error-reporting choice in two rows") {
     const std::vector<SettingRow> table = AntiSpyTable(501);
-    CHECK(table.size() == 34);
+    CHECK(table.size() == 41);
     CHECK(AntiSpySecurePreset().size() == 22);
     for (const SecureSetting& s : AntiSpySecurePreset()) {
         CAPTURE(std::wstring(s.id).size());
