@@ -168,8 +168,15 @@ TEST_CASE("rights: a user's hive is loaded, read, changed with its backup restor
         CHECK(run.restored);
         CHECK(run.restoreError == L"");
         CHECK(run.differenceAfterRestore == L"");
-        // The descriptor names the module.
-        CHECK(ReadTestFile(run.regFile).size() > 0);
+        // The backup names the mounted hive's keys it recorded, the list key among them.
+        std::string recorded;
+        for (char c : ReadTestFile(run.regFile))
+            if (c != 0)
+                recorded += c;
+        CHECK(recorded.find(
+                  "[HKEY_USERS\\DummyMountedKey_Corvexa\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                  "Policies\\Explorer\\DisallowRun]") != std::string::npos);
+        CHECK(recorded.find("\"game.exe\"") != std::string::npos);
 
         // Writing the same again changes and records nothing.
         const std::wstring again = MakeBackupFileName(temp.File(L"Backups2"), L"RIGHTS");
