@@ -371,4 +371,26 @@ TEST_CASE("Debian's fonts read as fc-query reads them") {
     }
     CHECK(withFullName * 10 >= fonts.size() * 9);
 }
+TEST_CASE("A fuzzed real font never crashes the readers") {
+    std::FILE* file = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    REQUIRE(file);
+    Bytes original;
+    std::uint8_t buffer[65536];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+        original.insert(original.end(), buffer, buffer + n);
+    std::fclose(file);
+    // The header, the directory and the name table hold what the readers follow.
+    std::mt19937 random(2016);
+    for (int round = 0; round < 600; ++round) {
+        Bytes bytes = original;
+        for (int f = 0; f < 16; ++f) {
+            const std::size_t at = round % 2 == 0 ? random() % 1024 : random() % bytes.size();
+            bytes[at] = static_cast<std::uint8_t>(random());
+        }
+        const MemoryFontBytes source(std::move(bytes));
+        TFontInfoRec info;
+        (void)ReadTrueTypeInfoFrom(source, 0x409, info);
+        (void)GetTrueTypeFullNameFrom(source);
+    }
+}
 #endif
