@@ -8,6 +8,10 @@
 #include "customization/context_menu_page.h"
 #include "customization/file_associator_page.h"
 #include "customization/icon_saver_page.h"
+#include "customization/antispy_page.h"
+#include "customization/fonts_page.h"
+#include "customization/rights_page.h"
+#include "customization/tweak_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -72,6 +76,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_FW", &PageFactoryOf<TForm_FW>},
     {L"TForm_UNDELETE", &PageFactoryOf<TForm_UNDELETE>},
     {L"TForm_FM", &PageFactoryOf<TForm_FM>},
+    {L"TForm_TW", &PageFactoryOf<TForm_TW>},
     {L"TForm_Options", [] { return PageFactory(MakeOptionsDialog); }},
     {L"TForm_ST", &PageFactoryOf<TForm_ST>},
     {L"TForm_RateOnline",
@@ -126,6 +131,9 @@ const PageTableEntry kPageTable[] = {
      }},
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
     {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
+    {L"TForm_FONTS", &PageFactoryOf<TForm_FONTS>},
+    {L"TForm_AS", &PageFactoryOf<TForm_AS>},
+    {L"TForm_RIGHTS", &PageFactoryOf<TForm_RIGHTS>},
 };
 
 }  // namespace

@@ -1,0 +1,125 @@
+// customization/tweak_page.h — TForm_TW, the tweaking page: ten categories of tab sheets whose
+// controls are made from the settings tables (customization/tweak_families.h). Read again shows the
+// machine's values, Apply writes only what the user changed since, Set to Windows defaults shows the
+// defaults and writes the rows that differ; both in one backup of the journal (module TW). A value no
+// control can show leaves its control disabled and the value as it is.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "customization/setting_rows.h"
+#include "customization/tweak_families.h"
+#include "interface_kit/dorran_mouse_image_3state.h"
+#include "interface_kit/vesk_thread_timer.h"
+#include "platform/forms/button.h"
+#include "platform/forms/edit.h"
+#include "platform/forms/label.h"
+#include "platform/forms/panel.h"
+#include "platform/forms/scroll_box.h"
+#include "platform/graphics/image_list.h"
+#include "platform/rich_controls/glow_button.h"
+#include "platform/rich_controls/html_label.h"
+#include "platform/rich_controls/office_tab_set.h"
+#include "platform/rich_controls/page_control.h"
+#include "platform/rich_controls/panels.h"
+#include "shell/module_page.h"
+
+class TForm_TW : public ModulePage {
+public:
+    static constexpr int kSheetCount = 50;
+    static constexpr int kCategoryCount = 10;
+
+    // `context`: what the tables depend on; null: found on this machine.
+    explicit TForm_TW(ShellServices* shell, const TweakContext* context = nullptr);
+    // The machine's context: 64-bit twins, the user agent's default parts, the newest Office and Outlook.
+    [[nodiscard]] static TweakContext MachineContext(int windowsVersion);
+    ~TForm_TW() override;
+
+    void AdvToolBarButton_RefreshClick();
+    void AdvGlowButton_ApplyClick();
+    void AdvToolBarButton_SetToDefaultsClick();
+    void DorranMouseImage3State1Click(TDorranMouseImage3State& sender);
+    void AdvOfficeTabSet1Change();
+
+    // The Windows version the rows are read for (major * 100 + minor); tests set it before reading.
+    int WindowsVersion = 0;
+    // Where Apply writes its backups ("<program folder>\Backups").
+    std::wstring BackupFolder;
+    bool AutoStart = true;
+
+    // Moves every row's value elsewhere (tests: into a scratch key); read again afterwards.
+    void RelocateRows(const std::function<RowLocation(const RowLocation&)>& move);
+    // The backup file of the last Apply or reset that wrote something (empty: none).
+    std::wstring LastBackupFile;
+
+    // The tab sheets of a category (0 .. 9) on this page's Windows version.
+    [[nodiscard]] std::vector<int> CategorySheets(int category) const;
+    // The row engine of every family, in the order of reading and writing.
+    [[nodiscard]] SettingRows& Family(size_t index) { return *families_[index].rows; }
+    [[nodiscard]] size_t FamilyCount() const { return families_.size(); }
+    // The control a row shows in (its check box, spin or edit; null when the row has none).
+    [[nodiscard]] WinControl* ControlOf(const std::wstring& rowId) const;
+    // The sheet currently shown.
+    [[nodiscard]] int ActiveSheet() const { return PageControl1.ActivePageIndex(); }
+
+    AdvPanel AdvPanel_ControlBar{this, L"AdvPanel_ControlBar"};
+    GlowButton AdvGlowButton_Mainmenu{this, L"AdvGlowButton_Mainmenu"};
+    GlowButton AdvGlowButton_Options{this, L"AdvGlowButton_Options"};
+    ToolBarButton AdvToolBarButton_Refresh{this, L"AdvToolBarButton_Refresh"};
+    GlowButton AdvGlowButton_Apply{this, L"AdvGlowButton_Apply"};
+    ToolBarButton AdvToolBarButton_SetToDefaults{this, L"AdvToolBarButton_SetToDefaults"};
+    Panel Panel_Navi{this, L"Panel_Navi"};
+    Image Image_Navi_Back{this, L"Image_Navi_Back"};
+    std::vector<std::unique_ptr<TDorranMouseImage3State>> NaviButtons;  // DorranMouseImage3State1..10
+    OfficeTabSet AdvOfficeTabSet1{this, L"AdvOfficeTabSet1"};
+    PageControl PageControl1{this, L"PageControl1"};
+    std::vector<std::unique_ptr<TabSheet>> Sheets;                // by index
+    Label Label_TW_UnknownValue{this, L"Label_TW_UnknownValue"};  // hidden: the hint of unknown values
+    TVeskThreadTimer VeskThreadTimer_Starter{this, L"VeskThreadTimer_Starter"};
+    ImageList PngImageList_32{32, 32};
+
+protected:
+    void ApplyStripeIcons(const TStripeSkinner& stripe) override;
+
+private:
+    struct SheetParts {
+        Image* header = nullptr;
+        HtmlLabel* text = nullptr;
+        ScrollBox* box = nullptr;
+        int nextTop = 8;
+    };
+    struct Binding {
+        size_t family = 0;
+        size_t row = 0;
+        const TweakItem* item = nullptr;
+        CheckBox* check = nullptr;
+        std::vector<RadioButton*> radios;  // the states, then (ChoiceNumber) the number's button
+        SpinEdit* spin = nullptr;
+        Edit* edit = nullptr;
+        std::vector<CheckBox*> drives;
+        std::vector<Control*> all;
+    };
+    struct FamilyRows {
+        TweakFamily table;
+        std::unique_ptr<SettingRows> rows;
+    };
+
+    void Build();
+    void BuildSheets();
+    void BuildItem(size_t family, size_t row, const TweakItem& item);
+    template <class T>
+    T& Make(const std::wstring& name, WinControl* parent);
+    void ShowRows();
+    void CollectRows();
+    void ApplyRows(const std::wstring& action);
+    void EnableActions(bool enabled);
+
+    std::vector<FamilyRows> families_;
+    std::vector<SheetParts> sheetParts_;
+    std::vector<Binding> bindings_;
+    std::vector<std::unique_ptr<Control>> made_;
+    int radioGroup_ = 1;
+};

@@ -1,0 +1,288 @@
+// The tweaking page on a scratch registry: every row of every family set to another state through its
+// controls and written, the backup restoring every byte; Apply without changes writing nothing; hostile
+// stored values leaving their controls disabled and their values as they are; the categories per
+// Windows version.
+#include "customization/tweak_page.h"
+
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include "core/backup_journal.h"
+#include "core/environment.h"
+#include "core/registry.h"
+#include "core/statistics.h"
+#include "shell/backups_store.h"
+#include "shell/fake_shell_services.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/restore_harness.h"
+
+namespace {
+
+const wchar_t* RootName(RowRoot root) {
+    switch (root) {
+        case RowRoot::ClassesRoot:
+            return L"HKCR";
+        case RowRoot::LocalMachine:
+            return L"HKLM";
+        case RowRoot::Users:
+            return L"HKU";
+        case RowRoot::CurrentUser:
+            break;
+    }
+    return L"HKCU";
+}
+
+struct TwScene {
+    ScratchKey scratch;
+    TempFolder temp;
+    ScopedStatsLocation stats{{scratch.Root(), scratch.Sub(L"Product")}};
+    FakeShellServices shell;
+    std::wstring data = scratch.Sub(L"Machine");
+    std::unique_ptr<TForm_TW> page;
+
+    std::wstring Key(RowRoot root, const std::wstring& key) const {
+        return data + L"\\" + RootName(root) + L"\\" + key;
+    }
+
+    TForm_TW& Open(int version) {
+        InitEnvironmentGlobals();
+        TweakContext context;
+        context.wow64Twins = true;
+        context.officeVersion = L"16.0";
+        context.outlookVersion = L"16.0";
+        page = std::make_unique<TForm_TW>(&shell, &context);
+        page->AutoStart = false;
+        page->WindowsVersion = version;
+        page->BackupFolder = temp.File(L"Backups");
+        page->RelocateRows([this](const RowLocation& at) {
+            return RowLocation{RowRoot::CurrentUser, Key(at.root, at.key), at.name};
+        });
+        page->DoCreate();
+        page->FinishCreation();
+        page->AdvToolBarButton_RefreshClick();
+        return *page;
+    }
+    RegistrySnapshot Snapshot() const { return SnapshotRegistry(scratch.Root(), data); }
+    size_t BackupCount() const {
+        size_t count = 0;
+        WIN32_FIND_DATAW found{};
+        HANDLE h = FindFirstFileW((temp.File(L"Backups") + L"\\*.ini").c_str(), &found);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                ++count;
+            while (FindNextFileW(h, &found));
+            FindClose(h);
+        }
+        return count;
+    }
+    // Restores the page's last backup through TBackups, as the backups page does.
+    bool RestoreLast(std::wstring& why) const {
+        BackupTree tree;
+        TBackups backups(tree, temp.File(L"Backups"));
+        backups.Read_Backups();
+        const std::wstring descriptor =
+            page->LastBackupFile.substr(0, page->LastBackupFile.size() - 4) + L".ini";
+        tree.ForEach([&](BackupTree::Node& node) {
+            if (_wcsicmp(node.Data.FullPath_Inifile.c_str(), descriptor.c_str()) == 0)
+                tree.SetSelected(&node, true);
+        });
+        return backups.Restore_Selected(&why);
+    }
+    void Seed(RowRoot root, const std::wstring& key, const std::wstring& name, DWORD value) const {
+        RegWriteInteger(scratch.Root(), Key(root, key), name, static_cast<std::int32_t>(value));
+    }
+};
+
+const wchar_t kFs[] = L"SYSTEM\\CurrentControlSet\\Control\\FileSystem";
+const wchar_t kPs[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System";
+const wchar_t kPe[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+
+// Values of a machine as Windows 7 and later leave them, several of them outside what the boxes write.
+void SeedMachine(const TwScene& s) {
+    s.Seed(RowRoot::LocalMachine, kPs, L"ConsentPromptBehaviorAdmin", 5);
+    s.Seed(RowRoot::LocalMachine, kPs, L"EnableLUA", 1);
+    s.Seed(RowRoot::LocalMachine, kFs, L"NtfsDisable8dot3NameCreation", 2);
+    s.Seed(RowRoot::LocalMachine, kFs, L"NTFSDisableLastAccessUpdate", 0x80000003);
+    s.Seed(RowRoot::LocalMachine, kPe, L"NoDriveAutoRun", 0x91);
+    s.Seed(RowRoot::CurrentUser, kPe, L"NoDriveAutoRun", 0x91);
+    const std::uint8_t mask[8] = {0x9e, 0x1e, 0x07, 0x80, 0x12, 0, 0, 0};
+    RegWriteValue(s.scratch.Root(), s.Key(RowRoot::CurrentUser, L"Control Panel\\Desktop"),
+                  L"UserPreferencesMask", mask, sizeof mask, REG_BINARY);
+    RegWriteString(s.scratch.Root(), s.Key(RowRoot::CurrentUser, L"Control Panel\\Desktop"), L"MenuShowDelay",
+                   L"400");
+}
+
+// Puts a row's controls into another state than they show.
+void ChangeControls(TForm_TW& page, const SettingRow& row) {
+    Component* first = page.FindComponent(row.id);
+    if (auto* spin = dynamic_cast<SpinEdit*>(first)) {
+        if (auto* check = dynamic_cast<CheckBox*>(page.FindComponent(row.id + L"_Check")))
+            check->SetChecked(!check->Checked());
+        if (auto* custom = dynamic_cast<RadioButton*>(page.FindComponent(row.id + L"_Custom")))
+            custom->SetChecked(true);
+        spin->SetValue(spin->Value() == spin->MinValue ? spin->MinValue + 1 : spin->MinValue);
+    } else if (auto* check = dynamic_cast<CheckBox*>(first)) {
+        check->SetChecked(!check->Checked());
+    } else if (auto* edit = dynamic_cast<Edit*>(first)) {
+        edit->SetText(edit->Text() + L"X");
+    } else if (auto* second = dynamic_cast<RadioButton*>(page.FindComponent(row.id + L"2"))) {
+        auto* one = dynamic_cast<RadioButton*>(page.FindComponent(row.id + L"1"));
+        (second->Checked() ? one : second)->SetChecked(true);
+    } else if (auto* drive = dynamic_cast<CheckBox*>(page.FindComponent(row.id + L"_C"))) {
+        drive->SetChecked(!drive->Checked());
+    } else if (auto* type = dynamic_cast<CheckBox*>(page.FindComponent(row.id + L"_vbs"))) {
+        type->SetChecked(!type->Checked());
+    } else {
+        FAIL("no control for " << std::string(row.id.begin(), row.id.end()));
+    }
+}
+
+}  // namespace
+
+TEST_CASE(
+    "tweaking page: every row changed through its controls is written, and the backup restores every byte") {
+    for (int version : {501, 601}) {
+        CAPTURE(version);
+        TwScene s;
+        SeedMachine(s);
+        const RegistrySnapshot before = s.Snapshot();
+        TForm_TW& page = s.Open(version);
+        size_t changed = 0;
+        for (size_t f = 0; f < page.FamilyCount(); ++f) {
+            const SettingRows& rows = page.Family(f);
+            for (size_t i = 0; i < rows.Count(); ++i) {
+                if (rows.Enabled(i)) {
+                    ChangeControls(page, rows.Row(i));
+                    ++changed;
+                }
+            }
+        }
+        CHECK(changed > 40);
+        s.shell.answer = IDYES;
+        page.AdvGlowButton_ApplyClick();
+        REQUIRE_FALSE(page.LastBackupFile.empty());
+        CHECK(s.BackupCount() == 1);
+
+        // Each row now reads as what its controls were set to: nothing was refused or lost.
+        for (size_t f = 0; f < page.FamilyCount(); ++f) {
+            SettingRows& rows = page.Family(f);
+            std::vector<RowShown> applied;
+            for (size_t i = 0; i < rows.Count(); ++i)
+                applied.push_back(rows.Shown(i));
+            rows.Read(version);
+            for (size_t i = 0; i < rows.Count(); ++i) {
+                CAPTURE(std::string(rows.Row(i).id.begin(), rows.Row(i).id.end()));
+                CHECK(rows.Shown(i) == applied[i]);
+            }
+        }
+        const HKEY root = s.scratch.Root();
+        CHECK(RegReadInteger(root, s.Key(RowRoot::LocalMachine, kFs), L"NtfsDisable8dot3NameCreation") == 2);
+        CHECK(RegReadInteger(root, s.Key(RowRoot::LocalMachine, kPe), L"NoDriveAutoRun") == 0x91);
+        if (version == 601) {
+            // The menu shadow changes its bit alone.
+            REQUIRE(RegReadBinary(root, s.Key(RowRoot::CurrentUser, L"Control Panel\\Desktop"),
+                                  L"UserPreferencesMask") == 8);
+            CHECK(gRegBinaryBuffer[2] == 0x03);
+            CHECK(gRegBinaryBuffer[1] == 0x1e);
+        }
+
+        std::wstring why;
+        CHECK(s.RestoreLast(why));
+        const std::wstring difference = DescribeDifferences(before, s.Snapshot());
+        CAPTURE(std::string(difference.begin(), difference.end()));
+        CHECK(difference.empty());
+    }
+}
+
+TEST_CASE("tweaking page: Apply and Set to defaults without any change write nothing and make no backup") {
+    TwScene s;
+    SeedMachine(s);
+    const RegistrySnapshot before = s.Snapshot();
+    TForm_TW& page = s.Open(601);
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.BackupCount() == 0);
+    const std::wstring written = DescribeDifferences(before, s.Snapshot());
+    CAPTURE(std::string(written.begin(), written.end()));
+    CHECK(written.empty());
+
+    // Asked "no": nothing either.
+    s.shell.answer = IDNO;
+    page.AdvToolBarButton_SetToDefaultsClick();
+    CHECK(s.BackupCount() == 0);
+
+    // Defaults differ from the seeded machine in a few rows: those alone are written, one backup.
+    s.shell.answer = IDYES;
+    page.AdvToolBarButton_SetToDefaultsClick();
+    CHECK(s.BackupCount() == 1);
+    const HKEY root = s.scratch.Root();
+    CHECK(RegReadInteger(root, s.Key(RowRoot::LocalMachine, kPs), L"ConsentPromptBehaviorAdmin") == 5);
+    CHECK(RegReadInteger(root, s.Key(RowRoot::LocalMachine, kFs), L"NtfsDisable8dot3NameCreation") == 2);
+    CHECK(RegReadInteger(root, s.Key(RowRoot::LocalMachine, kFs), L"NTFSDisableLastAccessUpdate") ==
+          static_cast<std::int32_t>(0x80000003));
+    CHECK(RegValueExists(root, s.Key(RowRoot::LocalMachine, kPe), L"NoDriveAutoRun"));
+    CHECK_FALSE(
+        RegValueExists(root, s.Key(RowRoot::CurrentUser, kPe), L"NoDriveAutoRun"));  // all drives checked
+
+    // Applying again right after the reset writes nothing more.
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.BackupCount() == 1);
+}
+
+TEST_CASE("tweaking page: hostile stored values leave their controls disabled and the values as they are") {
+    TwScene s;
+    const HKEY root = s.scratch.Root();
+    RegWriteString(root, s.Key(RowRoot::LocalMachine, kPs), L"EnableLUA", L"1");  // a text for a DWORD
+    s.Seed(RowRoot::LocalMachine, L"SOFTWARE\\Policies\\Microsoft\\Windows\\Psched", L"NonBestEffortLimit",
+           500);
+    const std::uint8_t shortMask[2] = {1, 2};
+    RegWriteValue(root, s.Key(RowRoot::CurrentUser, L"Control Panel\\Desktop"), L"UserPreferencesMask",
+                  shortMask, 2, REG_BINARY);
+    RegWriteString(root, s.Key(RowRoot::CurrentUser, L"Control Panel\\Desktop"), L"WaitToKillAppTimeout",
+                   L"lange");
+    s.Seed(RowRoot::CurrentUser, L"Control Panel\\Desktop", L"FontSmoothing", 2);  // a DWORD for a text
+    const RegistrySnapshot before = s.Snapshot();
+    TForm_TW& page = s.Open(601);
+    for (const wchar_t* id :
+         {L"CheckBox_Vista_EnableLUA", L"AdvSpinEdit_Network_NonBestEffortLimit", L"CheckBox_MenuSchatten",
+          L"SpinEdit_AutoEndTasks", L"CheckBox_FontSmoothing"}) {
+        CAPTURE(std::string(id, id + wcslen(id)));
+        REQUIRE(page.ControlOf(id));
+        CHECK_FALSE(page.ControlOf(id)->Enabled());
+        CHECK_FALSE(page.ControlOf(id)->Hint.empty());
+    }
+    CHECK(page.ControlOf(L"CheckBox_Vista_PromptOnSecureDesktop")->Enabled());  // the rest works
+    s.shell.answer = IDYES;
+    page.AdvToolBarButton_SetToDefaultsClick();
+    const std::wstring difference = DescribeDifferences(before, s.Snapshot());
+    for (const wchar_t* name : {L"ENABLELUA", L"NONBESTEFFORTLIMIT", L"USERPREFERENCESMASK",
+                                L"WAITTOKILLAPPTIMEOUT", L"FONTSMOOTHING"}) {
+        CAPTURE(std::string(name, name + wcslen(name)));
+        CHECK(difference.find(std::wstring(L"] ") + name + L" ") == std::wstring::npos);
+    }
+}
+
+TEST_CASE("tweaking page: categories and sheets per Windows version, version-bound rows disabled") {
+    struct Case {
+        int version;
+        size_t desktopTabs, ieTabs;
+        bool uac, startMenuDelay;
+    };
+    for (const Case& c : {Case{501, 6, 7, false, true}, Case{601, 5, 6, true, false}}) {
+        CAPTURE(c.version);
+        TwScene s;
+        TForm_TW& page = s.Open(c.version);
+        CHECK(page.CategorySheets(4).size() == c.desktopTabs);
+        CHECK(page.CategorySheets(6).size() == c.ieTabs);
+        CHECK(page.ControlOf(L"CheckBox_Vista_EnableLUA")->Enabled() == c.uac);
+        CHECK(page.ControlOf(L"SpinEdit_MenuShowDelay")->Enabled() == c.startMenuDelay);
+
+        page.DorranMouseImage3State1Click(*page.NaviButtons[5]);
+        CHECK(page.ActiveSheet() == 25);
+        CHECK_FALSE(page.NaviButtons[5]->Enabled());
+        CHECK(page.AdvOfficeTabSet1.AdvOfficeTabs.size() == 5);
+        page.AdvOfficeTabSet1.SetActiveTabIndex(1);
+        CHECK(page.ActiveSheet() == 19);
+    }
+}

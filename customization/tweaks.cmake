@@ -1,0 +1,30 @@
+# Tweaking page: the settings rows (window-free mapping apart from the registry side), the family
+# tables, and the page.
+cx_library(setting_rows_pure PURE
+    SOURCES setting_rows.cpp
+    DEPS core_pure)
+cx_library(setting_rows
+    SOURCES setting_rows_win.cpp
+    DEPS setting_rows_pure core)
+
+cx_test(setting_rows_pure_test PURE
+    SOURCES setting_rows_pure_test.cpp
+    DEPS setting_rows_pure)
+cx_test(setting_rows_test
+    SOURCES setting_rows_test.cpp
+    DEPS setting_rows cx_restore_harness cx_test_support)
+
+cx_library(tweak_families PURE
+    SOURCES tweak_families.cpp
+    DEPS setting_rows_pure)
+
+cx_library(tweak_page
+    SOURCES tweak_page.cpp
+    DEPS tweak_families setting_rows page_protocol
+    SYSLIBS shell32 user32)
+cx_test(tweak_page_test GUI
+    SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
+    DEPS tweak_page cx_restore_harness cx_test_support)
+cx_test(tweak_families_test PURE
+    SOURCES tweak_families_test.cpp
+    DEPS tweak_families)
