@@ -241,8 +241,8 @@ TEST_CASE("disk space explorer: the filter, the flat lists and the list's compar
         std::vector<std::wstring> belowA;  // recursive, as the folder view lists with a filter
     };
     const Case cases[] = {
-        {L"zip", 70, {L"mid.ZIP", L"deep.zip"}},
-        {L" zip ; rar ;; ", 120, {L"mid.ZIP", L"deep.zip", L"deep.rar"}},
+        {L"zip", 70, {L"deep.zip", L"mid.ZIP"}},
+        {L" zip ; rar ;; ", 120, {L"deep.zip", L"deep.rar", L"mid.ZIP"}},
         {L"exe", 0, {}},
     };
     for (const Case& c : cases) {
@@ -253,7 +253,7 @@ TEST_CASE("disk space explorer: the filter, the flat lists and the list's compar
         CHECK_FALSE(dse.IsVisible(folderA));
         // With a filter the name column shows full paths.
         if (!c.belowA.empty())
-            CHECK(dse.CellText(dse.Copy_Visible_Children(folderA, true)[0], 0) == L"E:\\A\\mid.ZIP");
+            CHECK(dse.CellText(dse.Copy_Visible_Children(folderA, true)[0], 0) == L"E:\\A\\B\\deep.zip");
     }
     dse.ShowAllNodes();
     CHECK(dse.CURRENT_FILTER.empty());
@@ -261,14 +261,17 @@ TEST_CASE("disk space explorer: the filter, the flat lists and the list's compar
     CHECK(dse.CellText(folderA, 0) == L"A");
 
     // Ascending on a number column lists the largest first; the path column compares upper-cased.
+    // Tree order: B's files come before A's own, as the folder's items are read depth first.
     const std::vector<DseIndex> files = dse.Copy_All_Files();
+    CHECK(names(files) ==
+          std::vector<std::wstring>{L"deep.zip", L"deep.rar", L"mid.ZIP", L"mid.txt", L"top.zip"});
     REQUIRE(files.size() == 5);
-    const DseIndex top = files[0], deepRar = files[4];
+    const DseIndex top = files[4], deepRar = files[1];
     CHECK(dse.CompareNodes(top, deepRar, 3) == 1);
     CHECK(dse.CompareNodes(deepRar, top, 4) == -1);
     CHECK(dse.CompareNodes(top, top, 3) == 0);
     CHECK(dse.CompareNodes(folderA, top, 1) == -1);
-    CHECK(dse.CompareNodes(files[1], files[2], 0) == 1);  // E:\A\MID.ZIP after E:\A\MID.TXT
+    CHECK(dse.CompareNodes(files[2], files[3], 0) == 1);  // E:\A\MID.ZIP after E:\A\MID.TXT
     CHECK(dse.CellText(folderA, 1) == L"1");
     CHECK(dse.CellText(folderA, 2) == L"4");
 }

@@ -12,7 +12,9 @@
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/files.h"
+#include "core/product.h"
 #include "core/recycle_bin.h"
+#include "core/registry.h"
 #include "core/strings.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
@@ -149,6 +151,8 @@ TForm_DSP::TForm_DSP(ShellServices* shell, DiskSpacePageSource source)
         };
     if (!source_.recycle)
         source_.recycle = &RecycleEachWithShell;
+    if (source_.optionsKey.empty())
+        source_.optionsKey = std::wstring(kProductKey) + L"\\Options";
     StartArguments = StartSwitches();
     Build();
     OnCreate = [this](Form&) {
@@ -156,6 +160,17 @@ TForm_DSP::TForm_DSP(ShellServices* shell, DiskSpacePageSource source)
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
         SetStatus(MESSAGEHTML_DSP_STATUS_WELCOME, 101);
         FillFilterBox();
+        READING_SETTINGS_NOW = true;
+        ComboBox_DSP_Chart.Clear();
+        ComboBox_DSP_Chart.AddItem(MESSAGE_DSP_CHART_0_V2, 5);
+        ComboBox_DSP_Chart.AddItem(MESSAGE_DSP_CHART_1_V2, 3);
+        ComboBox_DSP_Chart.AddItem(MESSAGE_DSP_CHART_2_V2, 4);
+        ComboBox_DSP_Chart.AddItem(MESSAGE_DSP_CHART_3_V2, 6);
+        int mode = 3;
+        if (RegValueExists(source_.optionsRoot, source_.optionsKey, L"DSP_LastChartComboBox"))
+            mode = RegReadInteger(source_.optionsRoot, source_.optionsKey, L"DSP_LastChartComboBox");
+        ComboBox_DSP_Chart.SetItemIndex(mode >= 0 && mode <= 3 ? mode : 3);
+        READING_SETTINGS_NOW = false;
     };
 }
 
@@ -189,26 +204,30 @@ void TForm_DSP::Build() {
         button.ImageIndex = image;
         button.SetBounds(left, 4, width, kToolBarHeight - 8);
     };
-    place(AdvToolBarButton_Analyse, L"Analysieren", 2, 4, 80);
+    place(AdvToolBarButton_Analyse, L"Analysieren", 2, 4, 70);
     DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
-    DriveComboBoxEx1.SetBounds(90, 24, 120, 24);
-    place(AdvGlowButton_Files, L"Dateien", 4, 218, 64);
-    place(AdvGlowButton_Folders, L"Struktur", 5, 284, 64);
-    Label_DSP_FilterDESC.SetParent(&AdvPanel_ControlBar);
-    Label_DSP_FilterDESC.Tag = 1;
-    Label_DSP_FilterDESC.SetCaption(L"Dateitypen:");
-    Label_DSP_FilterDESC.SetBounds(358, 6, 140, 16);
-    ComboBox_DSP_Filter.SetParent(&AdvPanel_ControlBar);
-    ComboBox_DSP_Filter.SetBounds(358, 24, 140, 24);
-    Label_DSP_TypedFilterDESC.SetParent(&AdvPanel_ControlBar);
-    Label_DSP_TypedFilterDESC.Tag = 1;
-    Label_DSP_TypedFilterDESC.SetCaption(L"Endung (Eingabe):");
-    Label_DSP_TypedFilterDESC.SetBounds(506, 6, 100, 16);
-    Edit_DSP_Filter.SetParent(&AdvPanel_ControlBar);
-    Edit_DSP_Filter.SetBounds(506, 25, 64, 22);
+    DriveComboBoxEx1.SetBounds(80, 24, 100, 24);
+    place(AdvGlowButton_Files, L"Dateien", 4, 186, 60);
+    place(AdvGlowButton_Folders, L"Struktur", 5, 248, 60);
+    auto labelled = [&](Label& label, const wchar_t* caption, WinControl& box, int left, int width) {
+        label.SetParent(&AdvPanel_ControlBar);
+        label.Tag = 1;
+        label.SetCaption(caption);
+        label.SetBounds(left, 6, width, 16);
+        box.SetParent(&AdvPanel_ControlBar);
+        box.SetBounds(left, 24, width, 24);
+    };
+    labelled(Label_DSP_FilterDESC, L"Dateitypen:", ComboBox_DSP_Filter, 316, 120);
+    labelled(Label_DSP_TypedFilterDESC, L"Endung:", Edit_DSP_Filter, 442, 60);
+    Edit_DSP_Filter.SetHeight(22);
+    labelled(Label_DSP_ChartDESC, L"Diagramm:", ComboBox_DSP_Chart, 510, 120);
     ProgressBar_Auswertung.SetParent(&AdvPanel_ControlBar);
-    ProgressBar_Auswertung.SetBounds(358, 52, 212, 10);
+    ProgressBar_Auswertung.SetBounds(316, 54, 186, 10);
     ProgressBar_Auswertung.SetVisible(false);
+    ComboBox_DSP_Chart.SetImages(&PngImageList_16);
+    ComboBox_DSP_Chart.OnChange = [this](ComboBox&) { ComboBox_DSP_ChartChange(); };
+    Label_DSP_ChartDESC.SetVisible(false);
+    ComboBox_DSP_Chart.SetVisible(false);
     for (Control* control :
          {static_cast<Control*>(&AdvGlowButton_Files), static_cast<Control*>(&AdvGlowButton_Folders),
           static_cast<Control*>(&Label_DSP_FilterDESC), static_cast<Control*>(&ComboBox_DSP_Filter),
@@ -222,8 +241,8 @@ void TForm_DSP::Build() {
         button->ImageIndex = image++;
         button->SetAnchors({false, true, true, false});
     }
-    AdvGlowButton_Mainmenu.SetBounds(kWidth - 104, 4, 100, kToolBarHeight - 8);
-    AdvGlowButton_Options.SetBounds(kWidth - 208, 4, 100, kToolBarHeight - 8);
+    AdvGlowButton_Mainmenu.SetBounds(kWidth - 84, 4, 80, kToolBarHeight - 8);
+    AdvGlowButton_Options.SetBounds(kWidth - 166, 4, 80, kToolBarHeight - 8);
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) {
         if (Shell())
@@ -283,6 +302,24 @@ void TForm_DSP::Build() {
 
     Panel_Rechts.SetAlign(Align::Client);
     Panel_Rechts.SetVisible(false);
+    // The charts below the list.
+    Panel_Chart.SetParent(&Panel_Rechts);
+    Panel_Chart.SetAlign(Align::Bottom);
+    Panel_Chart.SetHeight(180);
+    Panel_Chart.SetColor(RGB(48, 48, 48));
+    AdvSplitter2.SetParent(&Panel_Rechts);
+    AdvSplitter2.SetAlign(Align::Bottom);
+    AdvSplitter2.SetHeight(3);
+    AdvSplitter2.OnMoved = [this](Splitter&) { Resized(); };
+    for (Chart* chart : {&NChart1, &NChart2, &NChart3}) {
+        chart->SetParent(&Panel_Chart);
+        ChartOptions options = chart->Options();
+        options.Background = RGB(48, 48, 48);
+        options.Frame = RGB(128, 128, 128);
+        options.TextColor = RGB(255, 255, 255);
+        options.FontFace = L"Tahoma";
+        chart->SetOptions(options);
+    }
     VirtualDrawTree_DT.SetParent(&Panel_Rechts);
     VirtualDrawTree_DT.SetAlign(Align::Client);
     VirtualDrawTree_DT.SelectionMode = TreeSelectionMode::Multi;
@@ -378,7 +415,8 @@ void TForm_DSP::ApplyStripeIcons(const TStripeSkinner& stripe) {
     for (int cell : {75, 23, 101, 61, 22, 27})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
     PngImageList_16.Clear();
-    for (int cell : {49, 48, 14})
+    // Open, folder, delete; then the chart modes: pie, bars, none, all.
+    for (int cell : {49, 48, 14, 166, 167, 168, 169})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
     Bitmap32 picture;
     if (stripe.CopyToPicture(48, picture, 101, false, 1.0f))
@@ -453,6 +491,7 @@ void TForm_DSP::FillFilterBox() {
 }
 
 void TForm_DSP::Resized() {
+    LayOutCharts();
     const int nameColumn[] = {kNameColumn};
     FitColumnsToTreeWidth(&VirtualDrawTree_DT, nameColumn);
     const int folderColumn[] = {0};
@@ -673,8 +712,11 @@ void TForm_DSP::AdvGlowButton_FoldersClick() {
     for (Control* control :
          {static_cast<Control*>(&Label_DSP_FilterDESC), static_cast<Control*>(&ComboBox_DSP_Filter),
           static_cast<Control*>(&Label_DSP_TypedFilterDESC), static_cast<Control*>(&Edit_DSP_Filter),
-          static_cast<Control*>(&JvDirectoryListBox1), static_cast<Control*>(&AdvSplitter1)})
+          static_cast<Control*>(&JvDirectoryListBox1), static_cast<Control*>(&AdvSplitter1),
+          static_cast<Control*>(&Label_DSP_ChartDESC), static_cast<Control*>(&ComboBox_DSP_Chart)})
         control->SetVisible(true);
+    Panel_Chart.SetVisible(ChartMode() != DspChartMode::None);
+    AdvSplitter2.SetVisible(ChartMode() != DspChartMode::None);
     fileView_ = false;
     JvDirectoryListBox1Change();
     Resized();
@@ -689,8 +731,11 @@ void TForm_DSP::AdvGlowButton_FilesClick() {
     VirtualDrawTree_DT.ColumnsChanged();
     SetPressedLook(AdvGlowButton_Files, true);
     SetPressedLook(AdvGlowButton_Folders, false);
-    JvDirectoryListBox1.SetVisible(false);
-    AdvSplitter1.SetVisible(false);
+    for (Control* control :
+         {static_cast<Control*>(&JvDirectoryListBox1), static_cast<Control*>(&AdvSplitter1),
+          static_cast<Control*>(&Label_DSP_ChartDESC), static_cast<Control*>(&ComboBox_DSP_Chart),
+          static_cast<Control*>(&Panel_Chart), static_cast<Control*>(&AdvSplitter2)})
+        control->SetVisible(false);
     fileView_ = true;
     // Every file of the drive; with a filter in force only those that pass.
     std::vector<DseIndex> files = DiskSpaceExplorer->Copy_All_Files();
@@ -876,4 +921,111 @@ void TForm_DSP::PopUp_DeleteClick() {
     done = ReplaceFirstNoCase(done, L"%1", std::to_wstring(report.recycled.size()));
     done = ReplaceFirstNoCase(done, L"%2", std::to_wstring(paths.size() + noBin.size() + wildcards.size()));
     ShowInfo(report.failed.empty() ? done : listed(done, report.failed));
+}
+
+// --- the charts
+
+std::vector<ChartSection> DspChartSections(const TDiskSpaceExplorer& engine,
+                                           std::vector<DseIndex> rows,
+                                           int maxSections,
+                                           const std::wstring& restName) {
+    static constexpr Argb kColors[16] = {
+        0xFFFF8080, 0xFF80FF80, 0xFF8080FF, 0xFFFFFF80, 0xFFFF80FF, 0xFF80FFFF, 0xFFFF8040, 0xFF40FF80,
+        0xFF8040FF, 0xFF808080, 0xFF804040, 0xFF408040, 0xFF404080, 0xFF808040, 0xFF804080, 0xFF408080,
+    };
+    constexpr Argb kRest = 0xFF5C5C5C;
+    std::vector<ChartSection> sections;
+    if (rows.empty())
+        return sections;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](DseIndex a, DseIndex b) { return engine.Size(a) > engine.Size(b); });
+    const std::size_t limit = static_cast<std::size_t>(std::clamp(maxSections, 2, 16));
+    const std::size_t count = std::min(rows.size(), limit);
+    const bool rest = rows.size() > limit;
+    const double total = static_cast<double>(engine.TotalSize);
+    auto share = [&](std::int64_t bytes) {
+        return total > 0 ? static_cast<double>(bytes) * 100.0 / total : 0.0;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rest && i == count - 1) {
+            std::int64_t bytes = 0;
+            for (std::size_t j = i; j < rows.size(); ++j)
+                bytes += engine.Size(rows[j]);
+            sections.push_back({share(bytes), restName, kRest, kRest});
+            break;
+        }
+        std::wstring name(engine.Name(rows[i]));
+        if (name.size() > 30)
+            name = name.substr(0, 30) + L"...";
+        sections.push_back({share(engine.Size(rows[i])), name, kColors[i], kColors[i]});
+    }
+    return sections;
+}
+
+DspChartMode TForm_DSP::ChartMode() const {
+    const int index = ComboBox_DSP_Chart.ItemIndex();
+    return index >= 0 && index <= 3 ? static_cast<DspChartMode>(index) : DspChartMode::All;
+}
+
+void TForm_DSP::ComboBox_DSP_ChartChange() {
+    if (READING_SETTINGS_NOW || !analysed_ || !Panel_Rechts.Visible())
+        return;
+    const bool shown = ChartMode() != DspChartMode::None && !fileView_;
+    Panel_Chart.SetVisible(shown);
+    AdvSplitter2.SetVisible(shown);
+    Resized();
+    Panel_Rechts.Invalidate();
+    RegWriteInteger(source_.optionsRoot, source_.optionsKey, L"DSP_LastChartComboBox",
+                    static_cast<std::int32_t>(ChartMode()));
+}
+
+void TForm_DSP::LayOutCharts() {
+    if (!Panel_Chart.Visible())
+        return;
+    const int width = Panel_Chart.Width();
+    const int height = Panel_Chart.Height();
+    constexpr int kLegendWidth = 260;
+    const DspChartMode mode = ChartMode();
+    const bool pieShown = mode == DspChartMode::PieAndLegend || mode == DspChartMode::All;
+    const bool barsShown = mode == DspChartMode::LegendAndBars || mode == DspChartMode::All;
+    NChart1.SetVisible(pieShown);
+    NChart3.SetVisible(barsShown);
+    // Left to right: pie, legend, bars.
+    int pie = 0;
+    if (mode == DspChartMode::All)
+        pie = static_cast<int>(std::nearbyint(height * 1.24));
+    else if (mode == DspChartMode::PieAndLegend)
+        pie = std::max(0, width - kLegendWidth);
+    const int legendLeft = pieShown ? pie : 0;
+    NChart1.SetBounds(0, 0, pie, height);
+    NChart2.SetBounds(legendLeft, 0, kLegendWidth, height);
+    NChart3.SetBounds(legendLeft + kLegendWidth, 0, std::max(0, width - legendLeft - kLegendWidth), height);
+    Refresh_DIAGRAM();
+}
+
+void TForm_DSP::Refresh_DIAGRAM() {
+    if (ChartMode() == DspChartMode::None || !Panel_Chart.Visible())
+        return;
+    std::vector<DseIndex> rows;
+    list_.ForEach([&](DspList::Node& node) { rows.push_back(node.Data.Entry); });
+    const std::vector<ChartSection> sections = DspChartSections(
+        *DiskSpaceExplorer, rows, Settings().SpinValue(L"SpinEdit_DSP_Diagram", 10), MESSAGE_DSP_REST);
+    const bool ring = Settings().Checked(L"CheckBox_DSP_Donut", false);
+    const bool half = Settings().Checked(L"CheckBox_DSP_Pie_Halb", false);
+    const ChartKind kinds[] = {ChartKind::Pie, ChartKind::Legend, ChartKind::Bars};
+    Chart* charts[] = {&NChart1, &NChart2, &NChart3};
+    for (int i = 0; i < 3; ++i) {
+        Chart& chart = *charts[i];
+        chart.BeginUpdate();
+        ChartOptions options = chart.Options();
+        options.Kind = kinds[i];
+        options.Ring = ring;
+        options.HalfCircle = half;
+        options.LabelFormat = L"%P(2)%% %L";
+        options.HintFormat = L"%1(3,TRUE,1)%% %L";
+        options.LegendFormat = L"%P(2)%% %L";
+        chart.SetOptions(options);
+        (void)chart.SetSections(sections);
+        chart.EndUpdate();
+    }
 }

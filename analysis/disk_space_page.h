@@ -17,6 +17,7 @@
 
 #include "analysis/disk_space_explorer.h"
 #include "interface_kit/vesk_thread_timer.h"
+#include "platform/chart/chart.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/label.h"
@@ -54,7 +55,24 @@ struct DiskSpacePageSource {
     std::function<std::wstring(wchar_t letter)> volumeRoot;  // what is analysed for a letter: "X:\"
     std::function<void(const std::wstring& path)> openPath;  // the shell's "open"
     std::function<DspRecycleReport(const std::vector<std::wstring>& paths, HWND owner)> recycle;
+    HKEY optionsRoot = HKEY_LOCAL_MACHINE;  // where DSP_LastChartComboBox is kept
+    std::wstring optionsKey;                // <product key>\Options
 };
+
+// The chart modes of the chart box, in its order.
+enum class DspChartMode {
+    None = 0,
+    PieAndLegend = 1,
+    LegendAndBars = 2,
+    All = 3,
+};
+// The chart sections of the listed rows: the largest first, at most `maxSections`; when there are more
+// rows, the last section is the rest (`restName`, grey) holding every row from that place on. Values
+// are shares of the drive in percent (0 for an empty drive); names are cut to 30 characters and "...".
+[[nodiscard]] std::vector<ChartSection> DspChartSections(const TDiskSpaceExplorer& engine,
+                                                         std::vector<DseIndex> rows,
+                                                         int maxSections,
+                                                         const std::wstring& restName);
 
 // Sends each path alone to the Recycle Bin with its full wide path; "*" and "?" are refused. The shell
 // is asked to warn before it would delete anything for good instead.
@@ -84,6 +102,9 @@ public:
     void PopUp_ShowFolderClick();
     void PopUp_OpenFolderClick();
     void PopUp_DeleteClick();
+    void ComboBox_DSP_ChartChange();
+    void Refresh_DIAGRAM();
+    [[nodiscard]] DspChartMode ChartMode() const;
     // Applies an extension list (nothing when it equals the filter in force).
     void Auswertung(const std::vector<std::wstring>& list);
 
@@ -127,6 +148,13 @@ public:
     Image Image_InfoBar{this, L"Image_InfoBar"};
     HtmlLabel HTMLabel_Status{this, L"HTMLabel_Status"};
     AdvProgressBar ProgressBar1{this, L"ProgressBar1"};
+    Splitter AdvSplitter2{this, L"AdvSplitter2"};
+    Panel Panel_Chart{this, L"Panel_Chart"};
+    Chart NChart1{this, L"NChart1"};
+    Chart NChart2{this, L"NChart2"};
+    Chart NChart3{this, L"NChart3"};
+    Label Label_DSP_ChartDESC{this, L"Label_DSP_ChartDESC"};
+    ComboBox ComboBox_DSP_Chart{this, L"ComboBox_DSP_Chart"};
     PopupMenu AdvPopupMenu_DSP{this, L"AdvPopupMenu_DSP"};
     TVeskThreadTimer VeskThreadTimer_ContextCheck{this, L"VeskThreadTimer_ContextCheck"};
     // Texts of the recycle boxes, translated with the page.
@@ -150,6 +178,7 @@ private:
     void FillList(const std::vector<DseIndex>& rows);
     void SortList();
     void Resized();
+    void LayOutCharts();
     void UpdateStatusText();
     int TypeIcon(DseIndex entry);
     std::vector<DseIndex> SelectedEntries() const;

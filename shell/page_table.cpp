@@ -2,6 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "analysis/disk_doctor_page.h"
 #include "analysis/disk_space_page.h"
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
@@ -108,6 +109,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
     {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
     {L"TForm_DSP", &PageFactoryOf<TForm_DSP>},
+    {L"TForm_DiskDoctor", &PageFactoryOf<TForm_DiskDoctor>},
 };
 
 }  // namespace
