@@ -13,6 +13,7 @@
 #include "analysis/smart_page.h"
 #include "core/environment.h"
 #include "core/files.h"
+#include "core/registry.h"
 #include "core/strings.h"
 #include "interface_kit/messages.h"
 #include "shell/fake_shell_services.h"
@@ -21,6 +22,7 @@
 namespace {
 
 struct DspFixture {
+    ScratchKey scratch;
     TempFolder temp;
     FakeShellServices shell;
     std::unique_ptr<TForm_DSP> page;
@@ -67,6 +69,8 @@ struct DspFixture {
             report.recycled = paths;
             return report;
         };
+        source.optionsRoot = scratch.Root();
+        source.optionsKey = scratch.Sub(L"Options");
         gDiskSpaceExplorerDrive = 0;
         page = MakePage<TForm_DSP>(&shell, std::move(source));
         page->StartArguments.clear();
@@ -295,4 +299,82 @@ TEST_CASE("disk space page: started for a drive from outside, a drive without me
         CHECK(f.page->List().Empty());
         CHECK(f.page->AdvToolBarButton_Analyse.Enabled());
     }
+}
+
+TEST_CASE("disk space charts: the largest rows as sections, the rest joined, names cut, an empty drive") {
+    TempFolder temp;
+    const std::wstring name31 = std::wstring(27, L'x') + L".txt";
+    const std::wstring name30 = std::wstring(26, L'y') + L".txt";
+    REQUIRE(WriteTestFile(temp.File(L"tree\\" + name31), std::string(400, 'x')));
+    REQUIRE(WriteTestFile(temp.File(L"tree\\" + name30), std::string(300, 'y')));
+    REQUIRE(WriteTestFile(temp.File(L"tree\\small.bin"), std::string(200, 's')));
+    REQUIRE(WriteTestFile(temp.File(L"tree\\tiny.bin"), std::string(100, 't')));
+    TDiskSpaceExplorer dse(TestDistFolder() + L"\\undelete.dll", {});
+    REQUIRE(dse.DO_Drive(temp.File(L"tree\\"), {}));
+    const std::vector<DseIndex> rows = dse.Copy_Visible_Children(dse.Root(), false);
+    REQUIRE(rows.size() == 4);
+    const std::wstring cut = std::wstring(27, L'x') + L".tx...";
+    struct Case {
+        int sections;
+        std::vector<double> values;
+        std::vector<std::wstring> names;
+    };
+    const Case cases[] = {
+        {16, {40, 30, 20, 10}, {cut, name30, L"small.bin", L"tiny.bin"}},
+        {4, {40, 30, 20, 10}, {cut, name30, L"small.bin", L"tiny.bin"}},
+        {3, {40, 30, 30}, {cut, name30, L"Rest"}},  // V = S + 1: the last two joined
+        {2, {40, 60}, {cut, L"Rest"}},
+        {1, {40, 60}, {cut, L"Rest"}},  // at least two sections
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.sections);
+        const std::vector<ChartSection> sections = DspChartSections(dse, rows, c.sections, L"Rest");
+        REQUIRE(sections.size() == c.values.size());
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            CHECK(sections[i].Value == doctest::Approx(c.values[i]));
+            CHECK(sections[i].Name == c.names[i]);
+        }
+        if (c.names.back() == L"Rest")
+            CHECK(sections.back().Fill == 0xFF5C5C5Cu);
+        CHECK(sections[0].Fill == 0xFFFF8080u);
+    }
+    CHECK(DspChartSections(dse, {}, 10, L"Rest").empty());
+
+    REQUIRE(WriteTestFile(temp.File(L"empty\\a.txt"), ""));
+    REQUIRE(dse.DO_Drive(temp.File(L"empty\\"), {}));
+    const std::vector<ChartSection> zero = DspChartSections(dse, dse.Copy_All_Files(), 10, L"Rest");
+    REQUIRE(zero.size() == 1);
+    CHECK(zero[0].Value == 0);
+}
+
+TEST_CASE("disk space page: the chart mode is kept, and none hides the chart panel") {
+    DspFixture f;
+    TForm_DSP& page = *f.page;
+    CHECK(page.ChartMode() == DspChartMode::All);  // without a stored mode
+    page.ComboBox_DSP_Chart.SetItemIndex(1);
+    page.ComboBox_DSP_ChartChange();  // before the first analysis: not stored
+    CHECK_FALSE(RegValueExists(f.scratch.Root(), f.scratch.Sub(L"Options"), L"DSP_LastChartComboBox"));
+    f.Analyse(L'Q');
+    CHECK(page.Panel_Chart.Visible());
+    CHECK(page.NChart1.Sections().size() == 4);
+    CHECK(page.NChart2.Sections().size() == 4);
+    page.ComboBox_DSP_Chart.SetItemIndex(0);
+    page.ComboBox_DSP_ChartChange();
+    CHECK_FALSE(page.Panel_Chart.Visible());
+    CHECK(RegReadInteger(f.scratch.Root(), f.scratch.Sub(L"Options"), L"DSP_LastChartComboBox") == 0);
+    page.ComboBox_DSP_Chart.SetItemIndex(2);
+    page.ComboBox_DSP_ChartChange();
+    CHECK(page.Panel_Chart.Visible());
+    CHECK_FALSE(page.NChart1.Visible());
+    CHECK(page.NChart3.Visible());
+    CHECK(page.NChart2.Width() == 260);
+
+    // A new page starts in the mode chosen last.
+    DiskSpacePageSource source;
+    source.libraryPath = TestDistFolder() + L"\\undelete.dll";
+    source.driveItems = [] { return std::vector<std::wstring>{}; };
+    source.optionsRoot = f.scratch.Root();
+    source.optionsKey = f.scratch.Sub(L"Options");
+    auto next = MakePage<TForm_DSP>(&f.shell, std::move(source));
+    CHECK(next->ChartMode() == DspChartMode::LegendAndBars);
 }
