@@ -1025,7 +1025,20 @@ void TForm_DSP::Refresh_DIAGRAM() {
         options.HintFormat = L"%1(3,TRUE,1)%% %L";
         options.LegendFormat = L"%P(2)%% %L";
         chart.SetOptions(options);
-        (void)chart.SetSections(sections);
+        if (kinds[i] == ChartKind::Pie) {
+            // Slivers below a thousandth of the pie are left out of its drawing: GDI+ under Wine does not
+            // come back from arcs of a few millionths of a degree.
+            double sum = 0;
+            for (const ChartSection& section : sections)
+                sum += section.Value;
+            std::vector<ChartSection> drawn = sections;
+            for (ChartSection& section : drawn)
+                if (section.Value < sum / 1000)
+                    section.Value = 0;
+            (void)chart.SetSections(std::move(drawn));
+        } else {
+            (void)chart.SetSections(sections);
+        }
         chart.EndUpdate();
     }
 }
