@@ -109,11 +109,11 @@ void TForm_DiskDoctor::Build() {
     };
     const Tool tools[] = {
         {AdvGlowButton_Mainmenu, L"Zurück", 0, 84},
-        {AdvToolBarButton_RefreshDrives, L"Laufwerke neu einlesen", 1, 110},
-        {AdvToolBarButton_FastCheck, L"Jetzt prüfen", 2, 84},
-        {AdvToolBarButton_DeepCheck, L"Intensiv Prüfen", 4, 90},
-        {AdvToolBarButton_Stop, L"Stop", 3, 60},
-        {AdvGlowButton_ShowLogfile, L"Protokoll zeigen", 5, 96},
+        {AdvToolBarButton_RefreshDrives, L"Laufwerke neu einlesen", 2, 110},
+        {AdvToolBarButton_FastCheck, L"Jetzt prüfen", 3, 84},
+        {AdvToolBarButton_DeepCheck, L"Intensiv Prüfen", 5, 90},
+        {AdvToolBarButton_Stop, L"Stop", 4, 60},
+        {AdvGlowButton_ShowLogfile, L"Protokoll zeigen", 6, 96},
     };
     int left = 4;
     for (const Tool& tool : tools) {
@@ -209,7 +209,8 @@ void TForm_DiskDoctor::Build() {
 void TForm_DiskDoctor::ApplyStripeIcons(const TStripeSkinner& stripe) {
     stripe_ = &stripe;
     PngImageList_32.Clear();
-    for (int cell : {75, 23, 15, 7, 104, 66})
+    // Back, options, refresh, fast check, stop, deep check, log.
+    for (int cell : {75, 23, 10, 15, 7, 104, 66})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
     Bitmap32 picture;
     if (stripe.CopyToPicture(48, picture, 10, false, 1.0f))
