@@ -144,6 +144,8 @@ void TForm_DiskDoctor::Build() {
          L"Windows "
          L"(chkdsk /f), während das Laufwerk nicht verwendet wird."},
         {&Label_DD_LogNotWritten, L"Das Protokoll konnte nicht geschrieben werden:"},
+        {&Label_DD_AnalysisTimeout,
+         L"Die Analyse der Cluster wurde nach %1 Sekunden abgebrochen; die Dateien wurden trotzdem geprüft."},
     };
     for (const auto& [label, text] : texts) {
         label->Tag = 1;
@@ -251,6 +253,9 @@ void TForm_DiskDoctor::SetActionsEnabled(bool enabled) {
 
 void TForm_DiskDoctor::VeskThreadTimer1Timer() {
     VeskThreadTimer1.Enabled = false;
+    // A tick handed over late (during a check, or after the start-up was done another way) does nothing.
+    if (OperationRunning() || (EngineReady() && !drives_.Empty()))
+        return;
     App().ProcessMessages();
     OnClusterMapUpdated();
     std::wstring error;
@@ -418,6 +423,13 @@ void TForm_DiskDoctor::Do_Chkdsk(bool deep) {
         return;  // the error was shown
     if (!written)
         ShowError(Label_DD_LogNotWritten.Caption() + L"\r\n" + LOGFile);
+    std::wstring timeout;
+    if (analysisTimedOut_) {
+        timeout = Label_DD_AnalysisTimeout.Caption();
+        const std::size_t at = timeout.find(L"%1");
+        if (at != std::wstring::npos)
+            timeout.replace(at, 2, std::to_wstring(source_.analysisLimitMs / 1000));
+    }
     if (result_.stopped) {
         if (!stoppedInAnalysis_)  // a stop during the analysis ends quietly
             ShowInfo(MESSAGE_ABORTED);
@@ -426,8 +438,10 @@ void TForm_DiskDoctor::Do_Chkdsk(bool deep) {
         const std::size_t at = text.find(L"%1");
         if (at != std::wstring::npos)
             text.replace(at, 2, std::to_wstring(result_.ProblemCount()));
-        ShowWarning(text + L"\r\n\r\n" + Label_DD_NoRepair.Caption());
+        ShowWarning(text + L"\r\n\r\n" + (timeout.empty() ? L"" : timeout + L"\r\n\r\n") +
+                    Label_DD_NoRepair.Caption());
     } else {
-        ShowInfo(MESSAGEHTML_DISKDOCTOR_DONE_OK + L"<br><br>" + Label_DD_NoRepair.Caption());
+        ShowInfo(MESSAGEHTML_DISKDOCTOR_DONE_OK + L"<br><br>" +
+                 (timeout.empty() ? L"" : timeout + L"<br><br>") + Label_DD_NoRepair.Caption());
     }
 }

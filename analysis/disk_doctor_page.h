@@ -77,6 +77,7 @@ public:
     Label Label_DD_ProblemsFound{this, L"Label_DD_ProblemsFound"};
     Label Label_DD_NoRepair{this, L"Label_DD_NoRepair"};
     Label Label_DD_LogNotWritten{this, L"Label_DD_LogNotWritten"};
+    Label Label_DD_AnalysisTimeout{this, L"Label_DD_AnalysisTimeout"};
     ImageList PngImageList_32{32, 32};
     ImageList ImageList_Drives{16, 16};
 

@@ -145,6 +145,8 @@ TEST_CASE("disk doctor page: an analysis past its limit, Stop during the analysi
         CHECK(s.page->AnalysisTimedOut());
         CHECK(s.page->LastResult().filesRead == 2);
         CHECK(s.Log().find(L"did not end within 1 seconds") != std::wstring::npos);
+        REQUIRE(s.shell.infos.size() == 1);  // nothing found, and the box says the analysis was cut short
+        CHECK(s.shell.infos[0].find(L"nach 1 Sekunden abgebrochen") != std::wstring::npos);
     }
     SUBCASE("Stop during the analysis: no message box, everything usable again") {
         DoctorScene s("C:clusters=20000,files=500,frag=20,delay=1000000,name=Slow");
