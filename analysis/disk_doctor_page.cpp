@@ -333,14 +333,14 @@ void TForm_DiskDoctor::RunCheck(TTreeData_Defrag& row, bool deep, const Operatio
     const std::uint32_t id = row.ID;
     const DWORD start = GetTickCount();
     DWORD asked = start;
-    (void)defrag_->Analyse(id);
-    auto state = [&]() -> std::int32_t {
+    bool accepted = defrag_->Analyse(id);
+    auto row_of = [&]() -> const TTreeData_Defrag* {
         for (TreeNodeBase* node = drives_.GetFirst(); node; node = drives_.GetNext(node)) {
             const TTreeData_Defrag& r = static_cast<TDefrag::Tree::Node*>(node)->Data;
             if (r.ID == id)
-                return r.Status;
+                return &r;
         }
-        return -1;
+        return nullptr;
     };
     bool started = false;
     for (;;) {
@@ -351,15 +351,19 @@ void TForm_DiskDoctor::RunCheck(TTreeData_Defrag& row, bool deep, const Operatio
             return;
         }
         defrag_->UpdateStatus();  // the rows' states, as the status thread would bring them
-        const std::int32_t now = state();
-        if (now == kAnalysing)
-            started = true;
-        else if (started || now < 0)
+        const TTreeData_Defrag* now = row_of();
+        if (!now)
             break;
-        else if (GetTickCount() - asked >= 250) {
+        if (now->Status == kAnalysing) {
+            started = true;
+        } else if (started) {
+            break;
+        } else if (accepted && now->Status == 0 && now->Progress >= 100 && now->Files > 0) {
+            break;  // a small drive's analysis ended between two looks
+        } else if (GetTickCount() - asked >= 250) {
             // Not begun yet: the engine may have been busy with the drive list; ask again.
             asked = GetTickCount();
-            (void)defrag_->Analyse(id);
+            accepted = defrag_->Analyse(id) || accepted;
         }
         if (GetTickCount() - start >= source_.analysisLimitMs) {
             analysisTimedOut_ = true;

@@ -634,6 +634,8 @@ void TForm_DSP::AdvToolBarButton_AnalyseClick() {
     analysed_ = true;
     (void)outcome;  // a failure was shown; a stopped reading shows what was read
     FillFolderList();
+    if (DiskSpaceExplorer->Count() > 0)
+        (void)TypeIcon(DiskSpaceExplorer->Root());  // the folder list's icon
     for (Control* control :
          {static_cast<Control*>(&AdvGlowButton_Files), static_cast<Control*>(&AdvGlowButton_Folders),
           static_cast<Control*>(&JvDirectoryListBox1), static_cast<Control*>(&AdvSplitter1),
