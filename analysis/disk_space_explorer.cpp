@@ -494,11 +494,8 @@ void TDiskSpaceExplorer::ShowAllNodes() {
 }
 
 int TDiskSpaceExplorer::CompareNodes(DseIndex a, DseIndex b, int column) const {
-    if (column == 0) {
-        const std::wstring left = UpperCase(FullPath(a));
-        const std::wstring right = UpperCase(FullPath(b));
-        return left < right ? -1 : (left == right ? 0 : 1);
-    }
+    if (column == 0)
+        return ComparePaths(a, b);
     std::int64_t va = 0, vb = 0;
     switch (column) {
         case 1:
@@ -515,6 +512,47 @@ int TDiskSpaceExplorer::CompareNodes(DseIndex a, DseIndex b, int column) const {
             break;
     }
     return va < vb ? 1 : (va == vb ? 0 : -1);
+}
+
+// The full paths of two rows compared upper-cased as plain character codes, character by character along
+// their folder chains, without making the paths.
+int TDiskSpaceExplorer::ComparePaths(DseIndex a, DseIndex b) const {
+    struct Cursor {
+        const TDiskSpaceExplorer& dse;
+        std::vector<DseIndex> chain;  // root first
+        std::size_t part = 0, at = 0;
+        wchar_t last = 0;
+        bool pendingSlash = false;
+        Cursor(const TDiskSpaceExplorer& engine, DseIndex i) : dse(engine) {
+            for (DseIndex up = i; up != kNoDseEntry; up = dse.entries_[up].parent)
+                chain.push_back(up);
+            std::reverse(chain.begin(), chain.end());
+        }
+        // The next character of the path, 0 at its end.
+        wchar_t Next() {
+            while (part < chain.size()) {
+                const std::wstring_view name = dse.Name(chain[part]);
+                if (at == 0 && part > 0 && last != L'\\' && !pendingSlash) {
+                    pendingSlash = true;
+                    return last = L'\\';
+                }
+                if (at < name.size())
+                    return last = UpperChar(name[at++]);
+                ++part;
+                at = 0;
+                pendingSlash = false;
+            }
+            return 0;
+        }
+    };
+    Cursor left(*this, a), right(*this, b);
+    for (;;) {
+        const wchar_t x = left.Next(), y = right.Next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
+    }
 }
 
 std::wstring TDiskSpaceExplorer::CellText(DseIndex i, int column) const {

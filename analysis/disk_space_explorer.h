@@ -133,6 +133,7 @@ private:
                       bool folder,
                       std::int64_t size);
     void CountTotals();
+    [[nodiscard]] int ComparePaths(DseIndex a, DseIndex b) const;
     void Fail(const std::wstring& text);
 
     std::function<void(const std::wstring&)> showError_;

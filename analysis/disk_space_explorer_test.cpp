@@ -272,6 +272,15 @@ TEST_CASE("disk space explorer: the filter, the flat lists and the list's compar
     CHECK(dse.CompareNodes(top, top, 3) == 0);
     CHECK(dse.CompareNodes(folderA, top, 1) == -1);
     CHECK(dse.CompareNodes(files[2], files[3], 0) == 1);  // E:\A\MID.ZIP after E:\A\MID.TXT
+    // The path column agrees with comparing the whole upper-cased paths, for every pair of rows.
+    for (DseIndex x = 0; x < dse.Count(); ++x) {
+        for (DseIndex y = 0; y < dse.Count(); ++y) {
+            const std::wstring px = UpperCase(dse.FullPath(x)), py = UpperCase(dse.FullPath(y));
+            CAPTURE(px);
+            CAPTURE(py);
+            CHECK(dse.CompareNodes(x, y, 0) == (px < py ? -1 : px == py ? 0 : 1));
+        }
+    }
     CHECK(dse.CellText(folderA, 1) == L"1");
     CHECK(dse.CellText(folderA, 2) == L"4");
 }
