@@ -3,6 +3,8 @@
 // bare FindFirstFileExW walk collecting every file's path over the same tree, interleaved in one run.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,9 +17,37 @@
 #include "core/registry.h"
 #include "tests/support/fixtures.h"
 
+namespace {
+
+// `--image PATH`: the engine's reading of an NTFS image through undelete.dll's NTFS reader, three
+// runs, the middle time printed for dse_scan_ntfs_bench.sh to compare with sleuthkit's fls.
+int TimeImage(const std::wstring& image) {
+    TDiskSpaceExplorer dse(TestDistFolder() + L"\\undelete.dll",
+                           [](const std::wstring&) { std::printf("dse_scan benchmark: engine error\n"); });
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        const double start = NowSeconds();
+        if (!dse.DO_Drive(image, {}))
+            return 1;
+        times.push_back(NowSeconds() - start);
+    }
+    std::printf("dse_scan_ntfs ours=%.4f files=%lld folders=%lld\n", MedianOf(times),
+                static_cast<long long>(dse.TotalFiles), static_cast<long long>(dse.TotalFolders));
+    return 0;
+}
+
+}  // namespace
+
 int main() {
     InitRegistryLayer();
     InitEnvironmentGlobals();
+    int argc = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+        const std::vector<std::wstring> args(argv, argv + argc);
+        LocalFree(argv);
+        if (args.size() == 3 && args[1] == L"--image")
+            return TimeImage(args[2]);
+    }
     const std::wstring root = GeneratedBenchTree("dse_scan");
     if (root.empty()) {
         std::printf("dse_scan benchmark: could not generate the tree\n");
