@@ -44,9 +44,29 @@ public:
     std::uint64_t Size() const override { return 1 << 20; }
 };
 
+// The system's files, but pressing Stop on the page once `stopAfter` files were read.
+class StoppingFiles final : public DiskDoctorFiles {
+public:
+    std::function<void()> pressStop;
+    int stopAfter = 1;
+    SystemDiskDoctorFiles files;
+    std::expected<std::vector<DiskDoctorEntry>, DWORD> ListFolder(const std::wstring& folder) override {
+        return files.ListFolder(folder);
+    }
+    std::expected<std::int64_t, DWORD> ReadThrough(const std::wstring& file,
+                                                   const OperationHooks& hooks) override {
+        if (--stopAfter == 0 && pressStop)
+            pressStop();
+        return files.ReadThrough(file, hooks);
+    }
+};
+
 struct DoctorScene {
-    explicit DoctorScene(const char* volumes, const wchar_t* argument = L"", unsigned limit = 20000)
-        : limitMs(limit) {
+    explicit DoctorScene(const char* volumes,
+                         const wchar_t* argument = L"",
+                         unsigned limit = 20000,
+                         bool stopWalk = false)
+        : limitMs(limit), stopInWalk(stopWalk) {
         SetEnvironmentVariableA(kDefragSimulateVariable, volumes);
         InitEnvironmentGlobals();
         REQUIRE(WriteTestFile(temp.File(L"drive\\a.txt"), "alpha"));
@@ -68,6 +88,12 @@ struct DoctorScene {
         };
         source.fileRoot = [this](wchar_t) { return temp.File(L"drive\\"); };
         source.openLog = [this](const std::wstring& file) { opened.push_back(file); };
+        if (stopInWalk)
+            source.makeFiles = [this] {
+                auto files = std::make_unique<StoppingFiles>();
+                files->pressStop = [this] { page->AdvToolBarButton_StopClick(); };
+                return files;
+            };
         source.logFile = temp.File(L"Logfile_DiskDoctor.txt");
         source.analysisLimitMs = limitMs;
         page = MakePage<TForm_DiskDoctor>(&shell, std::move(source));
@@ -88,6 +114,7 @@ struct DoctorScene {
     }
 
     unsigned limitMs = 20000;
+    bool stopInWalk = false;
     TempFolder temp;
     FakeShellServices shell;
     std::vector<std::wstring> opened;
@@ -162,6 +189,29 @@ TEST_CASE("disk doctor page: an analysis past its limit, Stop during the analysi
         CHECK_FALSE(s.shell.locked);
         CHECK(s.page->AdvToolBarButton_FastCheck.Enabled());
         CHECK(s.Log().find(L"stopped before its end") != std::wstring::npos);
+    }
+    SUBCASE("Stop during the walk: the box says the check was aborted, the log says what was seen") {
+        DoctorScene s("C:clusters=20000,files=500,frag=20,delay=300,name=System", L"", 20000, true);
+        s.Start();
+        s.page->AdvToolBarButton_FastCheckClick();
+        CHECK(s.page->LastResult().stopped);
+        CHECK(s.page->LastResult().filesRead <= 1);
+        CHECK(s.shell.infos == std::vector<std::wstring>{MESSAGE_ABORTED});
+        CHECK(s.Log().find(L"stopped before its end") != std::wstring::npos);
+        CHECK(s.page->AdvToolBarButton_DeepCheck.Enabled());
+    }
+    SUBCASE("the deep check, once confirmed, also reads every sector") {
+        DoctorScene s("C:clusters=20000,files=500,frag=20,delay=300,name=System");
+        s.Start();
+        s.shell.answer = 7;
+        s.page->AdvToolBarButton_DeepCheckClick();
+        CHECK(s.shell.questions.size() == 1);
+        CHECK(s.shell.infos.empty());  // declined: nothing ran
+        s.shell.answer = 6;
+        s.page->AdvToolBarButton_DeepCheckClick();
+        CHECK(s.page->LastResult().volumeNote.find(L"every sector of the volume read") != std::wstring::npos);
+        CHECK(s.Log().find(L"Check: deep") != std::wstring::npos);
+        CHECK(s.page->LastResult().filesRead == 2);
     }
     SUBCASE("-SAVE never starts the engine") {
         DoctorScene s("C:clusters=20000,files=500,name=System", L"-save");
