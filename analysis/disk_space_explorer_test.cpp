@@ -396,6 +396,39 @@ TEST_CASE("disk space explorer: a missing library, a missing volume and a path p
     CHECK(dse.FindRootNodeForDir(deep.substr(4)) != kNoDseEntry);
 }
 
+TEST_CASE("disk space explorer: folders that vanish while the drive is read") {
+    TempFolder temp;
+    for (int f = 0; f < 30; ++f)
+        for (int i = 0; i < 20; ++i)
+            REQUIRE(WriteTestFile(
+                temp.File(L"tree\\F" + std::to_wstring(f) + L"\\x" + std::to_wstring(i) + L".bin"),
+                std::string(10, 'v')));
+    TDiskSpaceExplorer dse(LibraryPath(), {});
+    // Once the reading has begun, the second half of the folders goes away.
+    OperationHooks hooks;
+    bool removed = false;
+    hooks.continueAfterStep = [&] {
+        if (!removed) {
+            removed = true;
+            for (int f = 15; f < 30; ++f)
+                RemoveTree(temp.File(L"tree\\F" + std::to_wstring(f)));
+        }
+        return true;
+    };
+    dse.DO_Drive(temp.File(L"tree\\"), hooks);
+    REQUIRE(removed);
+    // Whatever was read: the totals are those of the rows present.
+    std::int64_t files = 0, bytes = 0;
+    for (DseIndex i = 1; i < dse.Count(); ++i)
+        if (!dse.IsFolder(i)) {
+            ++files;
+            bytes += dse.Size(i);
+        }
+    CHECK(dse.TotalFiles == files);
+    CHECK(dse.TotalSize == bytes);
+    CHECK(files <= 600);
+}
+
 TEST_CASE("disk space explorer: a drive of 1,000,000 entries stays within its memory budget") {
     // 1,000 folders of 999 files, names shared between the records as a snapshot's would not be:
     // only the engine's own memory is measured.
