@@ -29,7 +29,7 @@
 #include "platform/system_objects/wmi.h"
 #include "shell/shell_services.h"
 
-wchar_t gDiskSpaceExplorerDrive = L'C';
+wchar_t gDiskSpaceExplorerDrive = 0;  // 0: no drive asked for
 
 namespace {
 

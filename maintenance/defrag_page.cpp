@@ -166,11 +166,7 @@ TForm_DEFRAG::TForm_DEFRAG(ShellServices* shell, DefragEngineSource source)
         App().Queue(std::move(target), std::move(call));
     };
     Apply_Options_To_DEFRAG_Obj();
-    const std::wstring skinIni = gSkinFolder + L"\\skin.ini";
-    defrag_->BackgroundColor_From = IniReadColor(skinIni, L"Clustermaps", L"ColorFrom");
-    defrag_->BackgroundColor_To = IniReadColor(skinIni, L"Clustermaps", L"ColorTo");
-    defrag_->TextColor = TextArgbOf(IniReadColor(skinIni, L"Clustermaps", L"FontColor"));
-    defrag_->TextColorShadow = TextArgbOf(IniReadColor(skinIni, L"Clustermaps", L"FontColorShadow"));
+    ApplySkinClusterMapColors(*defrag_);
     Adjust_ClusterMapAndSplitter();
     bootTimeDefrag_ =
         RegReadInteger(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Pellior\\Defrag", L"UseBoottimeDefrag") == 1;
@@ -483,13 +479,16 @@ void TForm_DEFRAG::OnClusterMapUpdated() {
 }
 
 void TForm_DEFRAG::RepaintClusterMap() {
-    if (!PaintBox_Clustermap.Visible())
+    PaintDefragClusterMap(PaintBox_Clustermap, *defrag_, drives_);
+}
+
+void PaintDefragClusterMap(ClusterMapBox& box, TDefrag& d, const TDefrag::Tree& drives) {
+    if (!box.Visible())
         return;
-    PaintBox_Clustermap.Clear(0xFF000000);
-    PixelBuffer buffer = PaintBox_Clustermap.Buffer();
+    box.Clear(0xFF000000);
+    PixelBuffer buffer = box.Buffer();
     if (!buffer.pixels)
         return;
-    TDefrag& d = *defrag_;
     ClusterMapStyle style;
     style.gradient = d.Option_Clustermap_verlauf;
     style.fromBgr = d.BackgroundColor_From;
@@ -500,13 +499,13 @@ void TForm_DEFRAG::RepaintClusterMap() {
                    : d.Option_AlignLegend == LegendAlign::alBottom ? ClusterLegend::Bottom
                                                                    : ClusterLegend::None;
     ClusterMapHint hint;
-    TreeNodeBase* selected = drives_.GetFirstSelected();
+    TreeNodeBase* selected = drives.GetFirstSelected();
     if (!d.ServiceInitDone) {
         hint.line1 = MESSAGE_DEFRAG_NODRIVESPRESENT;
     } else if (!selected) {
         if (d.FLAG_DISKDOCTOR_MODE) {
             hint.line1 = MESSAGE_DISKDOCTOR_CLUSTERMAP_DEFAULTTEXT;
-        } else if (drives_.Empty()) {
+        } else if (drives.Empty()) {
             hint.line1 = MESSAGE_DEFRAG_NODRIVESPRESENT;
             hint.line2 = MESSAGE_DEFRAG_NODRIVESPRESENT_LINE2;
         } else {
@@ -514,7 +513,7 @@ void TForm_DEFRAG::RepaintClusterMap() {
         }
     }
     static const ClusterMapLegendTexts kLegend = LegendTexts();
-    PaintClusterMapLegend(buffer, PaintBox_Clustermap.Text(), style, hint, kLegend);
+    PaintClusterMapLegend(buffer, box.Text(), style, hint, kLegend);
     if (selected && d.FetchClusterMap(static_cast<TDefrag::Tree::Node*>(selected)->Data.ID)) {
         const TClusterMapRequest& request = d.Table().ClusterMap();
         const std::uint8_t* data = request.EntryWidth == 44   ? request.Entries44
@@ -522,7 +521,15 @@ void TForm_DEFRAG::RepaintClusterMap() {
                                                               : request.Entries11;
         PaintClusterBlocks(buffer, {data, request.Count, request.EntryWidth}, style.legend);
     }
-    PaintBox_Clustermap.Invalidate();
+    box.Invalidate();
+}
+
+void ApplySkinClusterMapColors(TDefrag& d) {
+    const std::wstring skinIni = gSkinFolder + L"\\skin.ini";
+    d.BackgroundColor_From = IniReadColor(skinIni, L"Clustermaps", L"ColorFrom");
+    d.BackgroundColor_To = IniReadColor(skinIni, L"Clustermaps", L"ColorTo");
+    d.TextColor = TextArgbOf(IniReadColor(skinIni, L"Clustermaps", L"FontColor"));
+    d.TextColorShadow = TextArgbOf(IniReadColor(skinIni, L"Clustermaps", L"FontColorShadow"));
 }
 
 void TForm_DEFRAG::FormResize() {

@@ -32,6 +32,12 @@ struct DefragEngineSource {
     std::function<std::pair<std::wstring, std::wstring>()> arguments;
 };
 
+// Paints the legend and the cluster map of the selected drive of `drives` into the box (the hint
+// texts when there is none); shared with the disk doctor's page.
+void PaintDefragClusterMap(ClusterMapBox& box, TDefrag& defrag, const TDefrag::Tree& drives);
+// The active skin's cluster-map colours ("[Clustermaps]" of skin.ini) into the client.
+void ApplySkinClusterMapColors(TDefrag& defrag);
+
 class TForm_DEFRAG : public ModulePage {
 public:
     explicit TForm_DEFRAG(ShellServices* shell, DefragEngineSource source = {});

@@ -2,6 +2,8 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "analysis/disk_doctor_page.h"
+#include "analysis/disk_space_page.h"
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
@@ -134,6 +136,8 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_FONTS", &PageFactoryOf<TForm_FONTS>},
     {L"TForm_AS", &PageFactoryOf<TForm_AS>},
     {L"TForm_RIGHTS", &PageFactoryOf<TForm_RIGHTS>},
+    {L"TForm_DSP", &PageFactoryOf<TForm_DSP>},
+    {L"TForm_DiskDoctor", &PageFactoryOf<TForm_DiskDoctor>},
 };
 
 }  // namespace
