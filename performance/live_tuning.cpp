@@ -14,6 +14,7 @@
 #include "core/run_process.h"
 #include "core/strings.h"
 #include "core/win_handles.h"
+#include "interface_kit/messages.h"
 #include "performance/service_manager.h"
 
 std::array<std::uint8_t, kLiveStatusSize> gTemporaStatus{};
@@ -278,6 +279,11 @@ std::expected<std::vector<std::uint8_t>, LiveIpcFailure> SendLiveCommand(const s
     }
     answer.resize(*answerSize);
     return answer;
+}
+
+void Tempora_UptimeText(std::uint32_t startTick, std::wstring& text) {
+    text = LiveUptimeText(LiveUptime(startTick, GetTickCount()), MESSAGE_HOURS, MESSAGE_MINUTES,
+                          MESSAGE_SECONDS);
 }
 
 std::unique_ptr<LiveDriver> MakeServiceManagerDriver(const std::wstring& name) {

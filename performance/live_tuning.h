@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/operation_hooks.h"
+#include "core/operation_pump.h"
 #include "performance/live_tuning_rules.h"
 
 // Why a call to the service's queue failed.
@@ -88,14 +89,19 @@ struct LiveTuningPlaces {
 };
 [[nodiscard]] LiveTuningPlaces DefaultLiveTuningPlaces();
 
+// The time since `startTick` (a tick count of the action record) in the language's units.
+void Tempora_UptimeText(std::uint32_t startTick, std::wstring& text);
+
 // The answer to command 101 (zero at start); the start page reads it.
 extern std::array<std::uint8_t, kLiveStatusSize> gTemporaStatus;
 
 class LiveTuningControl {
 public:
+    // Without a driver, the service control manager's; the hooks are asked during every wait (the
+    // default ones serve the window messages and end the waits once the program is closing).
     explicit LiveTuningControl(LiveTuningPlaces places = DefaultLiveTuningPlaces(),
                                std::unique_ptr<LiveDriver> driver = nullptr,
-                               OperationHooks hooks = {});
+                               OperationHooks hooks = DefaultOperationHooks());
     LiveTuningControl(const LiveTuningControl&) = delete;
     LiveTuningControl& operator=(const LiveTuningControl&) = delete;
 

@@ -12,6 +12,7 @@
 #include "core/environment.h"
 #include "core/registry.h"
 #include "core/win_handles.h"
+#include "interface_kit/messages.h"
 #include "performance/live_tuning_fake.h"
 #include "performance/service_manager.h"
 #include "tests/support/fixtures.h"
@@ -189,7 +190,11 @@ TEST_CASE("the queue: each command's request word and answer against the stand-i
         const auto answer = SendLiveCommand(live.places.queueName, c.command, 2000);
         REQUIRE_MESSAGE(answer.has_value(), Ascii(DescribeLiveIpcFailure(answer.error())));
         CHECK(answer->size() == c.answer);
-        CHECK(live.Log().ends_with(std::string("request ") + c.request + "\n"));
+        // A command without answer is delivered once it is in the queue: the service logs it soon after.
+        const std::string line = std::string("request ") + c.request + "\n";
+        for (int i = 0; i < 50 && !live.Log().ends_with(line); ++i)
+            Sleep(20);
+        CHECK(live.Log().ends_with(line));
     }
 
     // The status lands in gTemporaStatus with its five records.
@@ -435,4 +440,12 @@ TEST_CASE("the question before the first game booster activation: asked until it
         if (c.asked == 0)
             CHECK(again);  // remembered: go ahead without asking
     }
+}
+
+TEST_CASE("the uptime of an action in the language's units") {
+    std::wstring text = L"old";
+    Tempora_UptimeText(GetTickCount() - 4 * 3600 * 1000, text);
+    CHECK(Ascii(text) == Ascii(L"4 " + MESSAGE_HOURS));
+    Tempora_UptimeText(GetTickCount(), text);
+    CHECK(Ascii(text) == Ascii(L"0 " + MESSAGE_SECONDS));
 }

@@ -126,15 +126,14 @@ void ServeClient(HANDLE pipe) {
 
 // One instance, served again after each client: a client that comes between two finds it busy
 // and waits, never a missing queue.
-DWORD WINAPI ServeQueue(void*) {
+HANDLE CreateQueue() {
     const std::wstring path = L"\\\\.\\pipe\\" + gQueue;
-    HANDLE pipe =
-        CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX,
-                         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 8192, 8192, 0, nullptr);
-    if (pipe == INVALID_HANDLE_VALUE) {
-        AppendLog("pipe failed");
-        return 1;
-    }
+    return CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX,
+                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 8192, 8192, 0, nullptr);
+}
+
+DWORD WINAPI ServeQueue(void* queue) {
+    HANDLE pipe = static_cast<HANDLE>(queue);
     for (;;) {
         if (ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED)
             ServeClient(pipe);
@@ -163,7 +162,12 @@ void WINAPI ServiceMain(DWORD, wchar_t**) {
     if (!gStatusHandle)
         return;
     gStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE server = CreateThread(nullptr, 0, ServeQueue, nullptr, 0, nullptr);
+    // The queue exists before the service reports that it runs.
+    HANDLE queue = CreateQueue();
+    if (queue == INVALID_HANDLE_VALUE)
+        AppendLog("pipe failed");
+    HANDLE server =
+        queue == INVALID_HANDLE_VALUE ? nullptr : CreateThread(nullptr, 0, ServeQueue, queue, 0, nullptr);
     AppendLog("start");
     Report(SERVICE_RUNNING);
     WaitForSingleObject(gStopEvent, INFINITE);
