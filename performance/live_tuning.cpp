@@ -491,6 +491,7 @@ bool LiveTuningControl::StartServiceAttempts(int attempts) {
         if (service &&
             (StartServiceW(service.Get(), 0, nullptr) || GetLastError() == ERROR_SERVICE_ALREADY_RUNNING))
             return true;
+        DebugLog(L"(Tempora ServiceStart) -> errorcode=" + std::to_wstring(GetLastError()));
     }
     return false;
 }

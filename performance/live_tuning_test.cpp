@@ -113,7 +113,7 @@ bool Uninstall(const std::wstring& name) {
 struct LiveFixture {
     TempFolder temp;
     ScratchKey scratch;
-    std::wstring id = UniqueTestName().substr(0, 8);
+    std::wstring id = UniqueTestName();  // whole: its start is the same for every fixture of a run
     std::wstring log = temp.File(L"service.log");
     LiveTuningPlaces places;
     FakeLiveDriver* driver = nullptr;
@@ -342,6 +342,55 @@ TEST_CASE("activation that cannot go on: no driver, a service that does not star
     }
 }
 
+TEST_CASE("activation retires the predecessor: told, stopped, made manual, its Run value removed") {
+    LiveFixture live;
+    // The predecessor: the same stand-in under the old service name and queue.
+    const std::wstring oldLog = live.temp.File(L"old.log");
+    // Its own program file: services of one program file share its process.
+    REQUIRE(CopyFileW(live.temp.File(L"TemporaService.exe").c_str(),
+                      live.temp.File(L"OldService.exe").c_str(), FALSE));
+    LiveTuningPlaces old = live.places;
+    old.serviceProgram = L"OldService.exe";
+    old.serviceName = live.places.oldServiceName;
+    old.serviceDisplayName = L"Test old live tuning " + live.id;  // display names are unique too
+    old.queueName = live.places.oldQueueName;
+    old.serviceArguments = old.serviceName + L" " + old.queueName + L" \"" + oldLog + L"\" normal";
+    LiveTuningControl oldControl(old, std::make_unique<FakeLiveDriver>());
+    REQUIRE(oldControl.InstallService());
+    REQUIRE(StartServiceTimed(old.serviceName, 5000, {}).Ok());
+    REQUIRE(RegWriteString(live.places.runRoot, live.places.runKey, L"Pellior Corvexa Tempora",
+                           L"old.exe -TRAY"));
+
+    std::wstring error;
+    REQUIRE_MESSAGE(live.control->Tempora_Activate(error), Ascii(error));
+    CHECK(ReadTestFile(oldLog) == "start\nrequest 31020000\nstop\n");
+    CHECK_FALSE(live.control->ServiceRunning(old.serviceName));
+    CHECK(StartTypeOf(old.serviceName) == SERVICE_DEMAND_START);
+    CHECK_FALSE(RegValueExists(live.places.runRoot, live.places.runKey, L"Pellior Corvexa Tempora"));
+    CHECK(live.control->ServiceRunning(live.places.serviceName));
+    // The removed value comes back with the backup.
+    REQUIRE(RestoreBackup(live.control->BackupFile(), live.places.backupFolder).has_value());
+    CHECK(RegReadString(live.places.runRoot, live.places.runKey, L"Pellior Corvexa Tempora") ==
+          L"old.exe -TRAY");
+    CHECK(Uninstall(old.serviceName));
+}
+
+TEST_CASE("deactivation of a service that does not stop: the message, and nothing else changes") {
+    LiveFixture live(L"refuse");
+    std::wstring error;
+    REQUIRE_MESSAGE(live.control->Tempora_Activate(error), Ascii(error));
+    const auto start = std::chrono::steady_clock::now();
+    CHECK_FALSE(live.control->Tempora_Deactivate(error));
+    CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
+    CHECK(
+        error ==
+        L"Unable to stop \"Pellior Tempora Service (CX_LiveService)\" - please stop the service manually!\r\n"
+        L"Reason: ServiceStop failed.");
+    CHECK(live.control->ServiceRunning(live.places.serviceName));
+    CHECK(StartTypeOf(live.places.serviceName) == SERVICE_AUTO_START);
+    CHECK(RegValueExists(live.places.runRoot, live.places.runKey, L"Pellior Corvexa Tempora2"));
+}
+
 TEST_CASE("start types change only for an installed service, never by writing its key") {
     LiveFixture live;
     const std::wstring key = L"SYSTEM\\CurrentControlSet\\Services\\" + live.places.serviceName;
@@ -399,7 +448,7 @@ TEST_CASE("the tray program's Run value: each change restored through the backup
 }
 
 TEST_CASE("the driver through the service control manager: installed once, not running without its device") {
-    const std::wstring name = L"CxLiveDrv" + UniqueTestName().substr(0, 8);
+    const std::wstring name = L"CxLiveDrv" + UniqueTestName();
     auto driver = MakeServiceManagerDriver(name);
     CHECK_FALSE(driver->IsInstalled());
     CHECK_FALSE(driver->IsRunning());

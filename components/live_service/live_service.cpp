@@ -9,7 +9,8 @@
 //        switch-over (0); the other words 0x5A5A5A5A
 //   246, 247  the game booster on, off; no answer
 //   561  4 bytes of 0
-// Mode "silent" takes the commands but never answers; "short" answers one byte short. Every start,
+// Mode "silent" takes the commands but never answers; "short" answers one byte short; "refuse"
+// answers but does not accept a stop. Every start,
 // stop and request is appended to the log file ("start", "stop", "request <hex bytes>").
 #include <windows.h>
 
@@ -145,7 +146,7 @@ void Report(DWORD state) {
     SERVICE_STATUS status{};
     status.dwServiceType = SERVICE_WIN32_SHARE_PROCESS;
     status.dwCurrentState = state;
-    status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+    status.dwControlsAccepted = state == SERVICE_RUNNING && gMode != L"refuse" ? SERVICE_ACCEPT_STOP : 0;
     SetServiceStatus(gStatusHandle, &status);
 }
 
