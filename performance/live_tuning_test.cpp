@@ -148,6 +148,7 @@ struct LiveFixture {
     ~LiveFixture() {
         control.reset();
         Uninstall(places.serviceName);
+        Uninstall(places.oldServiceName);
         (void)Processes(places.trayProgram, true);
     }
     LiveFixture(const LiveFixture&) = delete;
