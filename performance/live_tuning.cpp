@@ -72,7 +72,8 @@ std::expected<DWORD, LiveIpcFailure> Complete(HANDLE pipe,
         const DWORD error = GetLastError();
         if (error == ERROR_MORE_DATA) {
             LiveIpcFailure failure = Failure(LiveIpcFailureKind::WrongAnswer, error);
-            failure.answered = moved;
+            failure.answered = moved > 0 ? moved - 1 : 0;  // the buffer holds one byte more than expected
+            failure.longer = true;
             return std::unexpected(failure);
         }
         if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)
@@ -215,7 +216,8 @@ std::wstring DescribeLiveIpcFailure(const LiveIpcFailure& failure) {
             return L"The live-tuning service did not answer within " + WaitText(failure.waitedMs) + L".";
         case LiveIpcFailureKind::WrongAnswer:
             return L"The live-tuning service sent an answer of the wrong size (" +
-                   std::to_wstring(failure.answered) + L" bytes).";
+                   std::wstring(failure.longer ? L"more than " : L"") + std::to_wstring(failure.answered) +
+                   L" bytes).";
         case LiveIpcFailureKind::Stopped:
             return L"The call to the live-tuning service was cancelled.";
         case LiveIpcFailureKind::SystemError:
@@ -274,7 +276,8 @@ std::expected<std::vector<std::uint8_t>, LiveIpcFailure> SendLiveCommand(const s
         return std::unexpected(received.error());
     if (*received != *answerSize) {
         LiveIpcFailure failure = Failure(LiveIpcFailureKind::WrongAnswer);
-        failure.answered = *received;
+        failure.longer = *received > *answerSize;  // the extra byte filled (where the system says so)
+        failure.answered = failure.longer ? *answerSize : *received;
         return std::unexpected(failure);
     }
     answer.resize(*answerSize);

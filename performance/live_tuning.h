@@ -35,6 +35,7 @@ struct LiveIpcFailure {
     DWORD error = 0;
     DWORD waitedMs = 0;        // NoAnswer, Busy: how long it waited
     std::size_t answered = 0;  // WrongAnswer: the bytes the service sent
+    bool longer = false;       // WrongAnswer: more than `answered`
 };
 // One English line for the debug log and the start page's warning box.
 [[nodiscard]] std::wstring DescribeLiveIpcFailure(const LiveIpcFailure& failure);

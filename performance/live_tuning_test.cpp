@@ -234,6 +234,7 @@ TEST_CASE("a service that is missing, silent or answers short: a bounded wait an
         {nullptr, L"The live-tuning service does not run: its queue cannot be found.", 500},
         {L"silent", L"The live-tuning service did not answer within 1 second.", 3000},
         {L"short", L"The live-tuning service sent an answer of the wrong size (2659 bytes).", 1000},
+        {L"long", L"The live-tuning service sent an answer of the wrong size (more than 2660 bytes).", 1000},
     };
     for (const auto& c : cases) {
         CAPTURE(Ascii(c.mode ? c.mode : L"none"));

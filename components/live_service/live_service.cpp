@@ -9,9 +9,9 @@
 //        switch-over (0); the other words 0x5A5A5A5A
 //   246, 247  the game booster on, off; no answer
 //   561  4 bytes of 0
-// Mode "silent" takes the commands but never answers; "short" answers one byte short; "refuse"
-// answers but does not accept a stop. Every start,
-// stop and request is appended to the log file ("start", "stop", "request <hex bytes>").
+// Mode "silent" takes the commands but never answers; "short" answers one byte short, "long" one
+// byte long; "refuse" answers but does not accept a stop. Every start, stop and request is appended
+// to the log file ("start", "stop", "request <hex bytes>").
 #include <windows.h>
 
 #include <cstdint>
@@ -119,6 +119,8 @@ void ServeClient(HANDLE pipe) {
             continue;
         if (gMode == L"short")
             answer.pop_back();
+        if (gMode == L"long")
+            answer.push_back(0);
         DWORD written = 0;
         if (!WriteFile(pipe, answer.data(), static_cast<DWORD>(answer.size()), &written, nullptr))
             return;
