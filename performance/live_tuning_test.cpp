@@ -254,6 +254,24 @@ TEST_CASE("a service that is missing, silent or answers short: a bounded wait an
             CHECK(Contains(live.Log(), "request f5000000"));
     }
 
+    // Another client holds the service's one queue instance: the wait for it is bounded too.
+    {
+        LiveFixture busy;
+        busy.InstallAndStart();
+        UniqueFileHandle holder(CreateFileW((L"\\\\.\\pipe\\" + busy.places.queueName).c_str(),
+                                            GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                            nullptr));
+        REQUIRE(holder);
+        const auto start = std::chrono::steady_clock::now();
+        CHECK_FALSE(busy.control->GameBooster_SendOn());
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(3));
+        CHECK(Ascii(busy.control->LastIpcError()) ==
+              "The live-tuning service is busy: its queue was not free within 1 second.");
+        holder.Reset();
+        CHECK(busy.control->GameBooster_SendOn());  // free again
+        CHECK(busy.control->LastIpcError().empty());
+    }
+
     // A page that stops the wait (the program closing) ends it at once.
     LiveFixture live(L"silent");
     live.InstallAndStart();
