@@ -151,6 +151,13 @@ bool WriteRow(const SettingRow& row,
     return ok;
 }
 
+bool BackupKeyWithParents(RowRoot rowRoot, const std::wstring& rowKey, const std::wstring& regFile) {
+    HKEY root = nullptr;
+    std::wstring key;
+    Resolve(RowLocation{rowRoot, rowKey, L""}, root, key);
+    return BackupRegistryKey(root, RegKeyExists(root, key) ? key : HighestMissing(root, key), regFile);
+}
+
 void SettingRows::Read(int version) {
     std::vector<RawValue> raws(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -185,9 +192,10 @@ int SettingRows::ApplyChanged(const std::wstring& regFile) {
 ApplyOutcome ApplyWithBackup(const std::vector<SettingRows*>& families,
                              const std::wstring& folder,
                              const std::wstring& module,
-                             const std::wstring& action) {
+                             const std::wstring& action,
+                             const ApplyExtras& extras) {
     ApplyOutcome outcome;
-    bool any = false;
+    bool any = extras.changed && extras.changed();
     for (const SettingRows* family : families) {
         any = any || family->AnyChanged();
     }
@@ -203,6 +211,9 @@ ApplyOutcome ApplyWithBackup(const std::vector<SettingRows*>& families,
     BackupWriteInfo(outcome.regFile, module, action, true, L"");
     for (SettingRows* family : families) {
         outcome.failedRows += family->ApplyChanged(outcome.regFile);
+    }
+    if (extras.apply) {
+        outcome.failedRows += extras.apply(outcome.regFile);
     }
     BackupFinishInfo(outcome.regFile);
     return outcome;

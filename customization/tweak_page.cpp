@@ -345,6 +345,7 @@ void TForm_TW::BuildSheets() {
     for (size_t f = 0; f < families_.size(); ++f)
         for (size_t r = 0; r < families_[f].table.items.size(); ++r)
             BuildItem(f, r, families_[f].table.items[r]);
+    BuildExtras();
     for (SheetParts& parts : sheetParts_)
         parts.box->UpdateScrollRange();
 }
@@ -486,6 +487,7 @@ void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>
         }
         family.rows = std::make_unique<SettingRows>(std::move(rows));
     }
+    CommandPromptKey = move(CommandPromptKey);
 }
 
 WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {
@@ -689,6 +691,7 @@ void TForm_TW::AdvToolBarButton_RefreshClick() {
     RunLongOperation([&](const OperationHooks&) {
         for (FamilyRows& family : families_)
             family.rows->Read(WindowsVersion);
+        ReadExtras(false);
     });
     ShowRows();
     EnableActions(true);
@@ -701,7 +704,7 @@ void TForm_TW::ApplyRows(const std::wstring& action) {
         std::vector<SettingRows*> rows;
         for (FamilyRows& family : families_)
             rows.push_back(family.rows.get());
-        outcome = ApplyWithBackup(rows, BackupFolder, L"TW", action);
+        outcome = ApplyWithBackup(rows, BackupFolder, L"TW", action, ExtrasForApply());
     });
     ShowRows();
     EnableActions(true);
@@ -738,5 +741,6 @@ void TForm_TW::AdvToolBarButton_SetToDefaultsClick() {
     for (FamilyRows& family : families_)
         family.rows->SetDefaults();
     ShowRows();
+    ReadExtras(true);
     ApplyRows(L"TW_RESET");
 }

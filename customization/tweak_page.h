@@ -54,6 +54,10 @@ public:
     void RelocateRows(const std::function<RowLocation(const RowLocation&)>& move);
     // The backup file of the last Apply or reset that wrote something (empty: none).
     std::wstring LastBackupFile;
+    // bcdedit with these arguments, its answer; tests and the gallery answer instead.
+    std::function<std::string(const std::wstring& arguments)> RunBcdedit;
+    // Where the folders' command prompt verb lives (tests move it).
+    RowLocation CommandPromptKey;
 
     // The tab sheets of a category (0 .. 9) on this page's Windows version.
     [[nodiscard]] std::vector<int> CategorySheets(int category) const;
@@ -107,7 +111,17 @@ private:
         std::unique_ptr<SettingRows> rows;
     };
 
+    struct Extra {
+        std::function<void(bool defaults)> read;
+        std::function<bool()> changed;
+        std::function<bool(const std::wstring& regFile)> apply;
+    };
+    static constexpr int kSheetInnerWidth = 600;
+
     void Build();
+    void BuildExtras();
+    void ReadExtras(bool defaults);
+    ApplyExtras ExtrasForApply();
     void BuildSheets();
     void BuildItem(size_t family, size_t row, const TweakItem& item);
     template <class T>
@@ -118,6 +132,10 @@ private:
     void EnableActions(bool enabled);
 
     std::vector<FamilyRows> families_;
+    std::vector<Extra> extras_;
+    std::vector<CheckBox*> bootBoxes_;
+    std::vector<int> bootRead_;  // 1 checked, 0 unchecked, -1 unknown
+    bool promptRead_ = false;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

@@ -286,3 +286,78 @@ TEST_CASE("tweaking page: categories and sheets per Windows version, version-bou
         CHECK(page.ActiveSheet() == 19);
     }
 }
+
+TEST_CASE("tweaking page: boot options through bcdedit, only the changed option's command, unknown answers") {
+    struct Case {
+        const char* what;
+        std::string global;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"English answer", "identifier              {globalsettings}\r\ncustom:16000067         Yes\r\n",
+         true},
+        {"another language", "Bezeichner              {globalsettings}\r\nadvancedoptions         Ja\r\n",
+         false},
+        {"bcdedit missing", "", false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        TwScene s;
+        std::vector<std::wstring> commands;
+        TweakContext context;
+        s.page = std::make_unique<TForm_TW>(&s.shell, &context);
+        TForm_TW& page = *s.page;
+        page.AutoStart = false;
+        page.WindowsVersion = 602;
+        page.BackupFolder = s.temp.File(L"Backups");
+        page.RelocateRows([&s](const RowLocation& at) {
+            return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+        });
+        page.RunBcdedit = [&](const std::wstring& arguments) -> std::string {
+            if (arguments.starts_with(L"/enum"))
+                return arguments.find(L"globalsettings") != std::wstring::npos
+                           ? c.global
+                           : (c.usable ? "identifier              {current}\r\nbootmenupolicy          "
+                                         "Standard\r\n"
+                                       : "");
+            commands.push_back(arguments);
+            return {};
+        };
+        page.DoCreate();
+        page.FinishCreation();
+        page.AdvToolBarButton_RefreshClick();
+        auto* logo = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Win8_bcdedit_bootlogo"));
+        auto* legacy = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Win8_bcdedit_legacybootmenu"));
+        REQUIRE(logo);
+        REQUIRE(legacy);
+        CHECK(logo->Enabled() == c.usable);
+        CHECK(legacy->Enabled() == c.usable);
+        s.shell.answer = IDYES;
+        page.AdvGlowButton_ApplyClick();  // nothing changed: no command
+        CHECK(commands.empty());
+        if (!c.usable)
+            continue;
+        CHECK_FALSE(logo->Checked());  // "Yes" for custom:16000067 hides the logo
+        logo->SetChecked(true);
+        page.AdvGlowButton_ApplyClick();
+        CHECK(commands == std::vector<std::wstring>{L"/deletevalue {globalsettings} custom:16000067"});
+    }
+}
+
+TEST_CASE("tweaking page: the folders' command prompt verb changes drive too, and its backup removes it") {
+    TwScene s;
+    TForm_TW& page = s.Open(601);
+    auto* prompt = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_CommandPrompt"));
+    REQUIRE(prompt);
+    CHECK_FALSE(prompt->Checked());
+    const RegistrySnapshot before = s.Snapshot();
+    prompt->SetChecked(true);
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    const std::wstring key = s.Key(RowRoot::ClassesRoot, L"Directory\\shell\\CommandPrompt");
+    CHECK(RegReadString(s.scratch.Root(), key + L"\\Command", L"") == L"cmd.exe /k cd /d \"%1\"");
+    CHECK(RegReadString(s.scratch.Root(), key, L"") == L"Commandprompt from here");
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+}

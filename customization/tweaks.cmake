@@ -19,8 +19,8 @@ cx_library(tweak_families PURE
     DEPS setting_rows_pure)
 
 cx_library(tweak_page
-    SOURCES tweak_page.cpp
-    DEPS tweak_families setting_rows page_protocol
+    SOURCES tweak_page.cpp tweak_extras.cpp
+    DEPS tweak_families boot_options setting_rows page_protocol
     SYSLIBS shell32 user32)
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
@@ -28,3 +28,7 @@ cx_test(tweak_page_test GUI
 cx_test(tweak_families_test PURE
     SOURCES tweak_families_test.cpp
     DEPS tweak_families)
+
+# The Windows 8 boot options: bcdedit's answers parsed (pure).
+cx_library(boot_options PURE SOURCES boot_options.cpp)
+cx_test(boot_options_test PURE SOURCES boot_options_test.cpp DEPS boot_options)

@@ -1,0 +1,175 @@
+// customization/tweak_extras.cpp — the tweaking page's settings that are no registry rows: the boot
+// options of Windows 8 (bcdedit) and the folders' "command prompt here" verb (a key with two values).
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/backup_journal.h"
+#include "core/environment.h"
+#include "core/registry.h"
+#include "core/run_process.h"
+#include "core/wow64.h"
+#include "customization/boot_options.h"
+#include "customization/tweak_page.h"
+
+namespace {
+
+const wchar_t kPromptCaption[] = L"Commandprompt from here";
+// "/d" also changes the drive when the folder is on another one.
+const wchar_t kPromptCommand[] = L"cmd.exe /k cd /d \"%1\"";
+
+// bcdedit's answer to `arguments`, through a temporary file (the console's code page); empty when it
+// cannot run.
+std::string RunSystemBcdedit(const std::wstring& arguments) {
+    wchar_t temp[MAX_PATH] = {};
+    wchar_t file[MAX_PATH] = {};
+    if (!GetTempPathW(MAX_PATH, temp) || !GetTempFileNameW(temp, L"bcd", 0, file))
+        return {};
+    {
+        Wow64RedirectionOff redirection;  // the 64-bit bcdedit of the System folder
+        RunProcessAndWait(
+            L"cmd.exe /c \"\"" + gSystemFolder + L"\\bcdedit.exe\" " + arguments + L" > \"" + file + L"\"\"",
+            L"", kShowHidden);
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    DeleteFileW(file);
+    return output;
+}
+
+HKEY RootOf(RowRoot root) {
+    switch (root) {
+        case RowRoot::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RowRoot::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RowRoot::Users:
+            return HKEY_USERS;
+        case RowRoot::CurrentUser:
+            break;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+}  // namespace
+
+void TForm_TW::BuildExtras() {
+    if (!RunBcdedit)
+        RunBcdedit = RunSystemBcdedit;
+
+    // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
+    for (const BootOption& option : BootOptions()) {
+        CheckBox& box = Make<CheckBox>(option.id, sheetParts_[46].box);
+        box.Tag = 1;
+        box.SetCaption(option.caption);
+        box.SetBounds(16, sheetParts_[46].nextTop, kSheetInnerWidth, 20);
+        sheetParts_[46].nextTop += 24;
+        bootBoxes_.push_back(&box);
+    }
+    bootRead_.assign(BootOptions().size(), 0);
+    Extra boot;
+    boot.read = [this](bool defaults) {
+        const bool windows8 = WindowsVersion >= kWin8;
+        std::vector<int> states(BootOptions().size(), -1);
+        if (windows8 && !defaults) {
+            const BootElements global = ParseBcdeditEnum(RunBcdedit(L"/enum {globalsettings}"));
+            const BootElements loader = ParseBcdeditEnum(RunBcdedit(L"/enum {default}"));
+            for (size_t i = 0; i < BootOptions().size(); ++i) {
+                const BootOption& option = BootOptions()[i];
+                const BootState state =
+                    ReadBootOption(option, std::string(option.store) == "{default}" ? loader : global);
+                states[i] = state == BootState::Unknown ? -1 : (state == BootState::Checked ? 1 : 0);
+            }
+        }
+        for (size_t i = 0; i < bootBoxes_.size(); ++i) {
+            if (defaults) {
+                if (bootBoxes_[i]->Enabled())
+                    bootBoxes_[i]->SetChecked(BootOptions()[i].checkedByDefault);
+                continue;
+            }
+            bootRead_[i] = states[i];
+            bootBoxes_[i]->SetEnabled(windows8 && states[i] >= 0);
+            bootBoxes_[i]->Hint =
+                windows8 && states[i] < 0 ? Label_TW_UnknownValue.Caption() : std::wstring();
+            bootBoxes_[i]->SetChecked(states[i] == 1);
+        }
+    };
+    boot.changed = [this] {
+        for (size_t i = 0; i < bootBoxes_.size(); ++i)
+            if (bootBoxes_[i]->Enabled() && (bootBoxes_[i]->Checked() ? 1 : 0) != bootRead_[i])
+                return true;
+        return false;
+    };
+    boot.apply = [this](const std::wstring&) {
+        // The boot store is no registry value: the journal cannot record it, so only the options the
+        // user changed are sent, each on its own.
+        for (size_t i = 0; i < bootBoxes_.size(); ++i) {
+            if (!bootBoxes_[i]->Enabled() || (bootBoxes_[i]->Checked() ? 1 : 0) == bootRead_[i])
+                continue;
+            const BootOption& option = BootOptions()[i];
+            RunBcdedit(bootBoxes_[i]->Checked() ? option.checkCommand : option.uncheckCommand);
+            bootRead_[i] = bootBoxes_[i]->Checked() ? 1 : 0;
+        }
+        return true;
+    };
+    extras_.push_back(std::move(boot));
+
+    // The folders' command prompt verb (sheet 23).
+    CommandPromptKey = {RowRoot::ClassesRoot, L"Directory\\shell\\CommandPrompt", L""};
+    CheckBox& prompt = Make<CheckBox>(L"CheckBox_CommandPrompt", sheetParts_[23].box);
+    prompt.Tag = 1;
+    prompt.SetCaption(
+        L"Kontextmenü von Ordnern soll zusätzlich die Option \"Eingabeaufforderung von hier\" enthalten");
+    prompt.SetBounds(16, sheetParts_[23].nextTop, kSheetInnerWidth, 20);
+    sheetParts_[23].nextTop += 24;
+    Extra command;
+    command.read = [this, &prompt](bool defaults) {
+        if (defaults)
+            return;  // Windows has no such verb of its own to go back to: the box stays as read
+        const HKEY root = RootOf(CommandPromptKey.root);
+        promptRead_ = !RegReadString(root, CommandPromptKey.key + L"\\Command", L"").empty();
+        prompt.SetChecked(promptRead_);
+    };
+    command.changed = [this, &prompt] { return prompt.Checked() != promptRead_; };
+    command.apply = [this, &prompt](const std::wstring& regFile) {
+        if (prompt.Checked() == promptRead_)
+            return true;
+        const HKEY root = RootOf(CommandPromptKey.root);
+        const std::wstring& key = CommandPromptKey.key;
+        if (!BackupKeyWithParents(CommandPromptKey.root, key, regFile))
+            return false;
+        RegDeleteKey(root, key);
+        bool ok = true;
+        if (prompt.Checked())
+            ok = RegWriteString(root, key, L"", kPromptCaption) &&
+                 RegWriteString(root, key + L"\\Command", L"", kPromptCommand);
+        promptRead_ = prompt.Checked();
+        return ok;
+    };
+    extras_.push_back(std::move(command));
+}
+
+void TForm_TW::ReadExtras(bool defaults) {
+    for (Extra& extra : extras_)
+        extra.read(defaults);
+}
+
+ApplyExtras TForm_TW::ExtrasForApply() {
+    ApplyExtras extras;
+    extras.changed = [this] {
+        for (Extra& extra : extras_)
+            if (extra.changed())
+                return true;
+        return false;
+    };
+    extras.apply = [this](const std::wstring& regFile) {
+        int failed = 0;
+        for (Extra& extra : extras_)
+            if (extra.changed() && !extra.apply(regFile))
+                ++failed;
+        return failed;
+    };
+    return extras;
+}
