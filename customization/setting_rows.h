@@ -151,6 +151,8 @@ public:
     void Read(int version);
     // As Read, with raw values given (tests and other sources).
     void Load(int version, const std::vector<RawValue>& raws);
+    // Every row unavailable (the application is missing): defaults shown, disabled, never written.
+    void DisableAll();
     // Shows the Windows default in every enabled row (rows marked keepOnDefaults keep theirs).
     void SetDefaults();
 

@@ -2,15 +2,16 @@
 // options of Windows 8 (bcdedit) and the folders' "command prompt here" verb (a key with two values).
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
+#include <span>
 
 #include "core/backup_journal.h"
 #include "core/environment.h"
+#include "core/file_bytes.h"
 #include "core/registry.h"
 #include "core/run_process.h"
 #include "core/wow64.h"
 #include "customization/boot_options.h"
+#include "customization/firefox_prefs.h"
 #include "customization/tweak_page.h"
 
 namespace {
@@ -32,11 +33,9 @@ std::string RunSystemBcdedit(const std::wstring& arguments) {
             L"cmd.exe /c \"\"" + gSystemFolder + L"\\bcdedit.exe\" " + arguments + L" > \"" + file + L"\"\"",
             L"", kShowHidden);
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    const auto bytes = ReadFileBytes(file);
     DeleteFileW(file);
-    return output;
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 HKEY RootOf(RowRoot root) {
@@ -149,6 +148,13 @@ void TForm_TW::BuildExtras() {
         return ok;
     };
     extras_.push_back(std::move(command));
+
+    // Firefox's preferences: rows read from the profile's files and written into them.
+    Extra firefox;
+    firefox.read = [](bool) {};
+    firefox.changed = [this] { return FirefoxRows() && FirefoxRows()->AnyChanged(); };
+    firefox.apply = [this](const std::wstring& regFile) { return WriteFirefox(regFile); };
+    extras_.push_back(std::move(firefox));
 }
 
 void TForm_TW::ReadExtras(bool defaults) {
@@ -172,4 +178,123 @@ ApplyExtras TForm_TW::ExtrasForApply() {
         return failed;
     };
     return extras;
+}
+
+namespace {
+
+std::string ReadWholeFile(const std::wstring& path, bool& exists) {
+    const auto bytes = ReadFileBytes(path);
+    exists = bytes.has_value();
+    return exists ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+    return ReplaceFileBytes(path,
+                            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::wstring Widen(const std::string& text) {
+    std::wstring wide(text.size() * 2 + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string narrow(text.size() * 4 + 1, '\0');
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
+    narrow.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return narrow;
+}
+
+RawValue PrefRaw(const std::optional<std::string>& value) {
+    RawValue raw;
+    if (!value)
+        return raw;
+    raw.exists = true;
+    raw.type = REG_SZ;
+    for (wchar_t ch : Widen(*value) + L'\0') {
+        raw.bytes.push_back(static_cast<std::uint8_t>(ch));
+        raw.bytes.push_back(static_cast<std::uint8_t>(ch >> 8));
+    }
+    return raw;
+}
+
+}  // namespace
+
+SettingRows* TForm_TW::FirefoxRows() {
+    for (FamilyRows& family : families_)
+        if (family.table.name == L"FIREFOX")
+            return family.rows.get();
+    return nullptr;
+}
+
+void TForm_TW::ReadFirefox() {
+    SettingRows* rows = FirefoxRows();
+    if (!rows)
+        return;
+    std::vector<RawValue> raws(rows->Count());
+    if (FirefoxFolder.empty()) {
+        rows->DisableAll();  // no profile
+
+        return;
+    }
+    bool prefsExists = false, userExists = false;
+    const std::string prefs = ReadWholeFile(FirefoxFolder + L"\\prefs.js", prefsExists);
+    const std::string user = ReadWholeFile(FirefoxFolder + L"\\user.js", userExists);
+    const bool usable = PrefsFileUsable(prefs) && PrefsFileUsable(user);
+    for (size_t i = 0; i < rows->Count(); ++i) {
+        const SettingRow& row = rows->Row(i);
+        if (!usable) {
+            raws[i].failed = true;  // a file we do not take on: its rows stay as they are
+            continue;
+        }
+        const std::string name = Narrow(row.at.name);
+        std::optional<std::string> value = FindPrefValue(prefs, name);
+        if (row.at.key == L"user.js")
+            if (std::optional<std::string> own = FindPrefValue(user, name))
+                value = own;  // user.js wins
+        raws[i] = PrefRaw(value);
+    }
+    rows->Load(WindowsVersion, raws);
+}
+
+bool TForm_TW::WriteFirefox(const std::wstring& regFile) {
+    SettingRows* rows = FirefoxRows();
+    if (!rows || FirefoxFolder.empty() || !rows->AnyChanged())
+        return true;
+    const std::wstring prefsPath = FirefoxFolder + L"\\prefs.js";
+    const std::wstring userPath = FirefoxFolder + L"\\user.js";
+    bool prefsExists = false, userExists = false;
+    std::string prefs = ReadWholeFile(prefsPath, prefsExists);
+    std::string user = ReadWholeFile(userPath, userExists);
+    if (!PrefsFileUsable(prefs) || !PrefsFileUsable(user))
+        return false;
+    const std::string prefsBefore = prefs, userBefore = user;
+    for (size_t i = 0; i < rows->Count(); ++i) {
+        if (!rows->Changed(i))
+            continue;
+        const SettingRow& row = rows->Row(i);
+        const std::string name = Narrow(row.at.name);
+        const std::string value = Narrow(ValueFor(row, rows->Shown(i), rows->Raw(i)).text);
+        const bool inPrefs = FindPrefValue(prefs, name).has_value();
+        const bool inUser = row.at.key == L"user.js" && FindPrefValue(user, name).has_value();
+        if (inPrefs || row.at.key == L"prefs.js" || (!inUser && !userExists))
+            prefs = SetPrefValue(prefs, name, value);  // a new line goes where the backup can take it back
+        if (inUser || (!inPrefs && row.at.key == L"user.js" && userExists))
+            user = SetPrefValue(user, name, value);
+    }
+    bool ok = true;
+    // Each file is copied into the backup before it is changed; one that cannot be is not changed.
+    if (prefs != prefsBefore) {
+        ok = (!prefsExists || BackupAddFile(regFile, prefsPath, L"firefoxprefs")) &&
+             WriteWholeFile(prefsPath, prefs);
+    }
+    if (user != userBefore) {
+        ok = BackupAddFile(regFile, userPath, L"firefoxuser") && WriteWholeFile(userPath, user) && ok;
+    }
+    ReadFirefox();
+    return ok;
 }

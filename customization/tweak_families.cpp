@@ -817,12 +817,69 @@ TweakFamily OutlookExpress() {
             }};
 }
 
+TweakFamily Firefox() {
+    // Preferences: the key names the file that holds it ("prefs.js" only, or "user.js" winning).
+    auto pref = [](int sheet, const wchar_t* id, const wchar_t* name, bool byDefault,
+                   const wchar_t* caption) {
+        TweakItem item = Box(sheet, id, {RowRoot::CurrentUser, L"user.js", name}, V::Text(L"false"),
+                             V::Text(L"true"), byDefault, caption);
+        item.row.ignoreCase = true;
+        return item;
+    };
+    auto number = [](int sheet, const wchar_t* id, const wchar_t* file, const wchar_t* name, std::int64_t min,
+                     std::int64_t max, std::int64_t standard, const wchar_t* caption, const wchar_t* unit) {
+        TweakItem item;
+        item.sheet = sheet;
+        item.row = NumberRow(id, {RowRoot::CurrentUser, file, name}, RowKind::Text, min, max, standard);
+        item.caption = caption;
+        item.unit = unit;
+        return item;
+    };
+    TweakItem spelling = Box(
+        30, L"CheckBox_firefox_layout_spellcheckDefault_CX8",
+        {RowRoot::CurrentUser, L"user.js", L"layout.spellcheckDefault"}, V::Text(L"1"), V::Text(L"2"), false,
+        L"Automatische Rechtschreibprüfung aktivieren (benötigt installiertes Wörterbuch in Firefox)");
+    TweakItem close = Choice(
+        32, L"RadioButton_FireFox_browser_tabs_closeButtons",
+        {RowRoot::CurrentUser, L"user.js", L"browser.tabs.closeButtons"},
+        {V::Text(L"0"), V::Text(L"1"), V::Text(L"2"), V::Text(L"3")}, 1,
+        {L"Nur auf dem jeweils aktiven Browsertab zeigen", L"Auf jedem Browsertabs zeigen", L"Nicht zeigen",
+         L"Eine einzige Schliessen-Schaltfläche oben rechts neben den Browsertabs anzeigen"});
+    return {
+        L"FIREFOX",
+        {
+            pref(29, L"CheckBox_FireFox_browser_urlbar_autoFill", L"browser.urlbar.autoFill", false,
+                 L"Autovervollständigen für Addressleiste aktivieren"),
+            pref(29, L"CheckBox_FireFox_browser_search_openintab", L"browser.search.openintab", false,
+                 L"Suchergebnisse in neuem Tab öffnen"),
+            pref(29, L"CheckBox_FireFox_browser_urlbar_hideGoButton", L"browser.urlbar.hideGoButton", false,
+                 L"Die Schaltfläche \"Wechseln zu\" neben der Addressleiste ausblenden"),
+            pref(29, L"CheckBox_Firefox_network_prefetch_next", L"network.prefetch-next", true,
+                 L"Vorabrufen von Links um Ladezeit zu verkürzen"),
+            pref(30, L"CheckBox_Firefox_browser_blink_allowed", L"browser.blink_allowed", true,
+                 L"Blinken von Texten zulassen"),
+            number(30, L"AdvSpinEdit_firefox_nglayout_initialpaint_delay", L"user.js",
+                   L"nglayout.initialpaint.delay", 0, 10000, 250, L"Verzögerung vor jedem Seitenaufbau:",
+                   L"Millisekunden"),
+            spelling,
+            close,
+            pref(32, L"CheckBox_FireFox_browser_tabs_opentabfor_middleclick",
+                 L"browser.tabs.opentabfor.middleclick", true,
+                 L"Link bei Klick auf mittlere Maustaste in einem neuem Tab öffnen (sonst in neuem Fenster)"),
+            number(32, L"AdvSpinEdit_FireFox_browser_tabs_tabMinWidth", L"user.js",
+                   L"browser.tabs.tabMinWidth", 0, 10000, 100, L"Mindestbreite für alle Tabs:", L"Pixel"),
+            number(45, L"SpinEdit_Firefox_HTTP", L"prefs.js",
+                   L"network.http.max-persistent-connections-per-server", 1, 999, 6,
+                   L"Maximale HTTP-Verbindungen zu einem Server:", L""),
+        }};
+}
+
 }  // namespace
 
 std::vector<TweakFamily> TweakFamilies(const TweakContext& context) {
     return {MediaPlayer(), Logon(),  Office(context), OutlookExpress(), InternetExplorer(context),
             Devices(),     Drives(), System(),        Explorer(),       Vista(),
-            Input(),       Newer(),  Win8()};
+            Input(),       Newer(),  Win8(),          Firefox()};
 }
 
 const std::vector<std::wstring>& OutlookAttachmentTypes() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/browser_profiles.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/product.h"
@@ -210,6 +211,7 @@ TweakContext TForm_TW::MachineContext(int windowsVersion) {
 TForm_TW::TForm_TW(ShellServices* shell, const TweakContext* context) : ModulePage(shell, L"Form_TW") {
     WindowsVersion = RunningWindowsVersion();
     BackupFolder = gProgramFolder + L"\\Backups";
+    FirefoxFolder = GetFirefoxProfileFolder(nullptr);
     for (TweakFamily& family : TweakFamilies(context ? *context : MachineContext(WindowsVersion))) {
         std::vector<SettingRow> rows;
         for (const TweakItem& item : family.items)
@@ -478,6 +480,8 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
 
 void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& move) {
     for (FamilyRows& family : families_) {
+        if (family.table.name == L"FIREFOX")
+            continue;  // its rows live in the profile's files
         std::vector<SettingRow> rows;
         for (TweakItem& item : family.table.items) {
             item.row.at = move(item.row.at);
@@ -690,7 +694,9 @@ void TForm_TW::AdvToolBarButton_RefreshClick() {
     EnableActions(false);
     RunLongOperation([&](const OperationHooks&) {
         for (FamilyRows& family : families_)
-            family.rows->Read(WindowsVersion);
+            if (family.table.name != L"FIREFOX")
+                family.rows->Read(WindowsVersion);
+        ReadFirefox();
         ReadExtras(false);
     });
     ShowRows();
@@ -703,7 +709,8 @@ void TForm_TW::ApplyRows(const std::wstring& action) {
     RunLongOperation([&](const OperationHooks&) {
         std::vector<SettingRows*> rows;
         for (FamilyRows& family : families_)
-            rows.push_back(family.rows.get());
+            if (family.table.name != L"FIREFOX")  // written into its files by its extra
+                rows.push_back(family.rows.get());
         outcome = ApplyWithBackup(rows, BackupFolder, L"TW", action, ExtrasForApply());
     });
     ShowRows();

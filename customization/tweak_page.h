@@ -58,6 +58,8 @@ public:
     std::function<std::string(const std::wstring& arguments)> RunBcdedit;
     // Where the folders' command prompt verb lives (tests move it).
     RowLocation CommandPromptKey;
+    // The Firefox profile folder (empty: none, the Firefox sheets are disabled).
+    std::wstring FirefoxFolder;
 
     // The tab sheets of a category (0 .. 9) on this page's Windows version.
     [[nodiscard]] std::vector<int> CategorySheets(int category) const;
@@ -122,6 +124,9 @@ private:
     void BuildExtras();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
+    SettingRows* FirefoxRows();
+    void ReadFirefox();
+    bool WriteFirefox(const std::wstring& regFile);
     void BuildSheets();
     void BuildItem(size_t family, size_t row, const TweakItem& item);
     template <class T>

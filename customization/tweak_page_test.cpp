@@ -45,7 +45,7 @@ struct TwScene {
         return data + L"\\" + RootName(root) + L"\\" + key;
     }
 
-    TForm_TW& Open(int version) {
+    TForm_TW& Open(int version, const std::wstring& firefox = L"") {
         InitEnvironmentGlobals();
         TweakContext context;
         context.wow64Twins = true;
@@ -55,6 +55,7 @@ struct TwScene {
         page->AutoStart = false;
         page->WindowsVersion = version;
         page->BackupFolder = temp.File(L"Backups");
+        page->FirefoxFolder = firefox;
         page->RelocateRows([this](const RowLocation& at) {
             return RowLocation{RowRoot::CurrentUser, Key(at.root, at.key), at.name};
         });
@@ -167,6 +168,8 @@ TEST_CASE(
         // Each row now reads as what its controls were set to: nothing was refused or lost.
         for (size_t f = 0; f < page.FamilyCount(); ++f) {
             SettingRows& rows = page.Family(f);
+            if (rows.Row(0).at.key.ends_with(L".js"))
+                continue;  // Firefox's rows live in its files (tested apart)
             std::vector<RowShown> applied;
             for (size_t i = 0; i < rows.Count(); ++i)
                 applied.push_back(rows.Shown(i));
@@ -360,4 +363,81 @@ TEST_CASE("tweaking page: the folders' command prompt verb changes drive too, an
     std::wstring why;
     CHECK(s.RestoreLast(why));
     CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+}
+
+TEST_CASE(
+    "tweaking page: Firefox preferences change their own lines byte for byte, and the backup restores the "
+    "files") {
+    TwScene s;
+    const std::wstring profile = s.temp.File(L"profile");
+    const std::string prefs =
+        "// Mozilla User Preferences\r\n"
+        "/* user_pref(\"browser.blink_allowed\", true); */\r\n"
+        "user_pref(\"browser.blink_allowed_extra\", true);\r\n"
+        "user_pref(\"browser.startup.homepage\", \"https://example.org/Gr\xC3\xBC\xC3\x9F\xC3\xA9\");\r\n"
+        "user_pref(\"browser.blink_allowed\", false);\r\n";
+    const std::string user = "user_pref(\"browser.tabs.tabMinWidth\", 80);\n";
+    REQUIRE(WriteTestFile(profile + L"\\prefs.js", prefs));
+    REQUIRE(WriteTestFile(profile + L"\\user.js", user));
+    TForm_TW& page = s.Open(601, profile);
+    auto* blink = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Firefox_browser_blink_allowed"));
+    auto* width =
+        dynamic_cast<SpinEdit*>(page.FindComponent(L"AdvSpinEdit_FireFox_browser_tabs_tabMinWidth"));
+    auto* http = dynamic_cast<SpinEdit*>(page.FindComponent(L"SpinEdit_Firefox_HTTP"));
+    REQUIRE(blink);
+    REQUIRE(width);
+    REQUIRE(http);
+    CHECK(blink->Enabled());
+    CHECK_FALSE(blink->Checked());  // the comment and the longer name do not count
+    CHECK(width->Value() == 80);
+    CHECK(http->Value() == 6);
+
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();  // nothing changed
+    CHECK(s.BackupCount() == 0);
+
+    blink->SetChecked(true);
+    width->SetValue(120);
+    http->SetValue(10);
+    page.AdvGlowButton_ApplyClick();
+    std::string expectedPrefs = prefs;
+    expectedPrefs.replace(expectedPrefs.rfind("false"), 5, "true");
+    expectedPrefs += "user_pref(\"network.http.max-persistent-connections-per-server\", 10);\r\n";
+    CHECK(ReadTestFile(profile + L"\\prefs.js") == expectedPrefs);
+    CHECK(ReadTestFile(profile + L"\\user.js") == "user_pref(\"browser.tabs.tabMinWidth\", 120);\n");
+
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(ReadTestFile(profile + L"\\prefs.js") == prefs);
+    CHECK(ReadTestFile(profile + L"\\user.js") == user);
+}
+
+TEST_CASE(
+    "tweaking page: a Firefox profile it does not take on, or none, leaves the Firefox sheets disabled") {
+    struct Case {
+        const char* what;
+        std::string prefs;
+        bool profile;
+    };
+    const Case cases[] = {
+        {"prefs.js in UTF-16", std::string("\xFF\xFEu\0s\0e\0r\0_\0", 12), true},
+        {"prefs.js of 5 MB", std::string(5u << 20, '/'), true},
+        {"no profile", "", false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        TwScene s;
+        const std::wstring profile = s.temp.File(L"profile");
+        if (c.profile)
+            REQUIRE(WriteTestFile(profile + L"\\prefs.js", c.prefs));
+        TForm_TW& page = s.Open(601, c.profile ? profile : L"");
+        WinControl* blink = page.ControlOf(L"CheckBox_Firefox_browser_blink_allowed");
+        REQUIRE(blink);
+        CHECK_FALSE(blink->Enabled());
+        CHECK(page.ControlOf(L"CheckBox_Vista_EnableLUA")->Enabled());  // the rest works
+        s.shell.answer = IDYES;
+        page.AdvToolBarButton_SetToDefaultsClick();
+        if (c.profile)
+            CHECK(ReadTestFile(profile + L"\\prefs.js") == c.prefs);
+    }
 }
