@@ -2,17 +2,22 @@
 // options of Windows 8 (bcdedit) and the folders' "command prompt here" verb (a key with two values).
 #include <windows.h>
 
+#include <ntsecapi.h>
+
 #include <span>
 
 #include "core/backup_journal.h"
+#include "core/backup_reg_text.h"
 #include "core/environment.h"
 #include "core/file_bytes.h"
+#include "core/product.h"
 #include "core/registry.h"
 #include "core/run_process.h"
 #include "core/wow64.h"
 #include "customization/boot_options.h"
 #include "customization/firefox_prefs.h"
 #include "customization/tweak_page.h"
+#include "interface_kit/messages.h"
 
 namespace {
 
@@ -57,6 +62,7 @@ HKEY RootOf(RowRoot root) {
 void TForm_TW::BuildExtras() {
     if (!RunBcdedit)
         RunBcdedit = RunSystemBcdedit;
+    BuildAutoLogon();
 
     // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
     for (const BootOption& option : BootOptions()) {
@@ -297,4 +303,144 @@ bool TForm_TW::WriteFirefox(const std::wstring& regFile) {
     }
     ReadFirefox();
     return ok;
+}
+
+namespace {
+
+// Winlogon's password of the automatic logon as the system's protected secret ("DefaultPassword"
+// of the local security authority); `password` null removes it.
+bool StoreLsaSecret(const std::wstring* password) {
+    LSA_OBJECT_ATTRIBUTES attributes{};
+    LSA_HANDLE policy = nullptr;
+    if (LsaOpenPolicy(nullptr, &attributes, POLICY_CREATE_SECRET, &policy) != 0)
+        return false;
+    wchar_t name[] = L"DefaultPassword";
+    LSA_UNICODE_STRING key{static_cast<USHORT>(wcslen(name) * 2), static_cast<USHORT>(sizeof name), name};
+    std::wstring copy = password ? *password : std::wstring();
+    LSA_UNICODE_STRING data{static_cast<USHORT>(copy.size() * 2), static_cast<USHORT>(copy.size() * 2),
+                            copy.data()};
+    const NTSTATUS status = LsaStorePrivateData(policy, &key, password ? &data : nullptr);
+    SecureZeroMemory(copy.data(), copy.size() * sizeof(wchar_t));
+    LsaClose(policy);
+    return status == 0 || (!password && status == static_cast<NTSTATUS>(0xC0000034L));  // not found: gone
+}
+
+bool LsaSecretExists() {
+    LSA_OBJECT_ATTRIBUTES attributes{};
+    LSA_HANDLE policy = nullptr;
+    if (LsaOpenPolicy(nullptr, &attributes, POLICY_GET_PRIVATE_INFORMATION, &policy) != 0)
+        return false;
+    wchar_t name[] = L"DefaultPassword";
+    LSA_UNICODE_STRING key{static_cast<USHORT>(wcslen(name) * 2), static_cast<USHORT>(sizeof name), name};
+    PLSA_UNICODE_STRING data = nullptr;
+    const bool exists = LsaRetrievePrivateData(policy, &key, &data) == 0 && data && data->Length > 0;
+    if (data) {
+        SecureZeroMemory(data->Buffer, data->Length);
+        LsaFreeMemory(data);
+    }
+    LsaClose(policy);
+    return exists;
+}
+
+}  // namespace
+
+void TForm_TW::BuildAutoLogon() {
+    if (!StorePasswordSecret)
+        StorePasswordSecret = StoreLsaSecret;
+    if (!PasswordSecretExists)
+        PasswordSecretExists = LsaSecretExists;
+    AutoLogonKey = {RowRoot::LocalMachine, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", L""};
+    SheetParts& sheet = sheetParts_[4];
+    CheckBox& box = Make<CheckBox>(L"CheckBox_AutoLogON", sheet.box);
+    box.Tag = 1;
+    box.SetCaption(L"Automatisch an Windows anmelden");
+    box.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    sheet.nextTop += 26;
+    std::vector<Edit*> edits;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* caption;
+    } fields[] = {{L"Edit_Konto", L"Name des Benutzerkontos"},
+                  {L"Edit_Kennwort", L"Passwort (leer lassen: das gespeicherte bleibt)"},
+                  {L"Edit_Domain", L"Netzwerk-Domäne"}};
+    for (const auto& field : fields) {
+        Label& label = Make<Label>(std::wstring(field.name) + L"_Label", sheet.box);
+        label.Tag = 1;
+        label.AutoSize = false;
+        label.SetCaption(field.caption);
+        label.SetBounds(36, sheet.nextTop + 3, 260, 17);
+        Edit& edit = Make<Edit>(field.name, sheet.box);
+        edit.SetBounds(300, sheet.nextTop, 260, 22);
+        edits.push_back(&edit);
+        sheet.nextTop += 28;
+    }
+    edits[1]->PasswordChar = L'*';
+    Edit& user = *edits[0];
+    Edit& password = *edits[1];
+    Edit& domain = *edits[2];
+
+    Extra logon;
+    logon.read = [this, &box, &user, &password, &domain](bool defaults) {
+        if (defaults)
+            return;  // switching automatic logon off is never a "default" of its own
+        const HKEY root = RootOf(AutoLogonKey.root);
+        const std::wstring& key = AutoLogonKey.key;
+        logonRead_.checked = RegReadString(root, key, L"AutoAdminLogon") == L"1";
+        logonRead_.user = RegReadString(root, key, L"DefaultUserName");
+        logonRead_.domain = RegReadString(root, key, L"DefaultDomainName");
+        logonRead_.passwordKnown = RegValueExists(root, key, L"DefaultPassword") || PasswordSecretExists();
+        box.SetChecked(logonRead_.checked);
+        user.SetText(logonRead_.user);
+        domain.SetText(logonRead_.domain);
+        password.SetText(L"");  // never shown; a typed one replaces the stored one
+    };
+    logon.changed = [this, &box, &user, &password, &domain] {
+        if (box.Checked() != logonRead_.checked)
+            return true;
+        return box.Checked() && (!password.Text().empty() || user.Text() != logonRead_.user ||
+                                 domain.Text() != logonRead_.domain);
+    };
+    logon.apply = [this, &box, &user, &password, &domain](const std::wstring& regFile) {
+        const HKEY root = RootOf(AutoLogonKey.root);
+        const std::wstring& key = AutoLogonKey.key;
+        const std::wstring typed = password.Text();
+        if (box.Checked() && typed.empty() && !logonRead_.passwordKnown && WindowsVersion < kWin8) {
+            ShowWarning(MESSAGE_TW_AUTOLOGIN_PASSWORDEMPTY);
+            box.SetChecked(false);
+            return true;
+        }
+        bool ok = true;
+        // A plain password in the registry goes; the backup records that there was one, never its text.
+        auto removePlainPassword = [&] {
+            if (!RegValueExists(root, key, L"DefaultPassword"))
+                return true;
+            const std::optional<std::wstring> entry =
+                ValueEntry(RegRootKeyName(root), key, L"DefaultPassword", RecordedValue{REG_SZ, {0, 0}});
+            if (!entry || !BackupAppendText(*entry, regFile))
+                return false;
+            ++gBackupSavedValues;
+            return RegDeleteValue(root, key, L"DefaultPassword");
+        };
+        if (!box.Checked()) {
+            ok = BackupSetString(regFile, root, key, L"0", L"AutoAdminLogon") &&
+                 BackupSetString(regFile, root, key, L"0", L"ForceAutoLogon");
+            ok = removePlainPassword() && StorePasswordSecret(nullptr) && ok;
+        } else {
+            ok = BackupSetString(regFile, root, key, user.Text(), L"DefaultUserName") &&
+                 BackupSetString(regFile, root, key, domain.Text(), L"DefaultDomainName");
+            if (!typed.empty()) {
+                ok = removePlainPassword() && StorePasswordSecret(&typed) && ok;
+                logonRead_.passwordKnown = true;
+            }
+            ok = ok && BackupSetString(regFile, root, key, L"1", L"AutoAdminLogon") &&
+                 BackupSetString(regFile, root, key, L"1", L"ForceAutoLogon") &&
+                 BackupSetString(regFile, root, key, L"0", L"DontDisplayLastUserName");
+        }
+        password.SetText(L"");
+        logonRead_.checked = box.Checked();
+        logonRead_.user = user.Text();
+        logonRead_.domain = domain.Text();
+        return ok;
+    };
+    extras_.push_back(std::move(logon));
 }

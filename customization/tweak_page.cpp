@@ -492,6 +492,7 @@ void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>
         family.rows = std::make_unique<SettingRows>(std::move(rows));
     }
     CommandPromptKey = move(CommandPromptKey);
+    AutoLogonKey = move(AutoLogonKey);
 }
 
 WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {

@@ -58,6 +58,11 @@ public:
     std::function<std::string(const std::wstring& arguments)> RunBcdedit;
     // Where the folders' command prompt verb lives (tests move it).
     RowLocation CommandPromptKey;
+    // Where Winlogon keeps the automatic logon (tests move it), and the system's protected store of
+    // its password (null: remove it); tests answer instead.
+    RowLocation AutoLogonKey;
+    std::function<bool(const std::wstring* password)> StorePasswordSecret;
+    std::function<bool()> PasswordSecretExists;
     // The Firefox profile folder (empty: none, the Firefox sheets are disabled).
     std::wstring FirefoxFolder;
 
@@ -122,6 +127,7 @@ private:
 
     void Build();
     void BuildExtras();
+    void BuildAutoLogon();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -141,6 +147,11 @@ private:
     std::vector<CheckBox*> bootBoxes_;
     std::vector<int> bootRead_;  // 1 checked, 0 unchecked, -1 unknown
     bool promptRead_ = false;
+    struct {
+        bool checked = false;
+        std::wstring user, domain;
+        bool passwordKnown = false;
+    } logonRead_;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

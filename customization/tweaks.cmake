@@ -21,7 +21,7 @@ cx_library(tweak_families PURE
 cx_library(tweak_page
     SOURCES tweak_page.cpp tweak_extras.cpp
     DEPS tweak_families boot_options firefox_prefs setting_rows page_protocol
-    SYSLIBS shell32 user32)
+    SYSLIBS shell32 user32 advapi32)
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS tweak_page cx_restore_harness cx_test_support)
