@@ -18,6 +18,7 @@
 #include "customization/firefox_prefs.h"
 #include "customization/tweak_page.h"
 #include "interface_kit/messages.h"
+#include "platform/forms/memo.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void TForm_TW::BuildExtras() {
     if (!RunBcdedit)
         RunBcdedit = RunSystemBcdedit;
     BuildAutoLogon();
+    BuildOemFile();
 
     // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
     for (const BootOption& option : BootOptions()) {
@@ -443,4 +445,88 @@ void TForm_TW::BuildAutoLogon() {
         return ok;
     };
     extras_.push_back(std::move(logon));
+}
+
+void TForm_TW::BuildOemFile() {
+    if (OemFolder.empty())
+        OemFolder = gSystemFolder;
+    SheetParts& sheet = sheetParts_[11];
+    auto field = [&](const wchar_t* name, const wchar_t* caption) -> Edit& {
+        Label& label = Make<Label>(std::wstring(name) + L"_Label", sheet.box);
+        label.Tag = 1;
+        label.AutoSize = false;
+        label.SetCaption(caption);
+        label.SetBounds(16, sheet.nextTop + 3, 280, 17);
+        Edit& edit = Make<Edit>(name, sheet.box);
+        edit.SetBounds(300, sheet.nextTop, 280, 22);
+        sheet.nextTop += 28;
+        return edit;
+    };
+    Edit& maker = field(L"Edit_OemXP_Manufacturer", L"Hersteller (Windows XP):");
+    Edit& model = field(L"Edit_OemXP_Model", L"Modell , zusätzliche Angaben (Windows XP):");
+    Label& supportLabel = Make<Label>(L"Label_OEM1_03", sheet.box);
+    supportLabel.Tag = 1;
+    supportLabel.AutoSize = false;
+    supportLabel.SetCaption(L"Support-Informationen (eine Zeile je Eintrag):");
+    supportLabel.SetBounds(16, sheet.nextTop + 3, 560, 17);
+    sheet.nextTop += 22;
+    Memo& support = Make<Memo>(L"Memo_OEM", sheet.box);
+    support.ScrollBars = ScrollStyle::Vertical;
+    support.SetBounds(16, sheet.nextTop, 564, 90);
+    sheet.nextTop += 98;
+
+    Extra oem;
+    oem.read = [this, &maker, &model, &support](bool defaults) {
+        if (defaults)
+            return;  // the maker's texts have no Windows default
+        const bool xp = WindowsVersion <= kWinXPMax;
+        for (Control* control : std::initializer_list<Control*>{&maker, &model, &support})
+            control->SetEnabled(xp);
+        oemRead_ = {};
+        if (xp) {
+            const std::wstring ini = OemFolder + L"\\oeminfo.ini";
+            wchar_t text[1024] = {};
+            GetPrivateProfileStringW(L"General", L"Manufacturer", L"", text, 1024, ini.c_str());
+            oemRead_.maker = text;
+            GetPrivateProfileStringW(L"General", L"Model", L"", text, 1024, ini.c_str());
+            oemRead_.model = text;
+            std::vector<wchar_t> section(32768, L'\0');
+            const DWORD length = GetPrivateProfileSectionW(L"Support Information", section.data(),
+                                                           static_cast<DWORD>(section.size()), ini.c_str());
+            for (const wchar_t* entry = section.data(); entry < section.data() + length && *entry;
+                 entry += wcslen(entry) + 1) {
+                const wchar_t* equals = wcschr(entry, L'=');
+                oemRead_.support.push_back(equals ? equals + 1 : entry);
+            }
+        }
+        maker.SetText(oemRead_.maker);
+        model.SetText(oemRead_.model);
+        support.SetLines(oemRead_.support);
+    };
+    oem.changed = [this, &maker, &model, &support] {
+        return maker.Enabled() && (maker.Text() != oemRead_.maker || model.Text() != oemRead_.model ||
+                                   support.Lines() != oemRead_.support);
+    };
+    oem.apply = [this, &maker, &model, &support](const std::wstring& regFile) {
+        const std::wstring ini = OemFolder + L"\\oeminfo.ini";
+        // The file is copied into the backup first; without that copy it is not changed.
+        if (GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!BackupAddFile(regFile, ini, L"oeminfo"))
+                return false;
+        }
+        bool ok =
+            WritePrivateProfileStringW(L"General", L"Manufacturer", maker.Text().c_str(), ini.c_str()) &&
+            WritePrivateProfileStringW(L"General", L"Model", model.Text().c_str(), ini.c_str());
+        WritePrivateProfileStringW(L"Support Information", nullptr, nullptr, ini.c_str());
+        const std::vector<std::wstring> lines = support.Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            ok =
+                WritePrivateProfileStringW(L"Support Information", (L"Line" + std::to_wstring(i + 1)).c_str(),
+                                           lines[i].c_str(), ini.c_str()) &&
+                ok;
+        oemRead_ = {maker.Text(), model.Text(), lines};
+        return ok;
+    };
+    extras_.push_back(std::move(oem));
 }

@@ -309,6 +309,11 @@ TweakFamily System() {
         NoCase(Box(18, L"CheckBox_AutoEndTasks", Cu(kDesktop, L"AutoEndTasks"), V::Text(L"0"), V::Text(L"1"),
                    false, L"Anwendungen, die nicht mehr reagieren (abgestürzt sind), automatisch beenden")));
     items.push_back(wait);
+    const wchar_t* oem = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation";
+    items.push_back(
+        Only(Text(11, L"Edit_Oem1", Lm(oem, L"Manufacturer"), L"Hersteller", true, true), kVista, 0));
+    items.push_back(Only(
+        Text(11, L"Edit_Oem2", Lm(oem, L"Model"), L"Modell , zusätzliche Angaben", true, true), kVista, 0));
     items.push_back(Box(18, L"CheckBox_AutoRestartShell", Lm(kWinlogon, L"AutoRestartShell"), V::DWord(0),
                         V::DWord(1), false, L"Nur Explorer statt gesamtes System neu starten"));
     items.push_back(Only(

@@ -233,15 +233,6 @@ TForm_TW::~TForm_TW() {
     Destroy();
 }
 
-template <class T>
-T& TForm_TW::Make(const std::wstring& name, WinControl* parent) {
-    auto control = std::make_unique<T>(this, name);
-    T& made = *control;
-    made.SetParent(parent);
-    made_.push_back(std::move(control));
-    return made;
-}
-
 void TForm_TW::Build() {
     SetClientSize(kClientWidth, kClientHeight);
     PageHelpKeyword = L"TW";

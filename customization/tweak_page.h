@@ -63,6 +63,8 @@ public:
     RowLocation AutoLogonKey;
     std::function<bool(const std::wstring* password)> StorePasswordSecret;
     std::function<bool()> PasswordSecretExists;
+    // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
+    std::wstring OemFolder;
     // The Firefox profile folder (empty: none, the Firefox sheets are disabled).
     std::wstring FirefoxFolder;
 
@@ -128,6 +130,7 @@ private:
     void Build();
     void BuildExtras();
     void BuildAutoLogon();
+    void BuildOemFile();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -152,8 +155,21 @@ private:
         std::wstring user, domain;
         bool passwordKnown = false;
     } logonRead_;
+    struct {
+        std::wstring maker, model;
+        std::vector<std::wstring> support;
+    } oemRead_;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;
     int radioGroup_ = 1;
 };
+
+template <class T>
+T& TForm_TW::Make(const std::wstring& name, WinControl* parent) {
+    auto control = std::make_unique<T>(this, name);
+    T& made = *control;
+    made.SetParent(parent);
+    made_.push_back(std::move(control));
+    return made;
+}

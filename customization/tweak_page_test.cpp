@@ -12,6 +12,7 @@
 #include "core/environment.h"
 #include "core/registry.h"
 #include "core/statistics.h"
+#include "platform/forms/memo.h"
 #include "shell/backups_store.h"
 #include "shell/fake_shell_services.h"
 #include "tests/support/fixtures.h"
@@ -512,4 +513,43 @@ TEST_CASE("tweaking page: automatic logon without any password before Windows 8 
     const std::wstring winlogon =
         s.Key(RowRoot::LocalMachine, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
     CHECK_FALSE(RegValueExists(s.scratch.Root(), winlogon, L"AutoAdminLogon"));
+}
+
+TEST_CASE("tweaking page: Windows XP's OEM file is copied into the backup before it changes") {
+    TwScene s;
+    const std::wstring folder = s.temp.File(L"system32");
+    const std::string original =
+        "[General]\r\nManufacturer=Muster AG\r\nModel=Office 2000\r\n[Support Information]\r\nLine1=Hotline "
+        "0800\r\n"
+        "Line2=Mo-Fr\r\n";
+    REQUIRE(WriteTestFile(folder + L"\\oeminfo.ini", original));
+    TweakContext context;
+    s.page = std::make_unique<TForm_TW>(&s.shell, &context);
+    TForm_TW& page = *s.page;
+    page.AutoStart = false;
+    page.WindowsVersion = 501;
+    page.BackupFolder = s.temp.File(L"Backups");
+    page.OemFolder = folder;
+    page.RelocateRows([&s](const RowLocation& at) {
+        return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+    });
+    page.DoCreate();
+    page.FinishCreation();
+    page.AdvToolBarButton_RefreshClick();
+    auto* maker = dynamic_cast<Edit*>(page.FindComponent(L"Edit_OemXP_Manufacturer"));
+    auto* support = dynamic_cast<Memo*>(page.FindComponent(L"Memo_OEM"));
+    REQUIRE(maker);
+    REQUIRE(support);
+    CHECK(maker->Text() == L"Muster AG");
+    CHECK(support->Lines() == std::vector<std::wstring>{L"Hotline 0800", L"Mo-Fr"});
+    maker->SetText(L"Beispiel GmbH");
+    support->SetLines({L"Hotline 0900"});
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    wchar_t text[64] = {};
+    GetPrivateProfileStringW(L"General", L"Manufacturer", L"", text, 64, (folder + L"\\oeminfo.ini").c_str());
+    CHECK(std::wstring(text) == L"Beispiel GmbH");
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(ReadTestFile(folder + L"\\oeminfo.ini") == original);
 }
