@@ -371,8 +371,10 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
         binding.all.push_back(&edit);
         if (!item.unit.empty()) {
             Label& unit = Make<Label>(id + L"_Unit", box);
+            unit.Tag = 1;
+            unit.AutoSize = false;
             unit.SetCaption(item.unit);
-            unit.SetBounds(x + 96, y + 3, 60, 17);
+            unit.SetBounds(x + 96, y + 3, kSheetWidth - x - 116, 17);
             binding.all.push_back(&unit);
         }
     };
@@ -421,11 +423,11 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
                 CheckBox& check = Make<CheckBox>(id + L"_Check", box);
                 check.Tag = 1;
                 check.SetCaption(item.caption);
-                check.SetBounds(16, top, width - 170, 20);
+                check.SetBounds(16, top, width, 20);
                 binding.check = &check;
                 binding.all.push_back(&check);
-                spin(width - 150, top);
-                top += 28;
+                spin(36, top + 24);  // below its box, with room for the unit's text
+                top += 54;
             } else if (item.look == ItemLook::ChoiceNumber) {
                 for (size_t s = 0; s < item.stateCaptions.size(); ++s) {
                     radio(id + L"_State" + std::to_wstring(s + 1), item.stateCaptions[s], top, width);
