@@ -73,3 +73,103 @@ std::string SetPrefValue(std::string_view bytes, std::string_view name, std::str
     text += "user_pref(\"" + std::string(name) + "\", " + std::string(value) + ");" + lineEnd;
     return text;
 }
+
+namespace {
+
+std::string Compact(std::string_view text) {
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n')
+            out.push_back(static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch));
+    return out;
+}
+
+std::string LineEndOf(std::string_view text) {
+    return text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+}
+
+}  // namespace
+
+std::optional<CssRule> FindCssRule(std::string_view css,
+                                   std::string_view fragmentA,
+                                   std::string_view fragmentB) {
+    std::optional<CssRule> found;
+    std::size_t segment = 0;  // after the last rule, declaration or comment
+    std::size_t ruleBegin = std::string_view::npos;
+    int depth = 0;
+    for (std::size_t i = 0; i < css.size(); ++i) {
+        if (css.compare(i, 2, "/*") == 0) {
+            const std::size_t close = css.find("*/", i + 2);
+            i = close == std::string_view::npos ? css.size() : close + 1;
+            if (depth == 0)
+                segment = i + 1;
+            continue;
+        }
+        const char ch = css[i];
+        if (ch == '{') {
+            if (depth++ == 0) {
+                ruleBegin = segment;
+                while (ruleBegin < i && (css[ruleBegin] == ' ' || css[ruleBegin] == '\t' ||
+                                         css[ruleBegin] == '\r' || css[ruleBegin] == '\n'))
+                    ++ruleBegin;
+            }
+        } else if (ch == '}' && depth > 0) {
+            if (--depth == 0) {
+                const std::string text = Compact(css.substr(ruleBegin, i + 1 - ruleBegin));
+                if (text.find(fragmentA) != std::string::npos && text.find(fragmentB) != std::string::npos)
+                    found = CssRule{ruleBegin, i + 1};
+                segment = i + 1;
+            }
+        } else if (ch == ';' && depth == 0) {
+            segment = i + 1;  // an at-rule such as @namespace
+        }
+    }
+    return found;
+}
+
+std::string RemoveCssRule(std::string_view css, const CssRule& rule) {
+    std::size_t end = rule.end;
+    while (end < css.size() && (css[end] == ' ' || css[end] == '\t'))
+        ++end;
+    if (css.compare(end, 2, "\r\n") == 0)
+        end += 2;
+    else if (end < css.size() && css[end] == '\n')
+        ++end;
+    return std::string(css.substr(0, rule.begin)) + std::string(css.substr(end));
+}
+
+std::string ReplaceCssRule(std::string_view css, const CssRule& rule, std::string_view text) {
+    return std::string(css.substr(0, rule.begin)) + std::string(text) + std::string(css.substr(rule.end));
+}
+
+std::string AppendCssRule(std::string_view css, std::string_view text) {
+    const std::string lineEnd = LineEndOf(css);
+    std::string out(css);
+    if (!out.empty() && out.back() != '\n')
+        out += lineEnd;
+    return out + std::string(text) + lineEnd;
+}
+
+std::optional<unsigned long> CssRuleColor(std::string_view ruleText) {
+    const std::string text = Compact(ruleText);
+    const std::size_t at = text.find("RGB(");
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t close = text.find(')', at);
+    const std::string parts =
+        text.substr(at + 4, close == std::string::npos ? std::string::npos : close - at - 4);
+    unsigned long rgb[3] = {128, 128, 128};
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t comma = parts.find(',', start);
+        const std::string part =
+            parts.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!part.empty() && part.size() <= 3 && part.find_first_not_of("0123456789") == std::string::npos &&
+            std::stoul(part) <= 255)
+            rgb[i] = std::stoul(part);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16);
+}

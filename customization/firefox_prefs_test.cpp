@@ -58,3 +58,34 @@ TEST_CASE("files the page does not take on") {
     CHECK_FALSE(PrefsFileUsable(utf16));
     CHECK_FALSE(PrefsFileUsable(std::string(5u << 20, 'x')));
 }
+
+TEST_CASE(
+    "style sheet rules: the page's own rule found, changed and removed, everything else kept byte for byte") {
+    const std::string sheet =
+        "@namespace url(\"http://www.mozilla.org/keymaster/gatekeeper/there.is.only.xul\");\r\n"
+        "/* tab[selected=\"true\"] { background-color: red } in a comment */\r\n"
+        "#nav-bar  toolbarbutton:hover { list-style-image: url(\"chrome://a b.png\") !important; }\r\n"
+        "tab[selected=\"true\"] { background-color: rgb(255,0,0) !important; color: black !important; }\r\n"
+        "hbox#browser { direction : rtl; }\r\n";
+    const std::optional<CssRule> tab = FindCssRule(sheet, "TAB[SELECTED=\"TRUE\"]{", "BACKGROUND-COLOR");
+    REQUIRE(tab);
+    CHECK(sheet.substr(tab->begin, 4) == "tab[");
+    CHECK(CssRuleColor(sheet.substr(tab->begin, tab->end - tab->begin)) == 0x0000FFul);
+    const std::optional<CssRule> side = FindCssRule(sheet, "HBOX#BROWSER{", "DIRECTION:RTL");
+    REQUIRE(side);
+    CHECK_FALSE(FindCssRule(sheet, "HBOX#BROWSER>VBOX{", "DIRECTION:LTR"));
+
+    std::string expected = sheet;
+    expected.erase(expected.rfind("tab[selected"), expected.find("hbox#") - expected.rfind("tab[selected"));
+    CHECK(RemoveCssRule(sheet, *tab) == expected);
+
+    const std::string blue =
+        ReplaceCssRule(sheet, *tab, "tab[selected=\"true\"] { background-color: rgb(0,0,255) }");
+    CHECK(blue.substr(0, tab->begin) == sheet.substr(0, tab->begin));
+    CHECK(blue.find("#nav-bar  toolbarbutton:hover { list-style-image: url(\"chrome://a b.png\")") !=
+          std::string::npos);
+
+    CHECK(AppendCssRule(sheet, "marquee { }") == sheet + "marquee { }\r\n");
+    CHECK(AppendCssRule("", "a{}") == "a{}\n");
+    CHECK(CssRuleColor("tab { background-color: rgb(x, 300 ,7) }") == (128ul | (128ul << 8) | (7ul << 16)));
+}

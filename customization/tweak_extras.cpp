@@ -5,6 +5,7 @@
 #include <ntsecapi.h>
 
 #include <span>
+#include <tuple>
 
 #include "core/backup_journal.h"
 #include "core/backup_reg_text.h"
@@ -18,6 +19,7 @@
 #include "customization/firefox_prefs.h"
 #include "customization/tweak_page.h"
 #include "interface_kit/messages.h"
+#include "platform/forms/common_dialogs.h"
 #include "platform/forms/memo.h"
 
 namespace {
@@ -163,6 +165,7 @@ void TForm_TW::BuildExtras() {
     firefox.changed = [this] { return FirefoxRows() && FirefoxRows()->AnyChanged(); };
     firefox.apply = [this](const std::wstring& regFile) { return WriteFirefox(regFile); };
     extras_.push_back(std::move(firefox));
+    BuildFirefoxStyles();
 }
 
 void TForm_TW::ReadExtras(bool defaults) {
@@ -529,4 +532,146 @@ void TForm_TW::BuildOemFile() {
         return ok;
     };
     extras_.push_back(std::move(oem));
+}
+
+namespace {
+
+const char kTabA[] = "TAB[SELECTED=\"TRUE\"]{";
+const char kTabB[] = "BACKGROUND-COLOR";
+const char kMarqueeA[] = "MARQUEE{";
+const char kMarqueeB[] = "-BINDING:NONE";
+const char kSideLeftA[] = "HBOX#BROWSER>VBOX{";
+const char kSideLeftB[] = "DIRECTION:LTR";
+const char kSideRightA[] = "HBOX#BROWSER{";
+const char kSideRightB[] = "DIRECTION:RTL";
+
+std::string TabRule(COLORREF color) {
+    return "tab[selected=\"true\"] { background-color: rgb(" + std::to_string(GetRValue(color)) + "," +
+           std::to_string(GetGValue(color)) + "," + std::to_string(GetBValue(color)) +
+           ") !important; color: black !important; }";
+}
+
+}  // namespace
+
+void TForm_TW::BuildFirefoxStyles() {
+    SheetParts& sheet = sheetParts_[30];
+    CheckBox& tab = Make<CheckBox>(L"CheckBox_FireFox_ColorActiveTab", sheet.box);
+    tab.Tag = 1;
+    tab.SetCaption(L"Farbe des jeweils aktiven Tabs ändern auf:");
+    tab.SetBounds(16, sheet.nextTop, 330, 20);
+    Panel& swatch = Make<Panel>(L"Shape_FireFox_ActiveTabColor", sheet.box);
+    swatch.SetBounds(352, sheet.nextTop, 40, 20);
+    swatch.SetColor(RGB(255, 200, 120));
+    Button& change = Make<Button>(L"Button_FireFox_ChangeActiveTabColor", sheet.box);
+    change.Tag = 1;
+    change.SetCaption(L"ändern");
+    change.SetBounds(400, sheet.nextTop - 2, 90, 24);
+    change.OnClick = [this, &swatch](Control&) {
+        if (const std::optional<COLORREF> color = ShowColorDialog(Handle(), swatch.Color()))
+            swatch.SetColor(*color);
+    };
+    sheet.nextTop += 28;
+    CheckBox& marquee = Make<CheckBox>(L"CheckBox_FireFox_Marquee", sheet.box);
+    marquee.Tag = 1;
+    marquee.SetCaption(L"Scrollen von Texten zulassen");
+    marquee.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    sheet.nextTop += 26;
+    RadioButton& left = Make<RadioButton>(L"RadioButton_FireFox_SideBarPosition1", sheet.box);
+    RadioButton& right = Make<RadioButton>(L"RadioButton_FireFox_SideBarPosition2", sheet.box);
+    left.Tag = right.Tag = 1;
+    left.Group = right.Group = radioGroup_++;
+    left.SetCaption(L"Seitenleiste links im Browserfenster einblenden");
+    right.SetCaption(L"Seitenleiste rechts im Browserfenster einblenden");
+    left.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    right.SetBounds(16, sheet.nextTop + 22, kSheetInnerWidth, 20);
+    sheet.nextTop += 50;
+
+    Extra styles;
+    styles.read = [this, &tab, &swatch, &change, &marquee, &left, &right](bool defaults) {
+        const std::vector<Control*> controls{&tab, &swatch, &change, &marquee, &left, &right};
+        if (defaults) {
+            if (tab.Enabled()) {
+                tab.SetChecked(false);
+                marquee.SetChecked(true);
+                left.SetChecked(true);
+            }
+            return;
+        }
+        bool chromeExists = false, contentExists = false;
+        const std::string chrome = ReadWholeFile(FirefoxFolder + L"\\chrome\\userChrome.css", chromeExists);
+        const std::string content =
+            ReadWholeFile(FirefoxFolder + L"\\chrome\\userContent.css", contentExists);
+        const bool usable = !FirefoxFolder.empty() && PrefsFileUsable(chrome) && PrefsFileUsable(content);
+        for (Control* control : controls)
+            control->SetEnabled(usable);
+        stylesRead_ = {};
+        if (usable) {
+            if (const std::optional<CssRule> rule = FindCssRule(chrome, kTabA, kTabB)) {
+                stylesRead_.tab = true;
+                if (const std::optional<unsigned long> color =
+                        CssRuleColor(std::string_view(chrome).substr(rule->begin, rule->end - rule->begin)))
+                    stylesRead_.color = *color;
+            }
+            stylesRead_.marquee = !FindCssRule(content, kMarqueeA, kMarqueeB);
+            stylesRead_.right = FindCssRule(chrome, kSideLeftA, kSideLeftB).has_value();
+        }
+        tab.SetChecked(stylesRead_.tab);
+        swatch.SetColor(stylesRead_.color);
+        marquee.SetChecked(stylesRead_.marquee);
+        right.SetChecked(stylesRead_.right);
+        left.SetChecked(!stylesRead_.right);
+    };
+    styles.changed = [this, &tab, &swatch, &marquee, &right] {
+        return tab.Enabled() &&
+               (tab.Checked() != stylesRead_.tab || (tab.Checked() && swatch.Color() != stylesRead_.color) ||
+                marquee.Checked() != stylesRead_.marquee || right.Checked() != stylesRead_.right);
+    };
+    styles.apply = [this, &tab, &swatch, &marquee, &right](const std::wstring& regFile) {
+        const std::wstring folder = FirefoxFolder + L"\\chrome";
+        const std::wstring chromePath = folder + L"\\userChrome.css";
+        const std::wstring contentPath = folder + L"\\userContent.css";
+        bool chromeExists = false, contentExists = false;
+        std::string chrome = ReadWholeFile(chromePath, chromeExists);
+        std::string content = ReadWholeFile(contentPath, contentExists);
+        const std::string chromeBefore = chrome, contentBefore = content;
+        if (tab.Checked() != stylesRead_.tab || (tab.Checked() && swatch.Color() != stylesRead_.color)) {
+            const std::optional<CssRule> rule = FindCssRule(chrome, kTabA, kTabB);
+            if (!tab.Checked())
+                chrome = rule ? RemoveCssRule(chrome, *rule) : chrome;
+            else
+                chrome = rule ? ReplaceCssRule(chrome, *rule, TabRule(swatch.Color()))
+                              : AppendCssRule(chrome, TabRule(swatch.Color()));
+        }
+        if (marquee.Checked() != stylesRead_.marquee) {
+            const std::optional<CssRule> rule = FindCssRule(content, kMarqueeA, kMarqueeB);
+            if (marquee.Checked() && rule)
+                content = RemoveCssRule(content, *rule);
+            else if (!marquee.Checked() && !rule)
+                content = AppendCssRule(
+                    content,
+                    "marquee { -moz-binding : none !important; display : block; height : auto !important; }");
+        }
+        if (right.Checked() != stylesRead_.right) {
+            for (const auto& [a, b, text] :
+                 {std::tuple{kSideLeftA, kSideLeftB, "hbox#browser>vbox{direction:ltr;}"},
+                  std::tuple{kSideRightA, kSideRightB, "hbox#browser{direction:rtl;}"}}) {
+                const std::optional<CssRule> rule = FindCssRule(chrome, a, b);
+                if (!right.Checked() && rule)
+                    chrome = RemoveCssRule(chrome, *rule);
+                else if (right.Checked() && !rule)
+                    chrome = AppendCssRule(chrome, text);
+            }
+        }
+        bool ok = true;
+        CreateDirectoryW(folder.c_str(), nullptr);
+        if (chrome != chromeBefore)
+            ok = (!chromeExists || BackupAddFile(regFile, chromePath, L"firefoxuserChrome")) &&
+                 WriteWholeFile(chromePath, chrome);
+        if (content != contentBefore)
+            ok = (!contentExists || BackupAddFile(regFile, contentPath, L"firefoxuserContent")) &&
+                 WriteWholeFile(contentPath, content) && ok;
+        stylesRead_ = {tab.Checked(), swatch.Color(), marquee.Checked(), right.Checked()};
+        return ok;
+    };
+    extras_.push_back(std::move(styles));
 }

@@ -131,6 +131,7 @@ private:
     void BuildExtras();
     void BuildAutoLogon();
     void BuildOemFile();
+    void BuildFirefoxStyles();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -159,6 +160,12 @@ private:
         std::wstring maker, model;
         std::vector<std::wstring> support;
     } oemRead_;
+    struct {
+        bool tab = false;
+        COLORREF color = RGB(255, 200, 120);
+        bool marquee = true;
+        bool right = false;
+    } stylesRead_;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

@@ -553,3 +553,51 @@ TEST_CASE("tweaking page: Windows XP's OEM file is copied into the backup before
     CHECK(s.RestoreLast(why));
     CHECK(ReadTestFile(folder + L"\\oeminfo.ini") == original);
 }
+
+TEST_CASE(
+    "tweaking page: Firefox style rules of the page alone are added and removed; the backup restores the "
+    "sheets") {
+    TwScene s;
+    const std::wstring profile = s.temp.File(L"profile");
+    const std::string chrome =
+        "@namespace url(\"http://www.mozilla.org/keymaster/gatekeeper/there.is.only.xul\");\r\n"
+        "#nav-bar  toolbarbutton:hover { list-style-image: url(\"chrome://a b.png\") !important; }\r\n";
+    const std::string content = "a:hover { text-decoration : underline ; }\r\n";
+    REQUIRE(WriteTestFile(profile + L"\\prefs.js", "user_pref(\"a\", 1);\n"));
+    REQUIRE(WriteTestFile(profile + L"\\chrome\\userChrome.css", chrome));
+    REQUIRE(WriteTestFile(profile + L"\\chrome\\userContent.css", content));
+    TForm_TW& page = s.Open(601, profile);
+    auto* tab = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_FireFox_ColorActiveTab"));
+    auto* swatch = dynamic_cast<Panel*>(page.FindComponent(L"Shape_FireFox_ActiveTabColor"));
+    auto* marquee = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_FireFox_Marquee"));
+    auto* right = dynamic_cast<RadioButton*>(page.FindComponent(L"RadioButton_FireFox_SideBarPosition2"));
+    REQUIRE(tab);
+    REQUIRE(swatch);
+    REQUIRE(marquee);
+    REQUIRE(right);
+    CHECK_FALSE(tab->Checked());
+    CHECK(marquee->Checked());
+    tab->SetChecked(true);
+    swatch->SetColor(RGB(255, 0, 0));
+    marquee->SetChecked(false);
+    right->SetChecked(true);
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    const std::string newChrome = ReadTestFile(profile + L"\\chrome\\userChrome.css");
+    CHECK(newChrome.starts_with(chrome));  // the sheet's own rules untouched, byte for byte
+    CHECK(newChrome.find("tab[selected=\"true\"] { background-color: rgb(255,0,0) !important;") !=
+          std::string::npos);
+    CHECK(newChrome.find("hbox#browser>vbox{direction:ltr;}\r\n") != std::string::npos);
+    CHECK(ReadTestFile(profile + L"\\chrome\\userContent.css").starts_with(content));
+
+    page.AdvToolBarButton_RefreshClick();  // read back: the same colour, the same choices
+    CHECK(tab->Checked());
+    CHECK(swatch->Color() == RGB(255, 0, 0));
+    CHECK_FALSE(marquee->Checked());
+    CHECK(right->Checked());
+
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(ReadTestFile(profile + L"\\chrome\\userChrome.css") == chrome);
+    CHECK(ReadTestFile(profile + L"\\chrome\\userContent.css") == content);
+}
