@@ -325,6 +325,62 @@ TweakFamily System() {
     return {L"SYSTEM", std::move(items)};
 }
 
+// The desktop's objects: a value per object under HideDesktopIcons (1 = hidden), and/or a key under
+// the desktop's name space (present = shown); an object of both kinds has one box for both rows.
+void AddDesktopObjects(std::vector<TweakItem>& items) {
+    const std::wstring hide = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\HideDesktopIcons\\";
+    const std::wstring space =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Desktop\\NameSpace\\";
+    const struct {
+        const wchar_t* id;
+        const wchar_t* clsid;
+        int kind;  // 0 hidden value, 1 name-space key, 2 both
+        bool shown;
+        bool xpOnly;
+        const wchar_t* caption;
+    } objects[] = {
+        {L"ListView_Desktop_MyComputer", L"{20D04FE0-3AEA-1069-A2D8-08002B30309D}", 0, false, false,
+         L"Arbeitsplatz"},
+        {L"ListView_Desktop_Network", L"{208D2C60-3AEA-1069-A2D7-08002B30309D}", 0, false, true,
+         L"Netzwerkumgebung"},
+        {L"ListView_Desktop_Printers", L"{2227A280-3AEA-1069-A2DE-08002B30309D}", 1, false, false,
+         L"Drucker und Faxgeräte"},
+        {L"ListView_Desktop_Personal", L"{450D8FBA-AD25-11D0-98A8-0800361B1103}", 1, true, true,
+         L"Eigene Dateien"},
+        {L"ListView_Desktop_Tasks", L"{D6277990-4C6A-11CF-8D87-00AA0060F5BF}", 1, false, true,
+         L"Geplante Tasks"},
+        {L"ListView_Desktop_Connections", L"{7007ACC7-3202-11D1-AAD2-00805FC1270E}", 1, false, false,
+         L"Netzwerkverbindungen"},
+        {L"ListView_Desktop_RecycleBin", L"{645FF040-5081-101B-9F08-00AA002F954E}", 2, true, false,
+         L"Papierkorb"},
+        {L"ListView_Desktop_Scanners", L"{E211B736-43FD-11D1-9EFB-0000F8757FCD}", 1, false, true,
+         L"Scanner und Kameras"},
+        {L"ListView_Desktop_Fonts", L"{D20EA4E1-3957-11d2-A40B-0C5020524152}", 1, false, true,
+         L"Schriftarten"},
+        {L"ListView_Desktop_Tools", L"{D20EA4E1-3957-11d2-A40B-0C5020524153}", 1, false, false,
+         L"Verwaltung"},
+    };
+    for (const auto& object : objects) {
+        const int maxVersion = object.xpOnly ? kWinXPMax : 0;
+        if (object.kind != 1) {
+            TweakItem item = Box(20, object.id, Cu(hide + L"NewStartPanel", object.clsid), V::DWord(1),
+                                 V::DWord(0), object.shown, object.caption);
+            item.row.twins.push_back(Cu(hide + L"ClassicStartMenu", object.clsid));
+            item.row.maxVersion = maxVersion;
+            items.push_back(std::move(item));
+        }
+        if (object.kind != 0) {
+            TweakItem item =
+                Box(20, object.kind == 2 ? L"ListView_Desktop_RecycleBin_NameSpace" : object.id,
+                    Lm(space + object.clsid, L""), V::Absent(), V::Key(), object.shown, object.caption);
+            item.row.maxVersion = maxVersion;
+            if (object.kind == 2)
+                item.sameControlAs = object.id;
+            items.push_back(std::move(item));
+        }
+    }
+}
+
 TweakFamily Explorer() {
     TweakItem shadow = Box(19, L"CheckBox_MenuSchatten", Cu(kDesktop, L"UserPreferencesMask"), V::DWord(0),
                            V::DWord(4), true, L"Schatten unter allen Menüs (in allen Fenstern) anzeigen");
@@ -358,60 +414,59 @@ TweakFamily Explorer() {
                            L"Programmgruppen ohne Verzögerung öffnen"};
     delay.caption = L"Nach einer bestimmten Zeitspanne öffnen:";
     delay.unit = L"ms";
-    return {
-        L"EXPLORER",
-        {
-            shadow,
-            NoCase(Only(Box(19, L"CheckBox_LNKs_CX6",
-                            Lm(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Icons", L"29"),
-                            V::Text(L"imageres.dll,-121"), V::Absent(), true,
-                            L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
-                        kWin7, 0)),
-            Box(19, L"CheckBox_PIFs", Cr(L"Piffile", L"IsShortCut"), V::Absent(), V::Text(L""), true,
-                L"Verknüpfungen zu DOS-Anwendungen (PIF-Dateien) im Symbol darstellen"),
-            link,
-            Box(19, L"CheckBox_FontSmoothing", Cu(kDesktop, L"FontSmoothing"), V::Text(L"0"), V::Text(L"2"),
-                false, L"Bildschirmschriften glätten"),
-            Only(Text(19, L"JvFilenameEdit_BackBitmapShell",
-                      Cu(L"Software\\Microsoft\\Internet Explorer\\Toolbar", L"BackBitmapShell"),
-                      L"Hintergrundbild der Toolbar in Explorerfenstern (nur Windows XP):", true, false),
-                 0, kWinXPMax),
-            Box(20, L"CheckBox_PaintDesktopVersion", Cu(kDesktop, L"PaintDesktopVersion"), V::DWord(0),
-                V::DWord(1), false, L"Windows-Version in der rechten, unteren Ecke auf dem Desktop anzeigen"),
-            Box(21, L"CheckBox_Start_NotifyNewApps", Cu(kAdvanced, L"Start_NotifyNewApps"), V::DWord(0),
-                V::DWord(1), true, L"Neu installierte Anwendungen im Startmenü farbig hervorheben"),
-            adminTools,
-            delay,
-            Only(NoCase(BoxAbsent(
-                     21, L"CheckBox_StartMenuScrollPrograms", Lm(kAdvanced, L"StartMenuScrollPrograms"),
-                     false, V::Text(L"Yes"), V::Text(L"NO"), false,
-                     L"Startmenü -> \"Alle Programme\" soll scrollbar sein (nur Windows 2000 / XP)")),
-                 0, kWinXPMax),
-            Only(
-                BoxAbsent(21, L"CheckBox_NoUserNameInStartMenu_CX6",
-                          Cu(kPolicyExplorer, L"NoUserNameInStartMenu"), true, V::DWord(1), V::DWord(0), true,
-                          L"Name des aktuellen Benutzers im Startmenü anzeigen (nur Windows 2000 / XP)"),
-                0, kWinXPMax),
-            Box(22, L"CheckBox_EnableBalloonTips", Cu(kAdvanced, L"EnableBalloonTips"), V::DWord(0),
-                V::DWord(1), true,
-                L"Allgemeine Meldungen (\"Neue Hardware gefunden\", \"Windows-Aktivierung\" etc.) zulassen"),
-            BoxAbsent(22, L"CheckBox_NoLowDiskSpaceChecks", Cu(kPolicyExplorer, L"NoLowDiskSpaceChecks"),
-                      true, V::DWord(1), V::DWord(0), true,
-                      L"Meldung \"Sehr wenig Speicherplatz auf Laufwerk...\" zulassen"),
-            Box(22, L"CheckBox_EnableAutoTray", Cu(kExplorer, L"EnableAutoTray"), V::DWord(0), V::DWord(1),
-                true, L"Symbole von nicht aktiven Anwendungen ausblenden"),
-            Only(BoxAbsent(22, L"CheckBox_HideClock", Cu(kPolicyExplorer, L"HideClock"), true, V::DWord(1),
-                           V::DWord(0), true, L"Uhrzeit einblenden"),
-                 0, kWinXPMax),
-            BoxAbsent(22, L"CheckBox_NoTrayItemsDisplay", Cu(kPolicyExplorer, L"NoTrayItemsDisplay"), false,
-                      V::DWord(1), V::DWord(0), false, L"Alle Symbole entfernen (ausser der Uhr)"),
-            BoxAbsent(
-                23, L"CheckBox_DesktopProcess", Cu(kExplorer, L"DesktopProcess"), false, V::DWord(1),
-                V::DWord(0), false,
-                L"Desktop und Taskleiste in eigenem Prozess starten (stabiler, kostet jedoch mehr Speicher)"),
-            Box(23, L"CheckBox_PersistBrowsers", Cu(kAdvanced, L"PersistBrowsers"), V::DWord(0), V::DWord(1),
-                false, L"Bei Neustart alle zuletzt geöffneten Explorer-Fenster wieder anzeigen"),
-        }};
+    std::vector<TweakItem> items{
+        shadow,
+        NoCase(Only(Box(19, L"CheckBox_LNKs_CX6",
+                        Lm(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Icons", L"29"),
+                        V::Text(L"imageres.dll,-121"), V::Absent(), true,
+                        L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
+                    kWin7, 0)),
+        Box(19, L"CheckBox_PIFs", Cr(L"Piffile", L"IsShortCut"), V::Absent(), V::Text(L""), true,
+            L"Verknüpfungen zu DOS-Anwendungen (PIF-Dateien) im Symbol darstellen"),
+        link,
+        Box(19, L"CheckBox_FontSmoothing", Cu(kDesktop, L"FontSmoothing"), V::Text(L"0"), V::Text(L"2"),
+            false, L"Bildschirmschriften glätten"),
+        Only(Text(19, L"JvFilenameEdit_BackBitmapShell",
+                  Cu(L"Software\\Microsoft\\Internet Explorer\\Toolbar", L"BackBitmapShell"),
+                  L"Hintergrundbild der Toolbar in Explorerfenstern (nur Windows XP):", true, false),
+             0, kWinXPMax),
+        Box(20, L"CheckBox_PaintDesktopVersion", Cu(kDesktop, L"PaintDesktopVersion"), V::DWord(0),
+            V::DWord(1), false, L"Windows-Version in der rechten, unteren Ecke auf dem Desktop anzeigen"),
+        Box(21, L"CheckBox_Start_NotifyNewApps", Cu(kAdvanced, L"Start_NotifyNewApps"), V::DWord(0),
+            V::DWord(1), true, L"Neu installierte Anwendungen im Startmenü farbig hervorheben"),
+        adminTools,
+        delay,
+        Only(NoCase(
+                 BoxAbsent(21, L"CheckBox_StartMenuScrollPrograms", Lm(kAdvanced, L"StartMenuScrollPrograms"),
+                           false, V::Text(L"Yes"), V::Text(L"NO"), false,
+                           L"Startmenü -> \"Alle Programme\" soll scrollbar sein (nur Windows 2000 / XP)")),
+             0, kWinXPMax),
+        Only(BoxAbsent(21, L"CheckBox_NoUserNameInStartMenu_CX6",
+                       Cu(kPolicyExplorer, L"NoUserNameInStartMenu"), true, V::DWord(1), V::DWord(0), true,
+                       L"Name des aktuellen Benutzers im Startmenü anzeigen (nur Windows 2000 / XP)"),
+             0, kWinXPMax),
+        Box(22, L"CheckBox_EnableBalloonTips", Cu(kAdvanced, L"EnableBalloonTips"), V::DWord(0), V::DWord(1),
+            true,
+            L"Allgemeine Meldungen (\"Neue Hardware gefunden\", \"Windows-Aktivierung\" etc.) zulassen"),
+        BoxAbsent(22, L"CheckBox_NoLowDiskSpaceChecks", Cu(kPolicyExplorer, L"NoLowDiskSpaceChecks"), true,
+                  V::DWord(1), V::DWord(0), true,
+                  L"Meldung \"Sehr wenig Speicherplatz auf Laufwerk...\" zulassen"),
+        Box(22, L"CheckBox_EnableAutoTray", Cu(kExplorer, L"EnableAutoTray"), V::DWord(0), V::DWord(1), true,
+            L"Symbole von nicht aktiven Anwendungen ausblenden"),
+        Only(BoxAbsent(22, L"CheckBox_HideClock", Cu(kPolicyExplorer, L"HideClock"), true, V::DWord(1),
+                       V::DWord(0), true, L"Uhrzeit einblenden"),
+             0, kWinXPMax),
+        BoxAbsent(22, L"CheckBox_NoTrayItemsDisplay", Cu(kPolicyExplorer, L"NoTrayItemsDisplay"), false,
+                  V::DWord(1), V::DWord(0), false, L"Alle Symbole entfernen (ausser der Uhr)"),
+        BoxAbsent(
+            23, L"CheckBox_DesktopProcess", Cu(kExplorer, L"DesktopProcess"), false, V::DWord(1), V::DWord(0),
+            false,
+            L"Desktop und Taskleiste in eigenem Prozess starten (stabiler, kostet jedoch mehr Speicher)"),
+        Box(23, L"CheckBox_PersistBrowsers", Cu(kAdvanced, L"PersistBrowsers"), V::DWord(0), V::DWord(1),
+            false, L"Bei Neustart alle zuletzt geöffneten Explorer-Fenster wieder anzeigen"),
+    };
+    AddDesktopObjects(items);
+    return {L"EXPLORER", std::move(items)};
 }
 
 TweakFamily Vista() {

@@ -30,6 +30,7 @@ struct TweakItem {
     std::vector<std::wstring> stateCaptions;  // radio buttons (Choice / ChoiceNumber)
     std::wstring unit;                        // text after a spin edit
     ItemLook look = ItemLook::Auto;
+    std::wstring sameControlAs;  // a second row shown by another row's check box
     bool inverted = false;
 };
 

@@ -388,6 +388,17 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
         binding.all.push_back(&button);
     };
 
+    if (!item.sameControlAs.empty()) {
+        for (size_t other = 0; other < bindings_.size(); ++other) {
+            if (bindings_[other].item->row.id == item.sameControlAs) {
+                binding.check = bindings_[other].check;  // one box for both rows; enabled by the first
+                binding.primary = static_cast<int>(other);
+                break;
+            }
+        }
+        bindings_.push_back(std::move(binding));
+        return;
+    }
     switch (item.row.view) {
         case RowView::Check: {
             CheckBox& check = Make<CheckBox>(id, box);
@@ -573,6 +584,8 @@ void TForm_TW::EnableActions(bool enabled) {
 
 void TForm_TW::ShowRows() {
     for (Binding& b : bindings_) {
+        if (b.primary >= 0)
+            continue;  // its box shows the first row
         const SettingRows& rows = *families_[b.family].rows;
         const bool enabled = rows.Enabled(b.row);
         const RowShown& shown = rows.Shown(b.row);
@@ -630,6 +643,13 @@ void TForm_TW::CollectRows() {
         SettingRows& rows = *families_[b.family].rows;
         if (!rows.Enabled(b.row))
             continue;
+        if (b.primary >= 0) {
+            // A second row of one box follows the box only when the user changed the box.
+            const Binding& first = bindings_[static_cast<size_t>(b.primary)];
+            if (families_[first.family].rows->Changed(first.row))
+                rows.SetState(b.row, b.check->Checked() ? 1 : 0);
+            continue;
+        }
         const TweakItem& item = *b.item;
         switch (item.row.view) {
             case RowView::Check:

@@ -114,6 +114,7 @@ private:
         Edit* edit = nullptr;
         std::vector<CheckBox*> drives;
         std::vector<Control*> all;
+        int primary = -1;  // a second row: the index of the binding whose box shows it
     };
     struct FamilyRows {
         TweakFamily table;

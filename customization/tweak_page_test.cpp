@@ -118,6 +118,8 @@ void SeedMachine(const TwScene& s) {
 // Puts a row's controls into another state than they show.
 void ChangeControls(TForm_TW& page, const SettingRow& row) {
     Component* first = page.FindComponent(row.id);
+    if (!first && row.view == RowView::Check && page.ControlOf(row.id))
+        return;  // a second row of another row's box: that box was changed already
     if (auto* spin = dynamic_cast<SpinEdit*>(first)) {
         if (auto* check = dynamic_cast<CheckBox*>(page.FindComponent(row.id + L"_Check")))
             check->SetChecked(!check->Checked());
