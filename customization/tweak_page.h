@@ -65,6 +65,10 @@ public:
     std::function<bool()> PasswordSecretExists;
     // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
     std::wstring OemFolder;
+    // SystemParametersInfoW for the mouse, keyboard and window settings; tests answer instead. Their
+    // registry values are recorded below SystemParametersRoot's key (empty: the user's own).
+    std::function<bool(UINT action, UINT uiParam, void* pvParam, UINT flags)> SystemParameters;
+    RowLocation SystemParametersRoot;
     // The Firefox profile folder (empty: none, the Firefox sheets are disabled).
     std::wstring FirefoxFolder;
 
@@ -133,6 +137,7 @@ private:
     void BuildAutoLogon();
     void BuildOemFile();
     void BuildFirefoxStyles();
+    void BuildSystemParameters();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -167,6 +172,13 @@ private:
         bool marquee = true;
         bool right = false;
     } stylesRead_;
+    struct SpiControls {
+        CheckBox* check = nullptr;
+        std::vector<RadioButton*> radios;
+        SpinEdit* spin = nullptr;
+    };
+    std::vector<SpiControls> spiControls_;
+    std::vector<int> spiRead_;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "core/backup_journal.h"
 #include "core/environment.h"
 #include "core/registry.h"
@@ -41,6 +43,39 @@ struct TwScene {
     FakeShellServices shell;
     std::wstring data = scratch.Sub(L"Machine");
     std::unique_ptr<TForm_TW> page;
+    // The system's parameters in memory: value by setter action, and the setters called.
+    std::map<UINT, UINT> parameters;
+    std::vector<UINT> parameterSets;
+
+    void StubParameters(TForm_TW& form) {
+        static const std::map<UINT, UINT> setterOf = {
+            {SPI_GETWHEELSCROLLLINES, SPI_SETWHEELSCROLLLINES},
+            {SPI_GETACTIVEWINDOWTRACKING, SPI_SETACTIVEWINDOWTRACKING},
+            {SPI_GETACTIVEWNDTRKZORDER, SPI_SETACTIVEWNDTRKZORDER},
+            {SPI_GETACTIVEWNDTRKTIMEOUT, SPI_SETACTIVEWNDTRKTIMEOUT},
+            {SPI_GETCARETWIDTH, SPI_SETCARETWIDTH},
+            {SPI_GETDRAGFULLWINDOWS, SPI_SETDRAGFULLWINDOWS},
+            {SPI_GETANIMATION, SPI_SETANIMATION}};
+        form.SystemParametersRoot = {RowRoot::CurrentUser, data + L"\\HKCU", L""};
+        form.SystemParameters = [this](UINT action, UINT uiParam, void* pvParam, UINT) {
+            if (const auto get = setterOf.find(action); get != setterOf.end()) {
+                const UINT value = parameters.count(get->second) ? parameters[get->second] : 1;
+                if (action == SPI_GETANIMATION)
+                    static_cast<ANIMATIONINFO*>(pvParam)->iMinAnimate = static_cast<int>(value);
+                else
+                    *static_cast<UINT*>(pvParam) = value;
+                return true;
+            }
+            parameterSets.push_back(action);
+            if (action == SPI_SETANIMATION)
+                parameters[action] = static_cast<UINT>(static_cast<ANIMATIONINFO*>(pvParam)->iMinAnimate);
+            else if (action == SPI_SETWHEELSCROLLLINES || action == SPI_SETDRAGFULLWINDOWS)
+                parameters[action] = uiParam;
+            else
+                parameters[action] = static_cast<UINT>(reinterpret_cast<UINT_PTR>(pvParam));
+            return true;
+        };
+    }
 
     std::wstring Key(RowRoot root, const std::wstring& key) const {
         return data + L"\\" + RootName(root) + L"\\" + key;
@@ -57,6 +92,7 @@ struct TwScene {
         page->WindowsVersion = version;
         page->BackupFolder = temp.File(L"Backups");
         page->FirefoxFolder = firefox;
+        StubParameters(*page);
         page->RelocateRows([this](const RowLocation& at) {
             return RowLocation{RowRoot::CurrentUser, Key(at.root, at.key), at.name};
         });
@@ -602,4 +638,44 @@ TEST_CASE(
     CHECK(s.RestoreLast(why));
     CHECK(ReadTestFile(profile + L"\\chrome\\userChrome.css") == chrome);
     CHECK(ReadTestFile(profile + L"\\chrome\\userContent.css") == content);
+}
+
+TEST_CASE(
+    "tweaking page: mouse, keyboard and window settings set through the system, their profile values "
+    "recorded first") {
+    TwScene s;
+    TForm_TW& page = s.Open(601);
+    auto* caret = dynamic_cast<SpinEdit*>(page.FindComponent(L"AdvSpinEdit_CaretWidth"));
+    auto* page_ = dynamic_cast<RadioButton*>(page.FindComponent(L"RadioButton_WheelScrollLines1"));
+    auto* animate = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_MinAnimate"));
+    REQUIRE(caret);
+    REQUIRE(page_);
+    REQUIRE(animate);
+    CHECK(caret->Value() == 1);
+    CHECK(animate->Checked());
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();  // nothing changed: the system is not asked to set anything
+    CHECK(s.parameterSets.empty());
+
+    const std::wstring desktop = s.data + L"\\HKCU\\Control Panel\\Desktop";
+    RegWriteString(s.scratch.Root(), desktop, L"CaretWidth", L"1");
+    RegWriteString(s.scratch.Root(), desktop + L"\\WindowMetrics", L"MinAnimate",
+                   L"1");  // keys every profile has
+    const RegistrySnapshot before = s.Snapshot();
+    caret->SetValue(4);
+    page_->SetChecked(true);  // one screen at a time
+    animate->SetChecked(false);
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.parameterSets == std::vector<UINT>{SPI_SETWHEELSCROLLLINES, SPI_SETCARETWIDTH, SPI_SETANIMATION});
+    CHECK(s.parameters[SPI_SETCARETWIDTH] == 4);
+    CHECK(s.parameters[SPI_SETWHEELSCROLLLINES] == WHEEL_PAGESCROLL);
+    CHECK(s.parameters[SPI_SETANIMATION] == 0);
+    // The fake system does not write the profile; the backup holds its values as they were.
+    const std::string backup = ReadTestFile(page.LastBackupFile);
+    const std::wstring name = L"CaretWidth";
+    CHECK(backup.find(std::string(reinterpret_cast<const char*>(name.data()), name.size() * 2)) !=
+          std::string::npos);
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(DescribeDifferences(before, s.Snapshot()).empty());
 }
