@@ -11,6 +11,7 @@
 #include "core/backup_reg_text.h"
 #include "core/environment.h"
 #include "core/file_bytes.h"
+#include "core/hibernation.h"
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/run_process.h"
@@ -68,6 +69,7 @@ void TForm_TW::BuildExtras() {
     BuildAutoLogon();
     BuildOemFile();
     BuildSystemParameters();
+    BuildHibernation();
 
     // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
     for (const BootOption& option : BootOptions()) {
@@ -868,4 +870,33 @@ void TForm_TW::BuildSystemParameters() {
         return ok;
     };
     extras_.push_back(std::move(spi));
+}
+
+void TForm_TW::BuildHibernation() {
+    if (!HibernationOn)
+        HibernationOn = [] { return HiberfilExists(); };
+    if (!SwitchHibernation)
+        SwitchHibernation = [](bool enable) { return SetHibernation(enable); };
+    SheetParts& sheet = sheetParts_[43];
+    CheckBox& box = Make<CheckBox>(L"CheckBox_Ruhezustand", sheet.box);
+    box.Tag = 1;
+    box.SetCaption(L"Ruhezustand im Dialog zum Herunterfahren anbieten");
+    box.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    sheet.nextTop += 24;
+    Extra hibernation;
+    hibernation.read = [this, &box](bool defaults) {
+        if (defaults)
+            return;  // the machine's choice has no Windows default
+        hibernationRead_ = HibernationOn();
+        box.SetChecked(hibernationRead_);
+    };
+    hibernation.changed = [this, &box] { return box.Checked() != hibernationRead_; };
+    hibernation.apply = [this, &box](const std::wstring&) {
+        // powercfg runs only when the box changed; no registry value to record.
+        const bool started = SwitchHibernation(box.Checked());
+        if (started)
+            hibernationRead_ = box.Checked();
+        return started;
+    };
+    extras_.push_back(std::move(hibernation));
 }

@@ -69,6 +69,9 @@ public:
     // registry values are recorded below SystemParametersRoot's key (empty: the user's own).
     std::function<bool(UINT action, UINT uiParam, void* pvParam, UINT flags)> SystemParameters;
     RowLocation SystemParametersRoot;
+    // Whether hibernation is on, and switching it (powercfg); tests answer instead.
+    std::function<bool()> HibernationOn;
+    std::function<bool(bool enable)> SwitchHibernation;
     // The Firefox profile folder (empty: none, the Firefox sheets are disabled).
     std::wstring FirefoxFolder;
 
@@ -138,6 +141,7 @@ private:
     void BuildOemFile();
     void BuildFirefoxStyles();
     void BuildSystemParameters();
+    void BuildHibernation();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -179,6 +183,7 @@ private:
     };
     std::vector<SpiControls> spiControls_;
     std::vector<int> spiRead_;
+    bool hibernationRead_ = false;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

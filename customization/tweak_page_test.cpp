@@ -46,6 +46,8 @@ struct TwScene {
     // The system's parameters in memory: value by setter action, and the setters called.
     std::map<UINT, UINT> parameters;
     std::vector<UINT> parameterSets;
+    bool hibernation = true;
+    std::vector<bool> hibernationSwitches;
 
     void StubParameters(TForm_TW& form) {
         static const std::map<UINT, UINT> setterOf = {
@@ -93,6 +95,12 @@ struct TwScene {
         page->BackupFolder = temp.File(L"Backups");
         page->FirefoxFolder = firefox;
         StubParameters(*page);
+        page->HibernationOn = [this] { return hibernation; };
+        page->SwitchHibernation = [this](bool enable) {
+            hibernationSwitches.push_back(enable);
+            hibernation = enable;
+            return true;
+        };
         page->RelocateRows([this](const RowLocation& at) {
             return RowLocation{RowRoot::CurrentUser, Key(at.root, at.key), at.name};
         });
@@ -678,4 +686,21 @@ TEST_CASE(
     std::wstring why;
     CHECK(s.RestoreLast(why));
     CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+}
+
+TEST_CASE("tweaking page: hibernation is switched only when its box changed") {
+    TwScene s;
+    TForm_TW& page = s.Open(601);
+    auto* box = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Ruhezustand"));
+    REQUIRE(box);
+    CHECK(box->Checked());
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    page.AdvToolBarButton_SetToDefaultsClick();
+    CHECK(s.hibernationSwitches.empty());
+    box->SetChecked(false);
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.hibernationSwitches == std::vector<bool>{false});
+    page.AdvGlowButton_ApplyClick();
+    CHECK(s.hibernationSwitches.size() == 1);
 }
