@@ -550,7 +550,7 @@ TweakItem Choice(int sheet,
     return item;
 }
 
-TweakFamily Newer() {
+TweakFamily Newer(const TweakContext& c) {
     const wchar_t* complete = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AutoComplete";
     const wchar_t* fs = L"System\\CurrentControlSet\\Control\\FileSystem";
     TweakItem count =
@@ -610,6 +610,19 @@ TweakFamily Newer() {
         Box(7, L"CheckBox_IE_AutoCorrect",
             Cu(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Band\\Address", L"AutoCorrect"),
             V::DWord(0), V::DWord(1), true, L"Tippfehler in der Adressleiste automatisch korrigieren"));
+    // Where Internet Explorer puts downloaded ActiveX objects: two values that say the same.
+    const std::wstring settings = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    TweakItem activeX = Text(9, L"AdvDirectoryEdit_ActiveXCache", Lm(settings, L"ActiveXCache"),
+                             L"ActiveX-Objekte in diesen Ordner runterladen:", false, true);
+    activeX.row.defaultText = c.windowsFolder + L"\\Downloaded Program Files";
+    activeX.row.twins.push_back(Lm(settings + L"\\ActiveX Cache", L"0"));
+    if (c.wow64Twins) {
+        const std::wstring wow =
+            L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+        activeX.row.twins.push_back(Lm(wow, L"ActiveXCache"));
+        activeX.row.twins.push_back(Lm(wow + L"\\ActiveX Cache", L"0"));
+    }
+    items.push_back(activeX);
     items.push_back(
         Keep(Text(17, L"DirectoryEdit_Cookies", Cu(kShellFolders, L"Cookies"), L"Cookies:", false, true)));
     items.push_back(
@@ -937,9 +950,9 @@ TweakFamily Firefox() {
 }  // namespace
 
 std::vector<TweakFamily> TweakFamilies(const TweakContext& context) {
-    return {MediaPlayer(), Logon(),  Office(context), OutlookExpress(), InternetExplorer(context),
-            Devices(),     Drives(), System(),        Explorer(),       Vista(),
-            Input(),       Newer(),  Win8(),          Firefox()};
+    return {MediaPlayer(), Logon(),        Office(context), OutlookExpress(), InternetExplorer(context),
+            Devices(),     Drives(),       System(),        Explorer(),       Vista(),
+            Input(),       Newer(context), Win8(),          Firefox()};
 }
 
 const std::vector<std::wstring>& OutlookAttachmentTypes() {

@@ -191,6 +191,7 @@ const wchar_t kBackupError[] =
 TweakContext TForm_TW::MachineContext(int windowsVersion) {
     TweakContext context;
     context.wow64Twins = gIsWow64 || sizeof(void*) == 8;
+    context.windowsFolder = gWindowsFolder;
     const std::wstring ie =
         Trim(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Internet Explorer", L"Version"));
     context.ieVersionText = L"MSIE " + (ie.empty() ? std::wstring(L"7.0") : ie.substr(0, 3));
