@@ -15,9 +15,11 @@
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/run_process.h"
+#include "core/strings_win.h"
 #include "core/wow64.h"
 #include "customization/boot_options.h"
 #include "customization/firefox_prefs.h"
+#include "customization/setting_rows_win.h"
 #include "customization/tweak_page.h"
 #include "interface_kit/messages.h"
 #include "platform/forms/common_dialogs.h"
@@ -45,20 +47,6 @@ std::string RunSystemBcdedit(const std::wstring& arguments) {
     const auto bytes = ReadFileBytes(file);
     DeleteFileW(file);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
-HKEY RootOf(RowRoot root) {
-    switch (root) {
-        case RowRoot::ClassesRoot:
-            return HKEY_CLASSES_ROOT;
-        case RowRoot::LocalMachine:
-            return HKEY_LOCAL_MACHINE;
-        case RowRoot::Users:
-            return HKEY_USERS;
-        case RowRoot::CurrentUser:
-            break;
-    }
-    return HKEY_CURRENT_USER;
 }
 
 }  // namespace
@@ -140,7 +128,7 @@ void TForm_TW::BuildExtras() {
     command.read = [this, &prompt](bool defaults) {
         if (defaults)
             return;  // Windows has no such verb of its own to go back to: the box stays as read
-        const HKEY root = RootOf(CommandPromptKey.root);
+        const HKEY root = RowRootKey(CommandPromptKey.root);
         promptRead_ = !RegReadString(root, CommandPromptKey.key + L"\\Command", L"").empty();
         prompt.SetChecked(promptRead_);
     };
@@ -148,7 +136,7 @@ void TForm_TW::BuildExtras() {
     command.apply = [this, &prompt](const std::wstring& regFile) {
         if (prompt.Checked() == promptRead_)
             return true;
-        const HKEY root = RootOf(CommandPromptKey.root);
+        const HKEY root = RowRootKey(CommandPromptKey.root);
         const std::wstring& key = CommandPromptKey.key;
         if (!BackupKeyWithParents(CommandPromptKey.root, key, regFile))
             return false;
@@ -207,29 +195,13 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::wstring Widen(const std::string& text) {
-    std::wstring wide(text.size() * 2 + 1, L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           wide.data(), static_cast<int>(wide.size()));
-    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow(text.size() * 4 + 1, '\0');
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
-    narrow.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return narrow;
-}
-
 RawValue PrefRaw(const std::optional<std::string>& value) {
     RawValue raw;
     if (!value)
         return raw;
     raw.exists = true;
     raw.type = REG_SZ;
-    for (wchar_t ch : Widen(*value) + L'\0') {
+    for (wchar_t ch : Utf8ToWide(*value) + L'\0') {
         raw.bytes.push_back(static_cast<std::uint8_t>(ch));
         raw.bytes.push_back(static_cast<std::uint8_t>(ch >> 8));
     }
@@ -265,7 +237,7 @@ void TForm_TW::ReadFirefox() {
             raws[i].failed = true;  // a file we do not take on: its rows stay as they are
             continue;
         }
-        const std::string name = Narrow(row.at.name);
+        const std::string name = WideToUtf8(row.at.name);
         std::optional<std::string> value = FindPrefValue(prefs, name);
         if (row.at.key == L"user.js")
             if (std::optional<std::string> own = FindPrefValue(user, name))
@@ -291,8 +263,8 @@ bool TForm_TW::WriteFirefox(const std::wstring& regFile) {
         if (!rows->Changed(i))
             continue;
         const SettingRow& row = rows->Row(i);
-        const std::string name = Narrow(row.at.name);
-        const std::string value = Narrow(ValueFor(row, rows->Shown(i), rows->Raw(i)).text);
+        const std::string name = WideToUtf8(row.at.name);
+        const std::string value = WideToUtf8(ValueFor(row, rows->Shown(i), rows->Raw(i)).text);
         const bool inPrefs = FindPrefValue(prefs, name).has_value();
         const bool inUser = row.at.key == L"user.js" && FindPrefValue(user, name).has_value();
         if (inPrefs || row.at.key == L"prefs.js" || (!inUser && !userExists))
@@ -391,7 +363,7 @@ void TForm_TW::BuildAutoLogon() {
     logon.read = [this, &box, &user, &password, &domain](bool defaults) {
         if (defaults)
             return;  // switching automatic logon off is never a "default" of its own
-        const HKEY root = RootOf(AutoLogonKey.root);
+        const HKEY root = RowRootKey(AutoLogonKey.root);
         const std::wstring& key = AutoLogonKey.key;
         logonRead_.checked = RegReadString(root, key, L"AutoAdminLogon") == L"1";
         logonRead_.user = RegReadString(root, key, L"DefaultUserName");
@@ -409,7 +381,7 @@ void TForm_TW::BuildAutoLogon() {
                                  domain.Text() != logonRead_.domain);
     };
     logon.apply = [this, &box, &user, &password, &domain](const std::wstring& regFile) {
-        const HKEY root = RootOf(AutoLogonKey.root);
+        const HKEY root = RowRootKey(AutoLogonKey.root);
         const std::wstring& key = AutoLogonKey.key;
         const std::wstring typed = password.Text();
         if (box.Checked() && typed.empty() && !logonRead_.passwordKnown && WindowsVersion < kWin8) {
