@@ -58,6 +58,7 @@ void TForm_TW::BuildExtras() {
     BuildOemFile();
     BuildSystemParameters();
     BuildHibernation();
+    BuildShutdownScript();
 
     // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
     for (const BootOption& option : BootOptions()) {
@@ -871,4 +872,83 @@ void TForm_TW::BuildHibernation() {
         return started;
     };
     extras_.push_back(std::move(hibernation));
+}
+
+void TForm_TW::BuildShutdownScript() {
+    SheetParts& sheet = sheetParts_[49];
+    Label& label = Make<Label>(L"Label_Win8_04_01", sheet.box);
+    label.Tag = 1;
+    label.AutoSize = false;
+    label.SetCaption(L"Verknüpfung zum Herunterfahren von Windows auf dem Desktop anlegen:");
+    label.SetBounds(16, sheet.nextTop + 3, kSheetInnerWidth, 17);
+    sheet.nextTop += 24;
+    Edit& name = Make<Edit>(L"Edit_Win8_ShutDownWindows", sheet.box);
+    name.SetBounds(16, sheet.nextTop, 300, 22);
+    Button& create = Make<Button>(L"Button_Win8_ShutdownWindows", sheet.box);
+    create.Tag = 1;
+    create.SetCaption(L"Anlegen");
+    create.SetBounds(324, sheet.nextTop - 1, 100, 24);
+    sheet.nextTop += 32;
+    auto update = [this, &name, &create] {
+        create.SetEnabled(WindowsVersion >= kWin8 && !name.Text().empty());
+    };
+    name.OnChange = [update](Edit&) { update(); };
+    create.OnClick = [this, &name](Control&) { CreateShutdownScript(name.Text()); };
+    Extra enable;  // no setting: only follows the Windows version at each read
+    enable.read = [this, &name, update](bool defaults) {
+        if (defaults)
+            return;
+        name.SetEnabled(WindowsVersion >= kWin8);
+        if (name.Text().empty())
+            name.SetText(MESSAGE_TW_WIN8_SHUTDOWNWINDOWS_FILENAME);
+        update();
+    };
+    enable.changed = [] { return false; };
+    enable.apply = [](const std::wstring&) { return true; };
+    extras_.push_back(std::move(enable));
+}
+
+bool TForm_TW::CreateShutdownScript(const std::wstring& name) {
+    if (name.empty())
+        return false;
+    std::wstring desktop = ShutdownScriptFolder;
+    if (desktop.empty()) {
+        HKEY root = HKEY_CURRENT_USER;
+        std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+        RedirectCurrentUserKey(root, key);
+        desktop = RegReadString(root, key, L"Desktop");
+    }
+    if (desktop.empty()) {
+        ShowError(L"Error creating ShutdownWindows-Link:\r\nDesktop-Dir empty?");
+        return false;
+    }
+    // A name is a file name here: no folder parts.
+    if (name.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos) {
+        ShowWarning(MESSAGE_TW_WIN8_SHUTDOWNWINDOWS_ALREADY_EXISTS);
+        return false;
+    }
+    const std::wstring file = desktop + L"\\" + name + L".vbs";
+    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ShowWarning(MESSAGE_TW_WIN8_SHUTDOWNWINDOWS_ALREADY_EXISTS);
+        return false;
+    }
+    const std::string script =
+        "dim objShell\r\nset objShell = CreateObject(\"shell.application\")\r\nobjshell.ShutdownWindows\r\n"
+        "set objShell = nothing\r\n";
+    HANDLE out =
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok = out != INVALID_HANDLE_VALUE &&
+                    WriteFile(out, script.data(), static_cast<DWORD>(script.size()), &written, nullptr) &&
+                    written == script.size();
+    const DWORD error = GetLastError();
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);
+    if (!ok) {
+        DeleteFileW(file.c_str());
+        ShowError(L"Error creating ShutdownWindows-Link!\r\nError:\r\n" + std::to_wstring(error));
+        return false;
+    }
+    ShowInfo(MESSAGE_TW_WIN8_SHUTDOWNWINDOWS_DONE);
+    return true;
 }

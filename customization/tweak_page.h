@@ -69,6 +69,10 @@ public:
     // registry values are recorded below SystemParametersRoot's key (empty: the user's own).
     std::function<bool(UINT action, UINT uiParam, void* pvParam, UINT flags)> SystemParameters;
     RowLocation SystemParametersRoot;
+    // Writes the desktop script that shuts Windows down (Windows 8 sheet); false when refused or failed.
+    bool CreateShutdownScript(const std::wstring& name);
+    // The desktop folder for it (empty: the console user's desktop).
+    std::wstring ShutdownScriptFolder;
     // Whether hibernation is on, and switching it (powercfg); tests answer instead.
     std::function<bool()> HibernationOn;
     std::function<bool(bool enable)> SwitchHibernation;
@@ -142,6 +146,7 @@ private:
     void BuildFirefoxStyles();
     void BuildSystemParameters();
     void BuildHibernation();
+    void BuildShutdownScript();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();

@@ -704,3 +704,20 @@ TEST_CASE("tweaking page: hibernation is switched only when its box changed") {
     page.AdvGlowButton_ApplyClick();
     CHECK(s.hibernationSwitches.size() == 1);
 }
+
+TEST_CASE("tweaking page: the shutdown script is written once and never over another file") {
+    TwScene s;
+    TForm_TW& page = s.Open(602);
+    page.ShutdownScriptFolder = s.temp.Path();
+    auto* create = dynamic_cast<Button*>(page.FindComponent(L"Button_Win8_ShutdownWindows"));
+    REQUIRE(create);
+    CHECK(create->Enabled());
+    CHECK(page.CreateShutdownScript(L"Aus"));
+    CHECK(ReadTestFile(s.temp.File(L"Aus.vbs")).find("objshell.ShutdownWindows\r\n") != std::string::npos);
+    CHECK(s.shell.infos.size() == 1);
+    REQUIRE(WriteTestFile(s.temp.File(L"Mine.vbs"), "keep"));
+    CHECK_FALSE(page.CreateShutdownScript(L"Mine"));
+    CHECK(ReadTestFile(s.temp.File(L"Mine.vbs")) == "keep");
+    CHECK_FALSE(page.CreateShutdownScript(L"..\\up"));
+    CHECK(s.shell.warnings.size() == 2);
+}
