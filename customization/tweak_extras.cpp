@@ -59,6 +59,7 @@ void TForm_TW::BuildExtras() {
     BuildSystemParameters();
     BuildHibernation();
     BuildShutdownScript();
+    BuildPinToStart();
 
     // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
     for (const BootOption& option : BootOptions()) {
@@ -951,4 +952,55 @@ bool TForm_TW::CreateShutdownScript(const std::wstring& name) {
     }
     ShowInfo(MESSAGE_TW_WIN8_SHUTDOWNWINDOWS_DONE);
     return true;
+}
+
+void TForm_TW::BuildPinToStart() {
+    PinToStartKey = {RowRoot::ClassesRoot, L"*\\shell\\pintostartscreen", L""};
+    PinToStartModel = {RowRoot::ClassesRoot, L"exefile\\shell\\pintostartscreen", L""};
+    SheetParts& sheet = sheetParts_[47];
+    CheckBox& box = Make<CheckBox>(L"CheckBox_Win8_PintoStartScreen", sheet.box);
+    box.Tag = 1;
+    box.SetCaption(L"An \"Start\" anheften für alle Dateitypen anbieten");
+    box.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    sheet.nextTop += 24;
+    Extra pin;
+    pin.read = [this, &box](bool defaults) {
+        box.SetEnabled(WindowsVersion >= kWin8);
+        if (defaults) {
+            if (box.Enabled())
+                box.SetChecked(false);
+            return;
+        }
+        HKEY root = nullptr;
+        std::wstring key;
+        ResolveRowLocation(PinToStartKey, root, key);
+        pinRead_ = box.Enabled() && RegValueExists(root, key + L"\\command", L"DelegateExecute");
+        box.SetChecked(pinRead_);
+    };
+    pin.changed = [this, &box] { return box.Enabled() && box.Checked() != pinRead_; };
+    pin.apply = [this, &box](const std::wstring& regFile) {
+        HKEY root = nullptr, modelRoot = nullptr;
+        std::wstring key, model;
+        ResolveRowLocation(PinToStartKey, root, key);
+        ResolveRowLocation(PinToStartModel, modelRoot, model);
+        if (!BackupKeyWithParents(PinToStartKey.root, PinToStartKey.key, regFile))
+            return false;
+        pinRead_ = box.Checked();
+        if (!box.Checked())
+            return RegDeleteKey(root, key);
+        // The verb as Windows has it for programs, with its own texts where they are missing.
+        auto modelText = [&](const std::wstring& subKey, const wchar_t* name, const wchar_t* fallback) {
+            const std::wstring text = RegReadString(modelRoot, model + subKey, name);
+            return text.empty() ? std::wstring(fallback) : text;
+        };
+        return RegWriteString(root, key, L"Description",
+                              modelText(L"", L"Description", L"@shell32.dll,-51202")) &&
+               RegWriteString(root, key, L"MUIVerb", modelText(L"", L"MUIVerb", L"@shell32.dll,-51201")) &&
+               RegWriteString(root, key, L"MultiSelectModel", L"Single") &&
+               RegWriteString(root, key, L"NeverDefault", L"") &&
+               RegWriteString(
+                   root, key + L"\\command", L"DelegateExecute",
+                   modelText(L"\\command", L"DelegateExecute", L"{470C0EBD-5D73-4d58-9CED-E91E22E23282}"));
+    };
+    extras_.push_back(std::move(pin));
 }

@@ -498,6 +498,8 @@ void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>
     }
     CommandPromptKey = move(CommandPromptKey);
     AutoLogonKey = move(AutoLogonKey);
+    PinToStartKey = move(PinToStartKey);
+    PinToStartModel = move(PinToStartModel);
 }
 
 WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {

@@ -63,6 +63,9 @@ public:
     RowLocation AutoLogonKey;
     std::function<bool(const std::wstring* password)> StorePasswordSecret;
     std::function<bool()> PasswordSecretExists;
+    // The "pin to Start" verb for every file type, and the programs' verb it copies (tests move both).
+    RowLocation PinToStartKey;
+    RowLocation PinToStartModel;
     // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
     std::wstring OemFolder;
     // SystemParametersInfoW for the mouse, keyboard and window settings; tests answer instead. Their
@@ -147,6 +150,7 @@ private:
     void BuildSystemParameters();
     void BuildHibernation();
     void BuildShutdownScript();
+    void BuildPinToStart();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -189,6 +193,7 @@ private:
     std::vector<SpiControls> spiControls_;
     std::vector<int> spiRead_;
     bool hibernationRead_ = false;
+    bool pinRead_ = false;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

@@ -721,3 +721,28 @@ TEST_CASE("tweaking page: the shutdown script is written once and never over ano
     CHECK_FALSE(page.CreateShutdownScript(L"..\\up"));
     CHECK(s.shell.warnings.size() == 2);
 }
+
+TEST_CASE(
+    "tweaking page: the pin-to-Start verb for every file type, copied from the programs' verb and undone") {
+    TwScene s;
+    const std::wstring model = s.Key(RowRoot::ClassesRoot, L"exefile\\shell\\pintostartscreen");
+    RegWriteString(s.scratch.Root(), model, L"MUIVerb", L"@shell32.dll,-51201");
+    RegWriteString(s.scratch.Root(), model + L"\\command", L"DelegateExecute",
+                   L"{470C0EBD-5D73-4d58-9CED-E91E22E23282}");
+    TForm_TW& page = s.Open(602);
+    auto* box = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Win8_PintoStartScreen"));
+    REQUIRE(box);
+    CHECK(box->Enabled());
+    CHECK_FALSE(box->Checked());
+    const RegistrySnapshot before = s.Snapshot();
+    box->SetChecked(true);
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    const std::wstring key = s.Key(RowRoot::ClassesRoot, L"*\\shell\\pintostartscreen");
+    CHECK(RegReadString(s.scratch.Root(), key + L"\\command", L"DelegateExecute") ==
+          L"{470C0EBD-5D73-4d58-9CED-E91E22E23282}");
+    CHECK(RegReadString(s.scratch.Root(), key, L"Description") == L"@shell32.dll,-51202");
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+}
