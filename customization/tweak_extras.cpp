@@ -60,6 +60,7 @@ void TForm_TW::BuildExtras() {
     BuildHibernation();
     BuildShutdownScript();
     BuildPinToStart();
+    BuildClassSettings();
 
     // Boot options (sheet 46): one box each, read through bcdedit, changed by its commands.
     for (const BootOption& option : BootOptions()) {
@@ -1003,4 +1004,107 @@ void TForm_TW::BuildPinToStart() {
                    modelText(L"\\command", L"DelegateExecute", L"{470C0EBD-5D73-4d58-9CED-E91E22E23282}"));
     };
     extras_.push_back(std::move(pin));
+}
+
+namespace {
+
+const wchar_t kVideoPreview[] = L"{87D62D94-71B3-4b9a-9489-5FE6850DC73E}";
+
+std::wstring Below(const std::wstring& base, const std::wstring& relative) {
+    if (base.empty())
+        return relative;
+    return base.back() == L'\\' ? base + relative : base + L"\\" + relative;
+}
+
+}  // namespace
+
+void TForm_TW::BuildClassSettings() {
+    ClassesKey = {RowRoot::ClassesRoot, L"", L""};
+    SheetParts& sheet = sheetParts_[19];
+    CheckBox& video = Make<CheckBox>(L"CheckBox_AVI_CX8", sheet.box);
+    video.Tag = 1;
+    video.SetCaption(L"Bei Video-Dateien Preview-Informationen einblenden");
+    video.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    sheet.nextTop += 24;
+    CheckBox& picture = Make<CheckBox>(L"CheckBox_PaintPicture", sheet.box);
+    picture.Tag = 1;
+    picture.SetCaption(L"Inhalt von BMP-Bilddateien als Dateisymbol verwenden (kann Explorer verlangsamen)");
+    picture.SetBounds(16, sheet.nextTop, kSheetInnerWidth, 20);
+    sheet.nextTop += 24;
+
+    // The video preview handler: switched off by moving its class key aside under a "-" name.
+    Extra preview;
+    preview.read = [this, &video](bool defaults) {
+        if (defaults) {
+            if (video.Enabled())
+                video.SetChecked(true);
+            return;
+        }
+        HKEY root = nullptr;
+        std::wstring classes;
+        ResolveRowLocation(ClassesKey, root, classes);
+        const std::wstring parent = Below(classes, L"CLSID\\");
+        videoRead_ = RegKeyExists(root, parent + kVideoPreview);
+        // Without the handler in either place there is nothing to switch.
+        video.SetEnabled(videoRead_ || RegKeyExists(root, parent + L"-" + kVideoPreview));
+        video.SetChecked(videoRead_);
+    };
+    preview.changed = [this, &video] { return video.Enabled() && video.Checked() != videoRead_; };
+    preview.apply = [this, &video](const std::wstring& regFile) {
+        HKEY root = nullptr;
+        std::wstring classes;
+        ResolveRowLocation(ClassesKey, root, classes);
+        const std::wstring parent = Below(classes, L"CLSID");
+        const std::wstring on = kVideoPreview, off = std::wstring(L"-") + kVideoPreview;
+        if (!BackupRegistryKey(root, parent + L"\\" + on, regFile) ||
+            !BackupRegistryKey(root, parent + L"\\" + off, regFile))
+            return false;
+        const bool moved =
+            video.Checked() ? RegRenameKey(root, parent, off, on) : RegRenameKey(root, parent, on, off);
+        if (moved)
+            videoRead_ = video.Checked();
+        return moved;
+    };
+    extras_.push_back(std::move(preview));
+
+    // Bitmaps drawn as their own icons: the class's icon becomes "%1", the old one kept in "Old".
+    Extra icons;
+    icons.read = [this, &picture](bool defaults) {
+        if (defaults) {
+            picture.SetChecked(false);
+            return;
+        }
+        HKEY root = nullptr;
+        std::wstring classes;
+        ResolveRowLocation(ClassesKey, root, classes);
+        const std::wstring type = RegReadString(root, Below(classes, L".bmp"), L"");
+        picture.SetEnabled(!type.empty());
+        pictureRead_ =
+            !type.empty() && RegReadString(root, Below(classes, type + L"\\DefaultIcon"), L"") == L"%1";
+        picture.SetChecked(pictureRead_);
+    };
+    icons.changed = [this, &picture] { return picture.Enabled() && picture.Checked() != pictureRead_; };
+    icons.apply = [this, &picture](const std::wstring& regFile) {
+        HKEY root = nullptr;
+        std::wstring classes;
+        ResolveRowLocation(ClassesKey, root, classes);
+        const std::wstring type = RegReadString(root, Below(classes, L".bmp"), L"");
+        if (type.empty())
+            return false;
+        const std::wstring key = Below(classes, type + L"\\DefaultIcon");
+        // Both values are recorded one by one, so the undo also removes an "Old" added here.
+        if (!BackupRegistryValue(root, key, L"", regFile) || !BackupRegistryValue(root, key, L"Old", regFile))
+            return false;
+        const std::wstring current = RegReadString(root, key, L"");
+        bool ok = true;
+        if (picture.Checked() && current != L"%1") {
+            ok = RegWriteString(root, key, L"Old", current) && RegWriteString(root, key, L"", L"%1");
+        } else if (!picture.Checked() && RegValueExists(root, key, L"Old")) {
+            ok = RegWriteString(root, key, L"", RegReadString(root, key, L"Old")) &&
+                 RegDeleteValue(root, key, L"Old");
+        }
+        pictureRead_ = picture.Checked();
+        return ok;
+    };
+    extras_.push_back(std::move(icons));
 }

@@ -483,23 +483,24 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
     bindings_.push_back(std::move(binding));
 }
 
-void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& move) {
+void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& relocate) {
     for (FamilyRows& family : families_) {
         if (family.table.name == L"FIREFOX")
             continue;  // its rows live in the profile's files
         std::vector<SettingRow> rows;
         for (TweakItem& item : family.table.items) {
-            item.row.at = move(item.row.at);
+            item.row.at = relocate(item.row.at);
             for (RowLocation& twin : item.row.twins)
-                twin = move(twin);
+                twin = relocate(twin);
             rows.push_back(item.row);
         }
         family.rows = std::make_unique<SettingRows>(std::move(rows));
     }
-    CommandPromptKey = move(CommandPromptKey);
-    AutoLogonKey = move(AutoLogonKey);
-    PinToStartKey = move(PinToStartKey);
-    PinToStartModel = move(PinToStartModel);
+    CommandPromptKey = relocate(CommandPromptKey);
+    AutoLogonKey = relocate(AutoLogonKey);
+    PinToStartKey = relocate(PinToStartKey);
+    PinToStartModel = relocate(PinToStartModel);
+    ClassesKey = relocate(ClassesKey);
 }
 
 WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {

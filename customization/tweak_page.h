@@ -51,7 +51,7 @@ public:
     bool AutoStart = true;
 
     // Moves every row's value elsewhere (tests: into a scratch key); read again afterwards.
-    void RelocateRows(const std::function<RowLocation(const RowLocation&)>& move);
+    void RelocateRows(const std::function<RowLocation(const RowLocation&)>& relocate);
     // The backup file of the last Apply or reset that wrote something (empty: none).
     std::wstring LastBackupFile;
     // bcdedit with these arguments, its answer; tests and the gallery answer instead.
@@ -66,6 +66,8 @@ public:
     // The "pin to Start" verb for every file type, and the programs' verb it copies (tests move both).
     RowLocation PinToStartKey;
     RowLocation PinToStartModel;
+    // The file classes (HKEY_CLASSES_ROOT; tests move them).
+    RowLocation ClassesKey;
     // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
     std::wstring OemFolder;
     // SystemParametersInfoW for the mouse, keyboard and window settings; tests answer instead. Their
@@ -151,6 +153,7 @@ private:
     void BuildHibernation();
     void BuildShutdownScript();
     void BuildPinToStart();
+    void BuildClassSettings();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -194,6 +197,8 @@ private:
     std::vector<int> spiRead_;
     bool hibernationRead_ = false;
     bool pinRead_ = false;
+    bool videoRead_ = false;
+    bool pictureRead_ = false;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;

@@ -746,3 +746,33 @@ TEST_CASE(
     CHECK(s.RestoreLast(why));
     CHECK(DescribeDifferences(before, s.Snapshot()).empty());
 }
+
+TEST_CASE(
+    "tweaking page: the video preview handler moved aside and back, bitmap icons with the old icon kept") {
+    TwScene s;
+    const HKEY root = s.scratch.Root();
+    const std::wstring classes = s.Key(RowRoot::ClassesRoot, L"");
+    RegWriteString(root, classes + L"CLSID\\{87D62D94-71B3-4b9a-9489-5FE6850DC73E}", L"", L"Video preview");
+    RegWriteString(root, classes + L".bmp", L"", L"Paint.Picture");
+    RegWriteString(root, classes + L"Paint.Picture\\DefaultIcon", L"", L"imageres.dll,-70");
+    TForm_TW& page = s.Open(601);
+    auto* video = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_AVI_CX8"));
+    auto* picture = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_PaintPicture"));
+    REQUIRE(video);
+    REQUIRE(picture);
+    CHECK(video->Checked());
+    CHECK_FALSE(picture->Checked());
+    const RegistrySnapshot before = s.Snapshot();
+    video->SetChecked(false);
+    picture->SetChecked(true);
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    CHECK_FALSE(RegKeyExists(root, classes + L"CLSID\\{87D62D94-71B3-4b9a-9489-5FE6850DC73E}"));
+    CHECK(RegReadString(root, classes + L"CLSID\\-{87D62D94-71B3-4b9a-9489-5FE6850DC73E}", L"") ==
+          L"Video preview");
+    CHECK(RegReadString(root, classes + L"Paint.Picture\\DefaultIcon", L"") == L"%1");
+    CHECK(RegReadString(root, classes + L"Paint.Picture\\DefaultIcon", L"Old") == L"imageres.dll,-70");
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+}
