@@ -3,6 +3,7 @@
 // same values with the registry API, in the same run on the same scratch copy of the values.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ int main() {
     std::vector<Place> places;
     size_t rowCount = 0;
     for (TweakFamily& family : TweakFamilies()) {
+        if (family.name == L"FIREFOX")
+            continue;  // read from the profile's files, not the registry
         std::vector<SettingRow> rows;
         for (TweakItem& item : family.items) {
             SettingRow row = item.row;
@@ -47,14 +50,14 @@ int main() {
         families.emplace_back(std::move(rows));
     }
 
-    constexpr int kPasses = 50;
-    const double ours = MedianSeconds(7, [&] {
+    constexpr int kPasses = 20;
+    auto readRows = [&] {
         for (int pass = 0; pass < kPasses; ++pass)
             for (SettingRows& rows : families)
                 rows.Read(kWin7);
         return true;
-    });
-    const double reference = MedianSeconds(7, [&] {
+    };
+    auto readBare = [&] {
         std::vector<BYTE> data;
         for (int pass = 0; pass < kPasses; ++pass) {
             for (const Place& place : places) {
@@ -72,7 +75,17 @@ int main() {
             }
         }
         return true;
-    });
+    };
+    // Rounds alternate between the two, so a machine busy with other work weighs on both alike.
+    std::vector<double> oursTimes, referenceTimes;
+    for (int round = 0; round < 15; ++round) {
+        oursTimes.push_back(MedianSeconds(1, readRows));
+        referenceTimes.push_back(MedianSeconds(1, readBare));
+    }
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(referenceTimes.begin(), referenceTimes.end());
+    const double ours = oursTimes[oursTimes.size() / 2];
+    const double reference = referenceTimes[referenceTimes.size() / 2];
     const std::string details = "rows=" + std::to_string(rowCount) + " passes=" + std::to_string(kPasses);
     PrintBench("tw_read", ours, reference, details.c_str());
     return 0;

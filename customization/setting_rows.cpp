@@ -325,6 +325,13 @@ void SettingRows::Load(int version, const std::vector<RawValue>& raws) {
     }
 }
 
+void SettingRows::DisableAll() {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        entries_[i] = Entry{};
+        entries_[i].shown = entries_[i].read = DefaultShown(rows_[i]);
+    }
+}
+
 void SettingRows::SetDefaults() {
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (Enabled(i) && !rows_[i].keepOnDefaults) {

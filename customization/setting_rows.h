@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +151,8 @@ public:
     void Read(int version);
     // As Read, with raw values given (tests and other sources).
     void Load(int version, const std::vector<RawValue>& raws);
+    // Every row unavailable (the application is missing): defaults shown, disabled, never written.
+    void DisableAll();
     // Shows the Windows default in every enabled row (rows marked keepOnDefaults keep theirs).
     void SetDefaults();
 
@@ -187,15 +190,26 @@ private:
 // Writes `shown` (and the row's twins) through the journal into regFile; true on success.
 bool WriteRow(const SettingRow& row, const RowShown& shown, const RawValue& raw, const std::wstring& regFile);
 
+// Records root\key before it is replaced: the key, or when it is missing its highest missing parent,
+// so the undo also removes parents made with it. False when nothing could be recorded.
+bool BackupKeyWithParents(RowRoot root, const std::wstring& key, const std::wstring& regFile);
+
 struct ApplyOutcome {
     bool backupMade = false;  // false: nothing changed, or no backup file could be made
     bool backupFailed = false;
     int failedRows = 0;
     std::wstring regFile;
 };
-// One backup in `folder` for `module`/`action` for all the changed rows of `families`; nothing
-// (no file) when no row changed.
+// Settings of the same Apply that are no rows (files, commands): whether one changed, and writing
+// them into the backup (the number that failed).
+struct ApplyExtras {
+    std::function<bool()> changed;
+    std::function<int(const std::wstring& regFile)> apply;
+};
+// One backup in `folder` for `module`/`action` for all the changed rows of `families` (and the
+// extras); nothing (no file) when nothing changed.
 ApplyOutcome ApplyWithBackup(const std::vector<SettingRows*>& families,
                              const std::wstring& folder,
                              const std::wstring& module,
-                             const std::wstring& action);
+                             const std::wstring& action,
+                             const ApplyExtras& extras = {});

@@ -7,10 +7,9 @@
 #include "core/backup_journal.h"
 #include "core/registry.h"
 #include "customization/setting_rows.h"
+#include "customization/setting_rows_win.h"
 
-namespace {
-
-HKEY RootKey(RowRoot root) {
+HKEY RowRootKey(RowRoot root) {
     switch (root) {
         case RowRoot::ClassesRoot:
             return HKEY_CLASSES_ROOT;
@@ -25,11 +24,13 @@ HKEY RootKey(RowRoot root) {
 }
 
 // The location as the machine has it: the console user's hive for HKEY_CURRENT_USER.
-void Resolve(const RowLocation& at, HKEY& root, std::wstring& key) {
-    root = RootKey(at.root);
+void ResolveRowLocation(const RowLocation& at, HKEY& root, std::wstring& key) {
+    root = RowRootKey(at.root);
     key = at.key;
     RedirectCurrentUserKey(root, key);
 }
+
+namespace {
 
 // The highest key of `key`'s path that is missing (the key itself when only it is missing).
 std::wstring HighestMissing(HKEY root, const std::wstring& key) {
@@ -48,7 +49,7 @@ std::wstring HighestMissing(HKEY root, const std::wstring& key) {
 bool WriteValueAt(const RowLocation& at, const RowValue& value, const std::wstring& regFile) {
     HKEY root = nullptr;
     std::wstring key;
-    Resolve(at, root, key);
+    ResolveRowLocation(at, root, key);
     // A value in a key that does not exist yet: the keys made for it are recorded too, so the undo
     // leaves no empty keys behind.
     if (value.kind != RowValue::Kind::Absent && !RegKeyExists(root, key) &&
@@ -78,7 +79,7 @@ bool WriteValueAt(const RowLocation& at, const RowValue& value, const std::wstri
 bool WriteKeyAt(const RowLocation& at, bool present, const std::wstring& regFile) {
     HKEY root = nullptr;
     std::wstring key;
-    Resolve(at, root, key);
+    ResolveRowLocation(at, root, key);
     if (present) {
         if (RegKeyExists(root, key)) {
             return true;
@@ -106,7 +107,7 @@ bool WriteKeyAt(const RowLocation& at, bool present, const std::wstring& regFile
 RawValue ReadRaw(const SettingRow& row) {
     HKEY root = nullptr;
     std::wstring key;
-    Resolve(row.at, root, key);
+    ResolveRowLocation(row.at, root, key);
     RawValue raw;
     auto opened = OpenKey(root, key, RegAccessRead());
     if (!opened) {
@@ -151,6 +152,13 @@ bool WriteRow(const SettingRow& row,
     return ok;
 }
 
+bool BackupKeyWithParents(RowRoot rowRoot, const std::wstring& rowKey, const std::wstring& regFile) {
+    HKEY root = nullptr;
+    std::wstring key;
+    ResolveRowLocation(RowLocation{rowRoot, rowKey, L""}, root, key);
+    return BackupRegistryKey(root, RegKeyExists(root, key) ? key : HighestMissing(root, key), regFile);
+}
+
 void SettingRows::Read(int version) {
     std::vector<RawValue> raws(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -185,9 +193,10 @@ int SettingRows::ApplyChanged(const std::wstring& regFile) {
 ApplyOutcome ApplyWithBackup(const std::vector<SettingRows*>& families,
                              const std::wstring& folder,
                              const std::wstring& module,
-                             const std::wstring& action) {
+                             const std::wstring& action,
+                             const ApplyExtras& extras) {
     ApplyOutcome outcome;
-    bool any = false;
+    bool any = extras.changed && extras.changed();
     for (const SettingRows* family : families) {
         any = any || family->AnyChanged();
     }
@@ -203,6 +212,9 @@ ApplyOutcome ApplyWithBackup(const std::vector<SettingRows*>& families,
     BackupWriteInfo(outcome.regFile, module, action, true, L"");
     for (SettingRows* family : families) {
         outcome.failedRows += family->ApplyChanged(outcome.regFile);
+    }
+    if (extras.apply) {
+        outcome.failedRows += extras.apply(outcome.regFile);
     }
     BackupFinishInfo(outcome.regFile);
     return outcome;

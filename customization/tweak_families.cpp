@@ -309,6 +309,11 @@ TweakFamily System() {
         NoCase(Box(18, L"CheckBox_AutoEndTasks", Cu(kDesktop, L"AutoEndTasks"), V::Text(L"0"), V::Text(L"1"),
                    false, L"Anwendungen, die nicht mehr reagieren (abgestürzt sind), automatisch beenden")));
     items.push_back(wait);
+    const wchar_t* oem = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\OEMInformation";
+    items.push_back(
+        Only(Text(11, L"Edit_Oem1", Lm(oem, L"Manufacturer"), L"Hersteller", true, true), kVista, 0));
+    items.push_back(Only(
+        Text(11, L"Edit_Oem2", Lm(oem, L"Model"), L"Modell , zusätzliche Angaben", true, true), kVista, 0));
     items.push_back(Box(18, L"CheckBox_AutoRestartShell", Lm(kWinlogon, L"AutoRestartShell"), V::DWord(0),
                         V::DWord(1), false, L"Nur Explorer statt gesamtes System neu starten"));
     items.push_back(Only(
@@ -318,6 +323,62 @@ TweakFamily System() {
                   L"Dateien, die in den Papierkorb verschoben werden, sofort löschen"),
         0, kWinXPMax));
     return {L"SYSTEM", std::move(items)};
+}
+
+// The desktop's objects: a value per object under HideDesktopIcons (1 = hidden), and/or a key under
+// the desktop's name space (present = shown); an object of both kinds has one box for both rows.
+void AddDesktopObjects(std::vector<TweakItem>& items) {
+    const std::wstring hide = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\HideDesktopIcons\\";
+    const std::wstring space =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Desktop\\NameSpace\\";
+    const struct {
+        const wchar_t* id;
+        const wchar_t* clsid;
+        int kind;  // 0 hidden value, 1 name-space key, 2 both
+        bool shown;
+        bool xpOnly;
+        const wchar_t* caption;
+    } objects[] = {
+        {L"ListView_Desktop_MyComputer", L"{20D04FE0-3AEA-1069-A2D8-08002B30309D}", 0, false, false,
+         L"Arbeitsplatz"},
+        {L"ListView_Desktop_Network", L"{208D2C60-3AEA-1069-A2D7-08002B30309D}", 0, false, true,
+         L"Netzwerkumgebung"},
+        {L"ListView_Desktop_Printers", L"{2227A280-3AEA-1069-A2DE-08002B30309D}", 1, false, false,
+         L"Drucker und Faxgeräte"},
+        {L"ListView_Desktop_Personal", L"{450D8FBA-AD25-11D0-98A8-0800361B1103}", 1, true, true,
+         L"Eigene Dateien"},
+        {L"ListView_Desktop_Tasks", L"{D6277990-4C6A-11CF-8D87-00AA0060F5BF}", 1, false, true,
+         L"Geplante Tasks"},
+        {L"ListView_Desktop_Connections", L"{7007ACC7-3202-11D1-AAD2-00805FC1270E}", 1, false, false,
+         L"Netzwerkverbindungen"},
+        {L"ListView_Desktop_RecycleBin", L"{645FF040-5081-101B-9F08-00AA002F954E}", 2, true, false,
+         L"Papierkorb"},
+        {L"ListView_Desktop_Scanners", L"{E211B736-43FD-11D1-9EFB-0000F8757FCD}", 1, false, true,
+         L"Scanner und Kameras"},
+        {L"ListView_Desktop_Fonts", L"{D20EA4E1-3957-11d2-A40B-0C5020524152}", 1, false, true,
+         L"Schriftarten"},
+        {L"ListView_Desktop_Tools", L"{D20EA4E1-3957-11d2-A40B-0C5020524153}", 1, false, false,
+         L"Verwaltung"},
+    };
+    for (const auto& object : objects) {
+        const int maxVersion = object.xpOnly ? kWinXPMax : 0;
+        if (object.kind != 1) {
+            TweakItem item = Box(20, object.id, Cu(hide + L"NewStartPanel", object.clsid), V::DWord(1),
+                                 V::DWord(0), object.shown, object.caption);
+            item.row.twins.push_back(Cu(hide + L"ClassicStartMenu", object.clsid));
+            item.row.maxVersion = maxVersion;
+            items.push_back(std::move(item));
+        }
+        if (object.kind != 0) {
+            TweakItem item =
+                Box(20, object.kind == 2 ? L"ListView_Desktop_RecycleBin_NameSpace" : object.id,
+                    Lm(space + object.clsid, L""), V::Absent(), V::Key(), object.shown, object.caption);
+            item.row.maxVersion = maxVersion;
+            if (object.kind == 2)
+                item.sameControlAs = object.id;
+            items.push_back(std::move(item));
+        }
+    }
 }
 
 TweakFamily Explorer() {
@@ -353,60 +414,59 @@ TweakFamily Explorer() {
                            L"Programmgruppen ohne Verzögerung öffnen"};
     delay.caption = L"Nach einer bestimmten Zeitspanne öffnen:";
     delay.unit = L"ms";
-    return {
-        L"EXPLORER",
-        {
-            shadow,
-            NoCase(Only(Box(19, L"CheckBox_LNKs_CX6",
-                            Lm(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Icons", L"29"),
-                            V::Text(L"imageres.dll,-121"), V::Absent(), true,
-                            L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
-                        kWin7, 0)),
-            Box(19, L"CheckBox_PIFs", Cr(L"Piffile", L"IsShortCut"), V::Absent(), V::Text(L""), true,
-                L"Verknüpfungen zu DOS-Anwendungen (PIF-Dateien) im Symbol darstellen"),
-            link,
-            Box(19, L"CheckBox_FontSmoothing", Cu(kDesktop, L"FontSmoothing"), V::Text(L"0"), V::Text(L"2"),
-                false, L"Bildschirmschriften glätten"),
-            Only(Text(19, L"JvFilenameEdit_BackBitmapShell",
-                      Cu(L"Software\\Microsoft\\Internet Explorer\\Toolbar", L"BackBitmapShell"),
-                      L"Hintergrundbild der Toolbar in Explorerfenstern (nur Windows XP):", true, false),
-                 0, kWinXPMax),
-            Box(20, L"CheckBox_PaintDesktopVersion", Cu(kDesktop, L"PaintDesktopVersion"), V::DWord(0),
-                V::DWord(1), false, L"Windows-Version in der rechten, unteren Ecke auf dem Desktop anzeigen"),
-            Box(21, L"CheckBox_Start_NotifyNewApps", Cu(kAdvanced, L"Start_NotifyNewApps"), V::DWord(0),
-                V::DWord(1), true, L"Neu installierte Anwendungen im Startmenü farbig hervorheben"),
-            adminTools,
-            delay,
-            Only(NoCase(BoxAbsent(
-                     21, L"CheckBox_StartMenuScrollPrograms", Lm(kAdvanced, L"StartMenuScrollPrograms"),
-                     false, V::Text(L"Yes"), V::Text(L"NO"), false,
-                     L"Startmenü -> \"Alle Programme\" soll scrollbar sein (nur Windows 2000 / XP)")),
-                 0, kWinXPMax),
-            Only(
-                BoxAbsent(21, L"CheckBox_NoUserNameInStartMenu_CX6",
-                          Cu(kPolicyExplorer, L"NoUserNameInStartMenu"), true, V::DWord(1), V::DWord(0), true,
-                          L"Name des aktuellen Benutzers im Startmenü anzeigen (nur Windows 2000 / XP)"),
-                0, kWinXPMax),
-            Box(22, L"CheckBox_EnableBalloonTips", Cu(kAdvanced, L"EnableBalloonTips"), V::DWord(0),
-                V::DWord(1), true,
-                L"Allgemeine Meldungen (\"Neue Hardware gefunden\", \"Windows-Aktivierung\" etc.) zulassen"),
-            BoxAbsent(22, L"CheckBox_NoLowDiskSpaceChecks", Cu(kPolicyExplorer, L"NoLowDiskSpaceChecks"),
-                      true, V::DWord(1), V::DWord(0), true,
-                      L"Meldung \"Sehr wenig Speicherplatz auf Laufwerk...\" zulassen"),
-            Box(22, L"CheckBox_EnableAutoTray", Cu(kExplorer, L"EnableAutoTray"), V::DWord(0), V::DWord(1),
-                true, L"Symbole von nicht aktiven Anwendungen ausblenden"),
-            Only(BoxAbsent(22, L"CheckBox_HideClock", Cu(kPolicyExplorer, L"HideClock"), true, V::DWord(1),
-                           V::DWord(0), true, L"Uhrzeit einblenden"),
-                 0, kWinXPMax),
-            BoxAbsent(22, L"CheckBox_NoTrayItemsDisplay", Cu(kPolicyExplorer, L"NoTrayItemsDisplay"), false,
-                      V::DWord(1), V::DWord(0), false, L"Alle Symbole entfernen (ausser der Uhr)"),
-            BoxAbsent(
-                23, L"CheckBox_DesktopProcess", Cu(kExplorer, L"DesktopProcess"), false, V::DWord(1),
-                V::DWord(0), false,
-                L"Desktop und Taskleiste in eigenem Prozess starten (stabiler, kostet jedoch mehr Speicher)"),
-            Box(23, L"CheckBox_PersistBrowsers", Cu(kAdvanced, L"PersistBrowsers"), V::DWord(0), V::DWord(1),
-                false, L"Bei Neustart alle zuletzt geöffneten Explorer-Fenster wieder anzeigen"),
-        }};
+    std::vector<TweakItem> items{
+        shadow,
+        NoCase(Only(Box(19, L"CheckBox_LNKs_CX6",
+                        Lm(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Icons", L"29"),
+                        V::Text(L"imageres.dll,-121"), V::Absent(), true,
+                        L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
+                    kWin7, 0)),
+        Box(19, L"CheckBox_PIFs", Cr(L"Piffile", L"IsShortCut"), V::Absent(), V::Text(L""), true,
+            L"Verknüpfungen zu DOS-Anwendungen (PIF-Dateien) im Symbol darstellen"),
+        link,
+        Box(19, L"CheckBox_FontSmoothing", Cu(kDesktop, L"FontSmoothing"), V::Text(L"0"), V::Text(L"2"),
+            false, L"Bildschirmschriften glätten"),
+        Only(Text(19, L"JvFilenameEdit_BackBitmapShell",
+                  Cu(L"Software\\Microsoft\\Internet Explorer\\Toolbar", L"BackBitmapShell"),
+                  L"Hintergrundbild der Toolbar in Explorerfenstern (nur Windows XP):", true, false),
+             0, kWinXPMax),
+        Box(20, L"CheckBox_PaintDesktopVersion", Cu(kDesktop, L"PaintDesktopVersion"), V::DWord(0),
+            V::DWord(1), false, L"Windows-Version in der rechten, unteren Ecke auf dem Desktop anzeigen"),
+        Box(21, L"CheckBox_Start_NotifyNewApps", Cu(kAdvanced, L"Start_NotifyNewApps"), V::DWord(0),
+            V::DWord(1), true, L"Neu installierte Anwendungen im Startmenü farbig hervorheben"),
+        adminTools,
+        delay,
+        Only(NoCase(
+                 BoxAbsent(21, L"CheckBox_StartMenuScrollPrograms", Lm(kAdvanced, L"StartMenuScrollPrograms"),
+                           false, V::Text(L"Yes"), V::Text(L"NO"), false,
+                           L"Startmenü -> \"Alle Programme\" soll scrollbar sein (nur Windows 2000 / XP)")),
+             0, kWinXPMax),
+        Only(BoxAbsent(21, L"CheckBox_NoUserNameInStartMenu_CX6",
+                       Cu(kPolicyExplorer, L"NoUserNameInStartMenu"), true, V::DWord(1), V::DWord(0), true,
+                       L"Name des aktuellen Benutzers im Startmenü anzeigen (nur Windows 2000 / XP)"),
+             0, kWinXPMax),
+        Box(22, L"CheckBox_EnableBalloonTips", Cu(kAdvanced, L"EnableBalloonTips"), V::DWord(0), V::DWord(1),
+            true,
+            L"Allgemeine Meldungen (\"Neue Hardware gefunden\", \"Windows-Aktivierung\" etc.) zulassen"),
+        BoxAbsent(22, L"CheckBox_NoLowDiskSpaceChecks", Cu(kPolicyExplorer, L"NoLowDiskSpaceChecks"), true,
+                  V::DWord(1), V::DWord(0), true,
+                  L"Meldung \"Sehr wenig Speicherplatz auf Laufwerk...\" zulassen"),
+        Box(22, L"CheckBox_EnableAutoTray", Cu(kExplorer, L"EnableAutoTray"), V::DWord(0), V::DWord(1), true,
+            L"Symbole von nicht aktiven Anwendungen ausblenden"),
+        Only(BoxAbsent(22, L"CheckBox_HideClock", Cu(kPolicyExplorer, L"HideClock"), true, V::DWord(1),
+                       V::DWord(0), true, L"Uhrzeit einblenden"),
+             0, kWinXPMax),
+        BoxAbsent(22, L"CheckBox_NoTrayItemsDisplay", Cu(kPolicyExplorer, L"NoTrayItemsDisplay"), false,
+                  V::DWord(1), V::DWord(0), false, L"Alle Symbole entfernen (ausser der Uhr)"),
+        BoxAbsent(
+            23, L"CheckBox_DesktopProcess", Cu(kExplorer, L"DesktopProcess"), false, V::DWord(1), V::DWord(0),
+            false,
+            L"Desktop und Taskleiste in eigenem Prozess starten (stabiler, kostet jedoch mehr Speicher)"),
+        Box(23, L"CheckBox_PersistBrowsers", Cu(kAdvanced, L"PersistBrowsers"), V::DWord(0), V::DWord(1),
+            false, L"Bei Neustart alle zuletzt geöffneten Explorer-Fenster wieder anzeigen"),
+    };
+    AddDesktopObjects(items);
+    return {L"EXPLORER", std::move(items)};
 }
 
 TweakFamily Vista() {
@@ -490,7 +550,7 @@ TweakItem Choice(int sheet,
     return item;
 }
 
-TweakFamily Newer() {
+TweakFamily Newer(const TweakContext& c) {
     const wchar_t* complete = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AutoComplete";
     const wchar_t* fs = L"System\\CurrentControlSet\\Control\\FileSystem";
     TweakItem count =
@@ -550,6 +610,19 @@ TweakFamily Newer() {
         Box(7, L"CheckBox_IE_AutoCorrect",
             Cu(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Band\\Address", L"AutoCorrect"),
             V::DWord(0), V::DWord(1), true, L"Tippfehler in der Adressleiste automatisch korrigieren"));
+    // Where Internet Explorer puts downloaded ActiveX objects: two values that say the same.
+    const std::wstring settings = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+    TweakItem activeX = Text(9, L"AdvDirectoryEdit_ActiveXCache", Lm(settings, L"ActiveXCache"),
+                             L"ActiveX-Objekte in diesen Ordner runterladen:", false, true);
+    activeX.row.defaultText = c.windowsFolder + L"\\Downloaded Program Files";
+    activeX.row.twins.push_back(Lm(settings + L"\\ActiveX Cache", L"0"));
+    if (c.wow64Twins) {
+        const std::wstring wow =
+            L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+        activeX.row.twins.push_back(Lm(wow, L"ActiveXCache"));
+        activeX.row.twins.push_back(Lm(wow + L"\\ActiveX Cache", L"0"));
+    }
+    items.push_back(activeX);
     items.push_back(
         Keep(Text(17, L"DirectoryEdit_Cookies", Cu(kShellFolders, L"Cookies"), L"Cookies:", false, true)));
     items.push_back(
@@ -817,12 +890,69 @@ TweakFamily OutlookExpress() {
             }};
 }
 
+TweakFamily Firefox() {
+    // Preferences: the key names the file that holds it ("prefs.js" only, or "user.js" winning).
+    auto pref = [](int sheet, const wchar_t* id, const wchar_t* name, bool byDefault,
+                   const wchar_t* caption) {
+        TweakItem item = Box(sheet, id, {RowRoot::CurrentUser, L"user.js", name}, V::Text(L"false"),
+                             V::Text(L"true"), byDefault, caption);
+        item.row.ignoreCase = true;
+        return item;
+    };
+    auto number = [](int sheet, const wchar_t* id, const wchar_t* file, const wchar_t* name, std::int64_t min,
+                     std::int64_t max, std::int64_t standard, const wchar_t* caption, const wchar_t* unit) {
+        TweakItem item;
+        item.sheet = sheet;
+        item.row = NumberRow(id, {RowRoot::CurrentUser, file, name}, RowKind::Text, min, max, standard);
+        item.caption = caption;
+        item.unit = unit;
+        return item;
+    };
+    TweakItem spelling = Box(
+        30, L"CheckBox_firefox_layout_spellcheckDefault_CX8",
+        {RowRoot::CurrentUser, L"user.js", L"layout.spellcheckDefault"}, V::Text(L"1"), V::Text(L"2"), false,
+        L"Automatische Rechtschreibprüfung aktivieren (benötigt installiertes Wörterbuch in Firefox)");
+    TweakItem close = Choice(
+        32, L"RadioButton_FireFox_browser_tabs_closeButtons",
+        {RowRoot::CurrentUser, L"user.js", L"browser.tabs.closeButtons"},
+        {V::Text(L"0"), V::Text(L"1"), V::Text(L"2"), V::Text(L"3")}, 1,
+        {L"Nur auf dem jeweils aktiven Browsertab zeigen", L"Auf jedem Browsertabs zeigen", L"Nicht zeigen",
+         L"Eine einzige Schliessen-Schaltfläche oben rechts neben den Browsertabs anzeigen"});
+    return {
+        L"FIREFOX",
+        {
+            pref(29, L"CheckBox_FireFox_browser_urlbar_autoFill", L"browser.urlbar.autoFill", false,
+                 L"Autovervollständigen für Addressleiste aktivieren"),
+            pref(29, L"CheckBox_FireFox_browser_search_openintab", L"browser.search.openintab", false,
+                 L"Suchergebnisse in neuem Tab öffnen"),
+            pref(29, L"CheckBox_FireFox_browser_urlbar_hideGoButton", L"browser.urlbar.hideGoButton", false,
+                 L"Die Schaltfläche \"Wechseln zu\" neben der Addressleiste ausblenden"),
+            pref(29, L"CheckBox_Firefox_network_prefetch_next", L"network.prefetch-next", true,
+                 L"Vorabrufen von Links um Ladezeit zu verkürzen"),
+            pref(30, L"CheckBox_Firefox_browser_blink_allowed", L"browser.blink_allowed", true,
+                 L"Blinken von Texten zulassen"),
+            number(30, L"AdvSpinEdit_firefox_nglayout_initialpaint_delay", L"user.js",
+                   L"nglayout.initialpaint.delay", 0, 10000, 250, L"Verzögerung vor jedem Seitenaufbau:",
+                   L"Millisekunden"),
+            spelling,
+            close,
+            pref(32, L"CheckBox_FireFox_browser_tabs_opentabfor_middleclick",
+                 L"browser.tabs.opentabfor.middleclick", true,
+                 L"Link bei Klick auf mittlere Maustaste in einem neuem Tab öffnen (sonst in neuem Fenster)"),
+            number(32, L"AdvSpinEdit_FireFox_browser_tabs_tabMinWidth", L"user.js",
+                   L"browser.tabs.tabMinWidth", 0, 10000, 100, L"Mindestbreite für alle Tabs:", L"Pixel"),
+            number(45, L"SpinEdit_Firefox_HTTP", L"prefs.js",
+                   L"network.http.max-persistent-connections-per-server", 1, 999, 6,
+                   L"Maximale HTTP-Verbindungen zu einem Server:", L""),
+        }};
+}
+
 }  // namespace
 
 std::vector<TweakFamily> TweakFamilies(const TweakContext& context) {
-    return {MediaPlayer(), Logon(),  Office(context), OutlookExpress(), InternetExplorer(context),
-            Devices(),     Drives(), System(),        Explorer(),       Vista(),
-            Input(),       Newer(),  Win8()};
+    return {MediaPlayer(), Logon(),        Office(context), OutlookExpress(), InternetExplorer(context),
+            Devices(),     Drives(),       System(),        Explorer(),       Vista(),
+            Input(),       Newer(context), Win8(),          Firefox()};
 }
 
 const std::vector<std::wstring>& OutlookAttachmentTypes() {

@@ -30,6 +30,7 @@ struct TweakItem {
     std::vector<std::wstring> stateCaptions;  // radio buttons (Choice / ChoiceNumber)
     std::wstring unit;                        // text after a spin edit
     ItemLook look = ItemLook::Auto;
+    std::wstring sameControlAs;  // a second row shown by another row's check box
     bool inverted = false;
 };
 
@@ -45,6 +46,7 @@ struct TweakContext {
     std::wstring platformText = L"Windows NT 6.1";
     std::wstring officeVersion;   // "16.0" .. "10.0"; empty: no Office, its rows are unavailable
     std::wstring outlookVersion;  // likewise for Outlook
+    std::wstring windowsFolder = L"C:\\Windows";
 };
 
 // The families in the page's order of reading and writing.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/browser_profiles.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/product.h"
@@ -190,6 +191,7 @@ const wchar_t kBackupError[] =
 TweakContext TForm_TW::MachineContext(int windowsVersion) {
     TweakContext context;
     context.wow64Twins = gIsWow64 || sizeof(void*) == 8;
+    context.windowsFolder = gWindowsFolder;
     const std::wstring ie =
         Trim(RegReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Internet Explorer", L"Version"));
     context.ieVersionText = L"MSIE " + (ie.empty() ? std::wstring(L"7.0") : ie.substr(0, 3));
@@ -210,6 +212,7 @@ TweakContext TForm_TW::MachineContext(int windowsVersion) {
 TForm_TW::TForm_TW(ShellServices* shell, const TweakContext* context) : ModulePage(shell, L"Form_TW") {
     WindowsVersion = RunningWindowsVersion();
     BackupFolder = gProgramFolder + L"\\Backups";
+    FirefoxFolder = GetFirefoxProfileFolder(nullptr);
     for (TweakFamily& family : TweakFamilies(context ? *context : MachineContext(WindowsVersion))) {
         std::vector<SettingRow> rows;
         for (const TweakItem& item : family.items)
@@ -229,15 +232,6 @@ TForm_TW::TForm_TW(ShellServices* shell, const TweakContext* context) : ModulePa
 TForm_TW::~TForm_TW() {
     VeskThreadTimer_Starter.Enabled = false;
     Destroy();
-}
-
-template <class T>
-T& TForm_TW::Make(const std::wstring& name, WinControl* parent) {
-    auto control = std::make_unique<T>(this, name);
-    T& made = *control;
-    made.SetParent(parent);
-    made_.push_back(std::move(control));
-    return made;
 }
 
 void TForm_TW::Build() {
@@ -345,6 +339,7 @@ void TForm_TW::BuildSheets() {
     for (size_t f = 0; f < families_.size(); ++f)
         for (size_t r = 0; r < families_[f].table.items.size(); ++r)
             BuildItem(f, r, families_[f].table.items[r]);
+    BuildExtras();
     for (SheetParts& parts : sheetParts_)
         parts.box->UpdateScrollRange();
 }
@@ -377,8 +372,10 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
         binding.all.push_back(&edit);
         if (!item.unit.empty()) {
             Label& unit = Make<Label>(id + L"_Unit", box);
+            unit.Tag = 1;
+            unit.AutoSize = false;
             unit.SetCaption(item.unit);
-            unit.SetBounds(x + 96, y + 3, 60, 17);
+            unit.SetBounds(x + 96, y + 3, kSheetWidth - x - 116, 17);
             binding.all.push_back(&unit);
         }
     };
@@ -392,6 +389,17 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
         binding.all.push_back(&button);
     };
 
+    if (!item.sameControlAs.empty()) {
+        for (size_t other = 0; other < bindings_.size(); ++other) {
+            if (bindings_[other].item->row.id == item.sameControlAs) {
+                binding.check = bindings_[other].check;  // one box for both rows; enabled by the first
+                binding.primary = static_cast<int>(other);
+                break;
+            }
+        }
+        bindings_.push_back(std::move(binding));
+        return;
+    }
     switch (item.row.view) {
         case RowView::Check: {
             CheckBox& check = Make<CheckBox>(id, box);
@@ -427,11 +435,11 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
                 CheckBox& check = Make<CheckBox>(id + L"_Check", box);
                 check.Tag = 1;
                 check.SetCaption(item.caption);
-                check.SetBounds(16, top, width - 170, 20);
+                check.SetBounds(16, top, width, 20);
                 binding.check = &check;
                 binding.all.push_back(&check);
-                spin(width - 150, top);
-                top += 28;
+                spin(36, top + 24);  // below its box, with room for the unit's text
+                top += 54;
             } else if (item.look == ItemLook::ChoiceNumber) {
                 for (size_t s = 0; s < item.stateCaptions.size(); ++s) {
                     radio(id + L"_State" + std::to_wstring(s + 1), item.stateCaptions[s], top, width);
@@ -475,17 +483,24 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
     bindings_.push_back(std::move(binding));
 }
 
-void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& move) {
+void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& relocate) {
     for (FamilyRows& family : families_) {
+        if (family.table.name == L"FIREFOX")
+            continue;  // its rows live in the profile's files
         std::vector<SettingRow> rows;
         for (TweakItem& item : family.table.items) {
-            item.row.at = move(item.row.at);
+            item.row.at = relocate(item.row.at);
             for (RowLocation& twin : item.row.twins)
-                twin = move(twin);
+                twin = relocate(twin);
             rows.push_back(item.row);
         }
         family.rows = std::make_unique<SettingRows>(std::move(rows));
     }
+    CommandPromptKey = relocate(CommandPromptKey);
+    AutoLogonKey = relocate(AutoLogonKey);
+    PinToStartKey = relocate(PinToStartKey);
+    PinToStartModel = relocate(PinToStartModel);
+    ClassesKey = relocate(ClassesKey);
 }
 
 WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {
@@ -573,6 +588,8 @@ void TForm_TW::EnableActions(bool enabled) {
 
 void TForm_TW::ShowRows() {
     for (Binding& b : bindings_) {
+        if (b.primary >= 0)
+            continue;  // its box shows the first row
         const SettingRows& rows = *families_[b.family].rows;
         const bool enabled = rows.Enabled(b.row);
         const RowShown& shown = rows.Shown(b.row);
@@ -630,6 +647,13 @@ void TForm_TW::CollectRows() {
         SettingRows& rows = *families_[b.family].rows;
         if (!rows.Enabled(b.row))
             continue;
+        if (b.primary >= 0) {
+            // A second row of one box follows the box only when the user changed the box.
+            const Binding& first = bindings_[static_cast<size_t>(b.primary)];
+            if (families_[first.family].rows->Changed(first.row))
+                rows.SetState(b.row, b.check->Checked() ? 1 : 0);
+            continue;
+        }
         const TweakItem& item = *b.item;
         switch (item.row.view) {
             case RowView::Check:
@@ -688,7 +712,10 @@ void TForm_TW::AdvToolBarButton_RefreshClick() {
     EnableActions(false);
     RunLongOperation([&](const OperationHooks&) {
         for (FamilyRows& family : families_)
-            family.rows->Read(WindowsVersion);
+            if (family.table.name != L"FIREFOX")
+                family.rows->Read(WindowsVersion);
+        ReadFirefox();
+        ReadExtras(false);
     });
     ShowRows();
     EnableActions(true);
@@ -700,8 +727,9 @@ void TForm_TW::ApplyRows(const std::wstring& action) {
     RunLongOperation([&](const OperationHooks&) {
         std::vector<SettingRows*> rows;
         for (FamilyRows& family : families_)
-            rows.push_back(family.rows.get());
-        outcome = ApplyWithBackup(rows, BackupFolder, L"TW", action);
+            if (family.table.name != L"FIREFOX")  // written into its files by its extra
+                rows.push_back(family.rows.get());
+        outcome = ApplyWithBackup(rows, BackupFolder, L"TW", action, ExtrasForApply());
     });
     ShowRows();
     EnableActions(true);
@@ -738,5 +766,6 @@ void TForm_TW::AdvToolBarButton_SetToDefaultsClick() {
     for (FamilyRows& family : families_)
         family.rows->SetDefaults();
     ShowRows();
+    ReadExtras(true);
     ApplyRows(L"TW_RESET");
 }

@@ -51,9 +51,38 @@ public:
     bool AutoStart = true;
 
     // Moves every row's value elsewhere (tests: into a scratch key); read again afterwards.
-    void RelocateRows(const std::function<RowLocation(const RowLocation&)>& move);
+    void RelocateRows(const std::function<RowLocation(const RowLocation&)>& relocate);
     // The backup file of the last Apply or reset that wrote something (empty: none).
     std::wstring LastBackupFile;
+    // bcdedit with these arguments, its answer; tests and the gallery answer instead.
+    std::function<std::string(const std::wstring& arguments)> RunBcdedit;
+    // Where the folders' command prompt verb lives (tests move it).
+    RowLocation CommandPromptKey;
+    // Where Winlogon keeps the automatic logon (tests move it), and the system's protected store of
+    // its password (null: remove it); tests answer instead.
+    RowLocation AutoLogonKey;
+    std::function<bool(const std::wstring* password)> StorePasswordSecret;
+    std::function<bool()> PasswordSecretExists;
+    // The "pin to Start" verb for every file type, and the programs' verb it copies (tests move both).
+    RowLocation PinToStartKey;
+    RowLocation PinToStartModel;
+    // The file classes (HKEY_CLASSES_ROOT; tests move them).
+    RowLocation ClassesKey;
+    // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
+    std::wstring OemFolder;
+    // SystemParametersInfoW for the mouse, keyboard and window settings; tests answer instead. Their
+    // registry values are recorded below SystemParametersRoot's key (empty: the user's own).
+    std::function<bool(UINT action, UINT uiParam, void* pvParam, UINT flags)> SystemParameters;
+    RowLocation SystemParametersRoot;
+    // Writes the desktop script that shuts Windows down (Windows 8 sheet); false when refused or failed.
+    bool CreateShutdownScript(const std::wstring& name);
+    // The desktop folder for it (empty: the console user's desktop).
+    std::wstring ShutdownScriptFolder;
+    // Whether hibernation is on, and switching it (powercfg); tests answer instead.
+    std::function<bool()> HibernationOn;
+    std::function<bool(bool enable)> SwitchHibernation;
+    // The Firefox profile folder (empty: none, the Firefox sheets are disabled).
+    std::wstring FirefoxFolder;
 
     // The tab sheets of a category (0 .. 9) on this page's Windows version.
     [[nodiscard]] std::vector<int> CategorySheets(int category) const;
@@ -101,13 +130,35 @@ private:
         Edit* edit = nullptr;
         std::vector<CheckBox*> drives;
         std::vector<Control*> all;
+        int primary = -1;  // a second row: the index of the binding whose box shows it
     };
     struct FamilyRows {
         TweakFamily table;
         std::unique_ptr<SettingRows> rows;
     };
 
+    struct Extra {
+        std::function<void(bool defaults)> read;
+        std::function<bool()> changed;
+        std::function<bool(const std::wstring& regFile)> apply;
+    };
+    static constexpr int kSheetInnerWidth = 600;
+
     void Build();
+    void BuildExtras();
+    void BuildAutoLogon();
+    void BuildOemFile();
+    void BuildFirefoxStyles();
+    void BuildSystemParameters();
+    void BuildHibernation();
+    void BuildShutdownScript();
+    void BuildPinToStart();
+    void BuildClassSettings();
+    void ReadExtras(bool defaults);
+    ApplyExtras ExtrasForApply();
+    SettingRows* FirefoxRows();
+    void ReadFirefox();
+    bool WriteFirefox(const std::wstring& regFile);
     void BuildSheets();
     void BuildItem(size_t family, size_t row, const TweakItem& item);
     template <class T>
@@ -118,8 +169,47 @@ private:
     void EnableActions(bool enabled);
 
     std::vector<FamilyRows> families_;
+    std::vector<Extra> extras_;
+    std::vector<CheckBox*> bootBoxes_;
+    std::vector<int> bootRead_;  // 1 checked, 0 unchecked, -1 unknown
+    bool promptRead_ = false;
+    struct {
+        bool checked = false;
+        std::wstring user, domain;
+        bool passwordKnown = false;
+    } logonRead_;
+    struct {
+        std::wstring maker, model;
+        std::vector<std::wstring> support;
+    } oemRead_;
+    struct {
+        bool tab = false;
+        COLORREF color = RGB(255, 200, 120);
+        bool marquee = true;
+        bool right = false;
+    } stylesRead_;
+    struct SpiControls {
+        CheckBox* check = nullptr;
+        std::vector<RadioButton*> radios;
+        SpinEdit* spin = nullptr;
+    };
+    std::vector<SpiControls> spiControls_;
+    std::vector<int> spiRead_;
+    bool hibernationRead_ = false;
+    bool pinRead_ = false;
+    bool videoRead_ = false;
+    bool pictureRead_ = false;
     std::vector<SheetParts> sheetParts_;
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;
     int radioGroup_ = 1;
 };
+
+template <class T>
+T& TForm_TW::Make(const std::wstring& name, WinControl* parent) {
+    auto control = std::make_unique<T>(this, name);
+    T& made = *control;
+    made.SetParent(parent);
+    made_.push_back(std::move(control));
+    return made;
+}

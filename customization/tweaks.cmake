@@ -19,12 +19,20 @@ cx_library(tweak_families PURE
     DEPS setting_rows_pure)
 
 cx_library(tweak_page
-    SOURCES tweak_page.cpp
-    DEPS tweak_families setting_rows page_protocol
-    SYSLIBS shell32 user32)
+    SOURCES tweak_page.cpp tweak_extras.cpp
+    DEPS tweak_families boot_options firefox_prefs setting_rows page_protocol
+    SYSLIBS shell32 user32 advapi32)
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS tweak_page cx_restore_harness cx_test_support)
 cx_test(tweak_families_test PURE
     SOURCES tweak_families_test.cpp
     DEPS tweak_families)
+
+# The Windows 8 boot options: bcdedit's answers parsed (pure).
+cx_library(boot_options PURE SOURCES boot_options.cpp)
+cx_test(boot_options_test PURE SOURCES boot_options_test.cpp DEPS boot_options)
+
+# Firefox's preference files, edited line by line as bytes (pure).
+cx_library(firefox_prefs PURE SOURCES firefox_prefs.cpp)
+cx_test(firefox_prefs_test PURE SOURCES firefox_prefs_test.cpp DEPS firefox_prefs)
