@@ -5,6 +5,7 @@
 #include "analysis/hdd_benchmark_page.h"
 #include "analysis/smart_page.h"
 #include "analysis/system_benchmark_page.h"
+#include "analysis/system_information_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -106,6 +107,7 @@ const PageTableEntry kPageTable[] = {
      }},
     {L"TForm_LNKs", &PageFactoryOf<TForm_LNKs>},
     {L"TForm_HDDBenchmark", &PageFactoryOf<TForm_HDDBenchmark>},
+    {L"TForm_SI", &PageFactoryOf<TForm_SI>},
 };
 
 }  // namespace
