@@ -210,7 +210,7 @@ void AddVideoCodecs(const std::wstring& key, std::vector<SiRow>& rows) {
         if (file.empty())
             continue;
         bool known = std::any_of(rows.begin(), rows.end(), [&](const SiRow& row) {
-            return CompareStringOrdinal(row.Cells[0].c_str(), -1, file.c_str(), -1, TRUE) == CSTR_EQUAL;
+            return lstrcmpiW(row.Cells[0].c_str(), file.c_str()) == 0;
         });
         if (known)
             continue;
@@ -223,12 +223,18 @@ void AddVideoCodecs(const std::wstring& key, std::vector<SiRow>& rows) {
     }
 }
 
+// The audio compression manager, bound at run time: the release program imports only what every
+// supported Windows ships under a name the import check knows.
+using AcmDriverDetailsW = MMRESULT(WINAPI*)(HACMDRIVERID, LPACMDRIVERDETAILSW, DWORD);
+using AcmDriverEnum = MMRESULT(WINAPI*)(ACMDRIVERENUMCB, DWORD_PTR, DWORD);
+AcmDriverDetailsW gAcmDriverDetails = nullptr;
+
 BOOL CALLBACK AudioCodecCallback(HACMDRIVERID id, DWORD_PTR instance, DWORD support) {
     try {
         auto* codecs = reinterpret_cast<std::vector<SiAudioCodec>*>(instance);
         ACMDRIVERDETAILSW details{};
         details.cbStruct = sizeof details;
-        if (acmDriverDetailsW(id, &details, 0) != 0) {
+        if (!gAcmDriverDetails || gAcmDriverDetails(id, &details, 0) != 0) {
             DebugLog(L"acmDriverDetails failed");
             return TRUE;
         }
@@ -251,7 +257,15 @@ void ReadCodecs(SiTexts& out) {
     AddVideoCodecs(L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion\\Drivers32", video);
     AddVideoCodecs(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Drivers32", video);
     std::vector<SiAudioCodec> codecs;
-    acmDriverEnum(AudioCodecCallback, reinterpret_cast<DWORD_PTR>(&codecs), ACM_DRIVERENUMF_DISABLED);
+    if (HMODULE acm = LoadLibraryW(L"msacm32.dll")) {
+        gAcmDriverDetails = reinterpret_cast<AcmDriverDetailsW>(
+            reinterpret_cast<void (*)()>(GetProcAddress(acm, "acmDriverDetailsW")));
+        auto acmEnum = reinterpret_cast<AcmDriverEnum>(
+            reinterpret_cast<void (*)()>(GetProcAddress(acm, "acmDriverEnum")));
+        if (acmEnum && gAcmDriverDetails)
+            acmEnum(AudioCodecCallback, reinterpret_cast<DWORD_PTR>(&codecs), ACM_DRIVERENUMF_DISABLED);
+        FreeLibrary(acm);
+    }
     std::vector<SiRow>& audio = out.Lists[L"TreeView_AudioCodecs"];
     audio.clear();
     for (const SiAudioCodec& c : codecs) {

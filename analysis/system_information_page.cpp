@@ -183,7 +183,8 @@ void TForm_SI::BuildSheet(const SiSheet& spec) {
         lists += item.kind == SiItemKind::List || item.kind == SiItemKind::Tree ? 1 : 0;
     }
     int x0 = treeFirst ? 320 : 12;
-    int valueWidth = width - x0 - kDescWidth - 16 - (hasChart ? 210 : 0);
+    const int descWidth = treeFirst ? 125 : kDescWidth;
+    int valueWidth = width - x0 - descWidth - 16 - (hasChart ? 210 : 0);
     int y = 62, groupTop = y;
     std::vector<Control*>* group = nullptr;
     auto add = [&](std::unique_ptr<Control> control, const wchar_t* name) -> Control* {
@@ -202,11 +203,11 @@ void TForm_SI::BuildSheet(const SiSheet& spec) {
                 desc->Tag = 1;
                 desc->SetCaption(item.caption);
                 desc->AutoSize = false;
-                desc->SetBounds(x0, y, kDescWidth, kRowHeight - 4);
+                desc->SetBounds(x0, y, descWidth, kRowHeight - 4);
                 add(std::move(desc), item.name);
                 auto value = std::make_unique<Label>(this, item.value);
                 value->AutoSize = false;
-                value->SetBounds(x0 + kDescWidth + 4, y, valueWidth, kRowHeight - 4);
+                value->SetBounds(x0 + descWidth + 4, y, valueWidth, kRowHeight - 4);
                 add(std::move(value), item.value);
                 y += kRowHeight;
                 break;
@@ -487,9 +488,8 @@ void TForm_SI::ApplyReading(SiReading reading) {
     if (auto* printers = dynamic_cast<ComboBox*>(Find(L"ComboBox_Printer"))) {
         printers->Clear();
         for (const SiPrinterFacts& p : last_.printers) {
-            bool isDefault = !last_.defaultPrinter.empty() &&
-                             CompareStringOrdinal(p.name.c_str(), -1, last_.defaultPrinter.c_str(), -1,
-                                                  TRUE) == CSTR_EQUAL;
+            bool isDefault =
+                !last_.defaultPrinter.empty() && lstrcmpiW(p.name.c_str(), last_.defaultPrinter.c_str()) == 0;
             printers->AddItem(isDefault ? p.name + L" " + MESSAGE_SI_PRINTERS_DEFAULT : p.name);
         }
         fillingBoxes_ = false;

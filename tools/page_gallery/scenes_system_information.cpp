@@ -92,6 +92,39 @@ void AddMissing(SiReading& r) {
         video = {{{L"msvidc32.dll", L"6.1.7601.17514", L"Microsoft Video 1"}, {}},
                  {{L"iyuv_32.dll", L"6.1.7601.17514", L"Intel Indeo(R) Video YUV Codec"}, {}},
                  {{L"msrle32.dll", L"6.1.7601.17514", L"Microsoft RLE Codec"}, {}}};
+    std::vector<SiRow>& programs = r.texts.Lists[L"VirtualDrawTree_UNINSTALL"];
+    if (programs.empty())
+        programs = {
+            {{L"7-Zip 19.00 (x64)", L"Igor Pavlov", L"03.04.2019", L"5 MB", L"19.00"}, {}},
+            {{L"LibreOffice 6.4.7.2", L"The Document Foundation", L"12.11.2020", L"612 MB", L"6.4.7.2"}, {}},
+            {{L"Mozilla Firefox (x64 de)", L"Mozilla", L"28.11.2026", L"211 MB", L"83.0"}, {}},
+            {{L"VLC media player", L"VideoLAN", L"17.08.2021", L"158 MB", L"3.0.16"}, {}}};
+    if (r.facts.usb.empty())
+        r.facts.usb = {{L"USB Optical Mouse",
+                        {L"Manufacturer: Logitech", L"Class: Human Interface Device",
+                         L"Power consumption: 100 mA", L"USB-Specification: 2.0"}},
+                       {L"Mass Storage Device",
+                        {L"Manufacturer: SanDisk", L"Class: Mass Storage", L"Power consumption: 200 mA",
+                         L"USB-Specification: 3.0", L"Serialnumber: 4C530001230101"}}};
+    if (r.facts.disks.empty()) {
+        IdeDisk disk;
+        disk.disk.Text = L"Samsung SSD 860 EVO 500GB";
+        disk.disk.IsDisk = 1;
+        disk.disk.Manufacturer = L"Samsung";
+        disk.disk.Model = L"Samsung SSD 860 EVO 500GB";
+        disk.disk.Firmware = L"RVT04B6Q";
+        disk.disk.SerialNumber = L"S3Z9NB0K123456A";
+        disk.disk.Size = 500107862016;
+        disk.disk.Cylinders = 60801;
+        disk.disk.TracksPerCylinder = 255;
+        disk.disk.SectorsPerTrack = 63;
+        disk.disk.BytesPerSector = 512;
+        TTreeData_IDE c;
+        c.Text = L"C:";
+        disk.drives = {c};
+        r.facts.disks.push_back(disk);
+    }
+    AddCollectorTexts(r.facts, r.modesTemplate, r.featuresTemplate, r.texts);
     if (r.users.empty())
         r.users.push_back(
             {L"anna", L"Anna Berg", L"", L"S-1-5-21-1004336348-1177238915-682003330-1001", 2, 0x10000, 312});
