@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -402,65 +403,77 @@ void TForm_SI::AdvToolBarButton_RefreshClick() {
     Panel_Wait.BringToFront();
     Panel_Right.SetVisible(false);
 
+    // Two reading threads: the collector's steps with the routes (1 to 7 and 12) and the page's other
+    // own steps share nothing but the stop flag, so they run side by side; the GUI thread follows their
+    // progress and takes both results when both are done.
     struct Shared {
         std::atomic<int> step{0};
-        std::atomic<bool> done{false};
+        std::atomic<int> stepsDone{0};
+        std::atomic<int> threadsDone{0};
         std::atomic<bool> cancel{false};
-        SiReading reading;
+        SiReading collector, own;
     };
     auto shared = std::make_shared<Shared>();
     HtmlLabel* modes = dynamic_cast<HtmlLabel*>(Find(L"Label_GFX_Modes"));
     HtmlLabel* features = dynamic_cast<HtmlLabel*>(Find(L"HTMLabel_CPUFeatures"));
-    // The templates with "%1" as the translation gave them (the last reading replaced it on screen).
-    shared->reading.modesTemplate = SiDefaultCaption(L"Label_GFX_Modes");
-    shared->reading.featuresTemplate = SiDefaultCaption(L"HTMLabel_CPUFeatures");
-    if (modes && modes->HTMLText().find(L"%1") != std::wstring::npos)
-        shared->reading.modesTemplate = modes->HTMLText();
-    if (features && features->HTMLText().find(L"%1") != std::wstring::npos)
-        shared->reading.featuresTemplate = features->HTMLText();
-    if (!modesTemplate_.empty())
-        shared->reading.modesTemplate = modesTemplate_;
-    if (!featuresTemplate_.empty())
-        shared->reading.featuresTemplate = featuresTemplate_;
-    modesTemplate_ = shared->reading.modesTemplate;
-    featuresTemplate_ = shared->reading.featuresTemplate;
+    // The templates with "%1" as the translation gave them (a reading replaces it on screen).
+    if (modesTemplate_.empty())
+        modesTemplate_ = modes && modes->HTMLText().find(L"%1") != std::wstring::npos
+                             ? modes->HTMLText()
+                             : SiDefaultCaption(L"Label_GFX_Modes");
+    if (featuresTemplate_.empty())
+        featuresTemplate_ = features && features->HTMLText().find(L"%1") != std::wstring::npos
+                                ? features->HTMLText()
+                                : SiDefaultCaption(L"HTMLabel_CPUFeatures");
+    shared->collector.modesTemplate = modesTemplate_;
+    shared->collector.featuresTemplate = featuresTemplate_;
 
     RunLongOperation([&](const OperationHooks& hooks) {
-        std::thread worker([shared, make = MakeReader] {
+        auto read = [shared, make = MakeReader](std::vector<int> steps, SiReading* out) {
             try {
                 std::unique_ptr<SiReader> reader = make ? make() : std::make_unique<SiReader>();
-                for (int step = 1; step <= kSiSteps && !shared->cancel.load(); ++step) {
+                for (int step : steps) {
+                    if (shared->cancel.load())
+                        break;
                     shared->step = step;
-                    reader->RunStep(step, shared->reading);
+                    reader->RunStep(step, *out);
+                    ++shared->stepsDone;
                 }
             } catch (...) {
-                DebugLog(L"System information: the reading thread failed");
+                DebugLog(L"System information: a reading thread failed");
             }
-            shared->step = kSiSteps + 1;
-            shared->done = true;
-        });
+            ++shared->threadsDone;
+        };
+        // Every WMI query stays on one thread (the routes too): Wine's WMI does not take two at once.
+        std::thread collectorThread(read, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 12}, &shared->collector);
+        std::thread ownThread(read, std::vector<int>{8, 9, 10, 11, 13, 14}, &shared->own);
         int shown = -1;
-        while (!shared->done.load()) {
-            int step = shared->step.load();
-            if (step != shown) {
-                shown = step;
-                if (step >= 1 && step <= kSiSteps) {
-                    Label_Progress.SetCaption(SiStepText(step));
-                    ProgressBar_Wait.SetPosition(step - 1);
-                    hooks.Progress(step - 1, kSiSteps);
-                    if (OnStep)
-                        OnStep(step);
-                }
+        while (shared->threadsDone.load() < 2) {
+            int done = shared->stepsDone.load();
+            if (done != shown) {
+                shown = done;
+                int step = std::clamp(shared->step.load(), 1, kSiSteps);
+                Label_Progress.SetCaption(SiStepText(step));
+                ProgressBar_Wait.SetPosition(done);
+                hooks.Progress(done, kSiSteps);
+                if (OnStep)
+                    OnStep(done + 1);
             }
             if (!hooks.Continue())
                 shared->cancel = true;
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
-        worker.join();
+        collectorThread.join();
+        ownThread.join();
         ProgressBar_Wait.SetPosition(kSiSteps);
+        SiReading& reading = shared->collector;
+        reading.texts.Merge(std::move(shared->own.texts));
+        reading.users = std::move(shared->own.users);
+        reading.printers = std::move(shared->own.printers);
+        reading.defaultPrinter = std::move(shared->own.defaultPrinter);
         if (OnReadingDone)
-            OnReadingDone(shared->reading);
-        ApplyReading(std::move(shared->reading));
+            OnReadingDone(reading);
+        ApplyReading(std::move(reading));
         if (OnStep)
             OnStep(kSiSteps + 1);
     });
