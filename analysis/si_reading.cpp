@@ -460,11 +460,14 @@ SiDriveFacts ReadDriveFacts(wchar_t letter) {
     return d;
 }
 
-SiReader::SiReader(WmiSource* wmi) : si_(std::make_unique<TSystemInformation>(wmi)), wmi_(wmi) {
+SiReader::SiReader(WmiSource* wmi) : wmi_(wmi) {
+    // One WMI connection for the collector and the routes (it connects on first use, after the
+    // collector has started COM on this thread).
     if (!wmi_) {
         ownWmi_ = std::make_unique<ComWmiSource>();
         wmi_ = ownWmi_.get();
     }
+    si_ = std::make_unique<TSystemInformation>(wmi_);
 }
 
 SiReader::SiReader(std::unique_ptr<WmiSource> wmi) : SiReader(wmi.get()) {
@@ -473,13 +476,22 @@ SiReader::SiReader(std::unique_ptr<WmiSource> wmi) : SiReader(wmi.get()) {
 
 SiReader::~SiReader() = default;
 
-void SiReader::RunStep(int step, SiReading& r) {
+void SiReader::RunInstalledPrograms(SiReading& r) {
+    try {
+        ReadInstalledPrograms(r.texts);
+    } catch (...) {
+        DebugLog(L"System information: the installed programs could not be read");
+    }
+}
+
+void SiReader::RunStep(int step, SiReading& r, bool withInstalledPrograms) {
     SiCollectorFacts& f = r.facts;
     TSystemInformation& si = *si_;
     try {
         switch (step) {
             case 1: {
-                ReadInstalledPrograms(r.texts);
+                if (withInstalledPrograms)
+                    ReadInstalledPrograms(r.texts);
                 f.drivers.clear();
                 si.Search_Installed_Drivers(f.drivers);
                 si.Update_Memory();

@@ -44,14 +44,18 @@ public:
     SiReader(const SiReader&) = delete;
     SiReader& operator=(const SiReader&) = delete;
     // Runs step 1..14 into `out`; any failure inside is caught and leaves that step's texts as far as
-    // they got.
-    void RunStep(int step, SiReading& out);
+    // they got. Step 1 reads the installed programs too unless told not to (a second thread may).
+    void RunStep(int step, SiReading& out, bool withInstalledPrograms = true);
+    // The installed programs of step 1 alone.
+    void RunInstalledPrograms(SiReading& out);
     TSystemInformation& Collector() { return *si_; }
 
 private:
+    // Declared before the WMI source: the source (and its connections) goes first, while the
+    // collector's COM is still up.
     std::unique_ptr<TSystemInformation> si_;
     std::unique_ptr<WmiSource> ownWmi_;
-    WmiSource* wmi_;
+    WmiSource* wmi_ = nullptr;
 };
 
 // The short date and long time of the user's locale for local seconds since 1970; empty for 0.

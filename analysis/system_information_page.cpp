@@ -436,7 +436,10 @@ void TForm_SI::AdvToolBarButton_RefreshClick() {
                     if (shared->cancel.load())
                         break;
                     shared->step = step;
-                    reader->RunStep(step, *out);
+                    // The installed programs of step 1 (the registry) are read by the other thread.
+                    if (step == 8)
+                        reader->RunInstalledPrograms(*out);
+                    reader->RunStep(step, *out, false);
                     ++shared->stepsDone;
                 }
             } catch (...) {
