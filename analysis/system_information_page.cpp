@@ -769,10 +769,10 @@ SiDetailsDialog::SiDetailsDialog(std::wstring_view name,
                                  const std::vector<std::wstring>& lines)
     : Form(nullptr, name), List(this, listName) {
     SetCaption(App().Title());
-    SetClientSize(480, 520);
-    Position = FormPosition::ScreenCenter;
     Border = BorderStyle::Dialog;
     StayOnTop = true;
+    Position = FormPosition::ScreenCenter;
+    SetClientSize(480, 520);
     HTMLabel1.SetParent(this);
     HTMLabel1.SetBounds(12, 12, 456, 40);
     HTMLabel1.SetHTMLText(text);

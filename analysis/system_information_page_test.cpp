@@ -191,3 +191,29 @@ TEST_CASE("report: written to the temporary folder, names escaped, replaced on t
     REQUIRE(page.CreateReport() == path);
     CHECK(ReadTestFile(path).size() == bytes.size());
 }
+
+TEST_CASE("details dialogs: the collector's lines in the list, OK closes") {
+    SiScene s;
+    s.ReadOnce();
+    const std::vector<SiRow>& features = s.page->LastReading().texts.List(L"ListBox_CPU_Features");
+    std::vector<std::wstring> lines;
+    for (const SiRow& row : features)
+        lines.push_back(row.Cells[0]);
+    REQUIRE_FALSE(lines.empty());  // this machine's processor has CPUID
+    auto cpu = CreateForm<TForm_CX4_SI_CPUDetails>(lines);
+    CHECK(cpu->List.Name() == L"ListBox_CPU_Features");
+    CHECK(cpu->List.Count() == static_cast<int>(lines.size()));
+    CHECK(cpu->HTMLabel1.HTMLText() == MESSAGE_SI_CPUDETAILSLABEL);
+    CHECK(cpu->Button_Ok.Caption() == MESSAGE_OK);
+    cpu->Button_Ok.Click();
+    CHECK(cpu->ModalResult() == 1);
+    cpu->Destroy();
+    auto display = CreateForm<TForm_CX4_SI_Display>(
+        std::vector<std::wstring>{L"800 * 600 , 32 Bit", L"1024 * 768 , 32 Bit"});
+    CHECK(display->List.Name() == L"ListBox_DisplayModes");
+    CHECK(display->List.Count() == 2);
+    display->Show();
+    CHECK(display->ClientSize().width == 480);
+    CHECK(display->ClientSize().height == 520);
+    display->Destroy();
+}
