@@ -231,6 +231,7 @@ void TForm_SI::BuildSheet(const SiSheet& spec) {
             case SiItemKind::List:
             case SiItemKind::Tree: {
                 auto view = std::make_unique<TreeListView>(this, item.name);
+                view->Tag = 1;  // the column captions are translated
                 auto model = std::make_unique<RowModel>();
                 view->SetModel(model.get());
                 view->ShowRoot = item.kind == SiItemKind::Tree;
