@@ -109,8 +109,6 @@ void ReadUsers(SiReading& r) {
         r.users.push_back(std::move(u));
         return true;
     });
-    if (r.users.empty())
-        r.texts.Values.erase(L"Label_Users_FullName");
 }
 
 void ReadPrinters(SiReading& r) {

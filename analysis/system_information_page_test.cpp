@@ -217,3 +217,34 @@ TEST_CASE("details dialogs: the collector's lines in the list, OK closes") {
     CHECK(display->ClientSize().height == 520);
     display->Destroy();
 }
+
+TEST_CASE("disk tree: a drive node shows the details of its disk") {
+    SiScene s;
+    s.page->OnReadingDone = [](SiReading& r) {
+        for (const wchar_t* model : {L"First Disk", L"Second Disk"}) {
+            IdeDisk disk;
+            disk.disk.Text = model;
+            disk.disk.IsDisk = 1;
+            disk.disk.Model = model;
+            disk.disk.SmartSupported = false;
+            TTreeData_IDE drive;
+            drive.Text = L"D:";
+            disk.drives.push_back(drive);
+            r.facts.disks.push_back(disk);
+        }
+        AddCollectorTexts(r.facts, r.modesTemplate, r.featuresTemplate, r.texts);
+    };
+    s.ReadOnce();
+    TForm_SI& page = *s.page;
+    CHECK(page.TextOf(L"Label_IDE_Detail2") == L"First Disk");  // the first node is selected
+    auto* tree = dynamic_cast<TreeListView*>(page.Find(L"VirtualDrawTree_IDE"));
+    REQUIRE(tree);
+    auto* model = static_cast<TreeModel<SiRow>*>(tree->Model());
+    TreeNodeBase* second = model->GetFirst()->NextSibling();
+    REQUIRE(second);
+    REQUIRE(second->FirstChild());
+    model->SetFocusedNode(second->FirstChild());  // the drive below the second disk
+    page.VirtualDrawTree_IDEChange();
+    CHECK(page.TextOf(L"Label_IDE_Detail2") == L"Second Disk");
+    CHECK(page.TextOf(L"Label_IDE_Detail5") == L"Not enabled");
+}
