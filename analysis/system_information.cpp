@@ -227,6 +227,7 @@ void TSystemInformation::Update_CPU() {
     CPU_CurrentVoltage.clear();
     CPU_CurrentClockSpeed = CPU_L2Cache = CPU_L3Cache = CPU_Cores_Physical = CPU_Cores_Logical = 0;
     CPU_Features.clear();
+    CPU_CPUIDSupported = true;
 
     const CpuWmiInfo cpu = ReadProcessor(*wmi_);
     if (!cpu.found)
@@ -243,9 +244,13 @@ void TSystemInformation::Update_CPU() {
     CPU_Cores_Logical = cpu.coresLogical;
     if (cpu.voltageTenths > 0)
         CPU_CurrentVoltage = LocaleNumber(cpu.voltageTenths / 10.0) + L" Volt";
-    // A processor without CPUID (older than any that runs Windows XP) has no feature lines.
-    if (const auto features = TCPUFeatures::Read())
+    // A processor without CPUID (older than any that runs Windows XP) has no feature lines; the page
+    // says so instead.
+    CPU_CPUIDSupported = false;
+    if (const auto features = TCPUFeatures::Read()) {
+        CPU_CPUIDSupported = true;
         CPU_Features = CpuFeatureLines(features->FDFeatures, features->FCFeatures);
+    }
 }
 
 bool TSystemInformation::Search_Installed_Drivers(std::vector<std::wstring>& Liste) {

@@ -87,6 +87,7 @@ public:
     std::uint32_t CPU_Cores_Physical = 0;
     std::uint32_t CPU_Cores_Logical = 0;
     std::vector<std::wstring> CPU_Features;
+    bool CPU_CPUIDSupported = true;  // false: the processor has no CPUID, CPU_Features stays empty
 
 private:
     ComApartment com_;

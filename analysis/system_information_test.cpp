@@ -170,10 +170,11 @@ TEST_CASE("USB devices through an enumerator") {
     REQUIRE(tree.size() == 2);
     CHECK(tree[0].product == L"Mouse");  // the last enumerated comes first
     CHECK(tree[0].details == std::vector<std::wstring>{L"Manufacturer: Maker", L"Class: Human interface",
-                                                       L"Power consumption: 200 mA", L"USB version: 1.1"});
+                                                       L"Power consumption: 200 mA",
+                                                       L"USB-Specification: 1.1"});
     CHECK(tree[1].details == std::vector<std::wstring>{L"Manufacturer: Unknown/not defined by vendor",
                                                        L"Class: Storage", L"Power consumption: 200 mA",
-                                                       L"USB version: 2.0", L"Serialnumber: AA11"});
+                                                       L"USB-Specification: 2.0", L"Serialnumber: AA11"});
     // The real enumerator replaces the listed tree and counts what it lists (Wine lists no hubs).
     const int listed = info.Update_USB(tree);
     CHECK(listed == static_cast<int>(tree.size()));

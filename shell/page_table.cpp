@@ -14,6 +14,7 @@
 #include "customization/fonts_page.h"
 #include "customization/rights_page.h"
 #include "customization/tweak_page.h"
+#include "analysis/system_information_page.h"
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_wiper_page.h"
@@ -138,6 +139,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_RIGHTS", &PageFactoryOf<TForm_RIGHTS>},
     {L"TForm_DSP", &PageFactoryOf<TForm_DSP>},
     {L"TForm_DiskDoctor", &PageFactoryOf<TForm_DiskDoctor>},
+    {L"TForm_SI", &PageFactoryOf<TForm_SI>},
 };
 
 }  // namespace
