@@ -14,6 +14,7 @@
 #include "maintenance/drive_cleaner_page.h"
 #include "maintenance/internet_cleaner_page.h"
 #include "maintenance/registry_optimizer_page.h"
+#include "performance/internet_tuning_page.h"
 #include "performance/process_manager_page.h"
 #include "performance/rate_online_dialog.h"
 #include "performance/restore_points_page.h"
@@ -81,6 +82,7 @@ const PageTableEntry kPageTable[] = {
     {L"TForm_Uninstall", &PageFactoryOf<TForm_Uninstall>},
     {L"TForm_SMART", &PageFactoryOf<TForm_SMART>},
     {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
+    {L"TForm_IT", &PageFactoryOf<TForm_IT>},
     {L"TForm_PM", &PageFactoryOf<TForm_PM>},
     {L"TForm_PM_Details",
      [] {
