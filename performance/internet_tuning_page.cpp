@@ -251,7 +251,7 @@ void TForm_IT::BuildManualSheet() {
     Button_AutoMTU_Stop.SetEnabled(false);
     Button_AutoMTU.OnClick = [this](Control&) { Button_AutoMTUClick(); };
     Button_AutoMTU_Stop.OnClick = [this](Control&) { Button_AutoMTU_StopClick(); };
-    Place(Memo_AutoMTU, &TabSheet12, 12, 92, 622, 250);
+    Place(Memo_AutoMTU, &TabSheet12, 12, 92, 608, 236);
     Memo_AutoMTU.SetAnchors({true, true, true, true});
     Memo_AutoMTU.ReadOnly = true;
     Memo_AutoMTU.ScrollBars = ScrollStyle::Vertical;
