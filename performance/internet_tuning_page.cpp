@@ -588,7 +588,6 @@ void TForm_IT::Button_AutoMTUClick() {
     };
     const std::wstring host = Edit_AutoMTU_Server.Text();
     const int ttl = AdvSpinEdit_AutoMTU_TTL.Value();
-    KeepEnabledDuringOperation = {};
     RunLongOperation([&](const OperationHooks& hooks) {
         lastProbe_ = RunMtuProbe(*path, host, ttl, hooks, log, setup_.probePauseMs);
     });

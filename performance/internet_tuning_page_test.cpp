@@ -239,6 +239,14 @@ TEST_CASE("every change of the page is undone by restoring its backup") {
     }
 }
 
+TEST_CASE("the receive window derived from the MTU stays within its range") {
+    const std::pair<int, int> cases[] = {{1500, 5840}, {576, 2144}, {44, 44}, {2000000000, 999999999}};
+    for (const auto& [mtu, window] : cases) {
+        CAPTURE(mtu);
+        CHECK(ReceiveWindowFromMtu(mtu) == window);
+    }
+}
+
 TEST_CASE("without adapter interfaces nothing is written per adapter") {
     ItPage s;
     const std::wstring unnamed = L" ";
