@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/registry.h"
+#include "interface_kit/lang.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
@@ -75,6 +76,12 @@ TForm_IT::TForm_IT(ShellServices* shell, InternetTuningSetup setup)
         REACT_TO_ADAPTER_CHANGE = false;
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
+        // Language files made before the label was renamed keep its text under the older name.
+        if (gLang && !gLang->exists_StringW(L"Form_IT", L"HTMLabel_IT_Auto1_CX10")) {
+            const std::wstring older = gLang->Get_StringW(L"Form_IT", L"HTMLabel_IT_Auto1");
+            if (!older.empty())
+                HTMLabel_IT_Auto1_CX10.SetHTMLText(older);
+        }
         ComboBox_Auto_ConnectionType.Clear();
         for (const ConnectionProfile& profile : ConnectionProfiles())
             ComboBox_Auto_ConnectionType.AddItem(*profile.name);
@@ -251,8 +258,7 @@ void TForm_IT::BuildManualSheet() {
     Button_AutoMTU_Stop.SetEnabled(false);
     Button_AutoMTU.OnClick = [this](Control&) { Button_AutoMTUClick(); };
     Button_AutoMTU_Stop.OnClick = [this](Control&) { Button_AutoMTU_StopClick(); };
-    Place(Memo_AutoMTU, &TabSheet12, 12, 92, 608, 236);
-    Memo_AutoMTU.SetAnchors({true, true, true, true});
+    Place(Memo_AutoMTU, &TabSheet12, 12, 92, 608, 268);
     Memo_AutoMTU.ReadOnly = true;
     Memo_AutoMTU.ScrollBars = ScrollStyle::Vertical;
 
@@ -578,13 +584,22 @@ void TForm_IT::Button_AutoMTUClick() {
     Button_AutoMTU.SetEnabled(false);
     Button_AutoMTU_Stop.SetEnabled(true);
     MtuProbeLog log;
-    log.addLine = [this](const std::wstring& line) { Memo_AutoMTU.AddLine(line); };
-    log.endLine = [this](const std::wstring& text) {
+    // The newest line stays in view.
+    const auto showEnd = [this] {
+        if (HWND memo = Memo_AutoMTU.Handle())
+            SendMessageW(memo, EM_LINESCROLL, 0, Memo_AutoMTU.LineCount());
+    };
+    log.addLine = [this, showEnd](const std::wstring& line) {
+        Memo_AutoMTU.AddLine(line);
+        showEnd();
+    };
+    log.endLine = [this, showEnd](const std::wstring& text) {
         std::vector<std::wstring> lines = Memo_AutoMTU.Lines();
         if (lines.empty())
             lines.emplace_back();
         lines.back() += L" " + text;
         Memo_AutoMTU.SetLines(lines);
+        showEnd();
     };
     const std::wstring host = Edit_AutoMTU_Server.Text();
     const int ttl = AdvSpinEdit_AutoMTU_TTL.Value();
