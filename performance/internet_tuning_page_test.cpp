@@ -308,6 +308,44 @@ TEST_CASE("automatic optimisation with nothing to change makes no backup; no bac
     CHECK(s.Tcp(L"TcpWindowSize") == 371712);
 }
 
+TEST_CASE("values that cannot be recorded are left alone and reported") {
+    ItPage s;
+    s.AddMachine();
+    TForm_IT& page = s.Open();
+    page.DorranMouseImage3State1Click(page.DorranMouseImage3State2);
+    page.ComboBox_Adapter.SetItemIndex(0);
+    page.RadioButton_MTU2.SetChecked(true);
+    page.SpinEdit_MTU.SetValue(1300);
+    page.RadioButton_TTL2.SetChecked(true);
+    page.SpinEdit_TTL.SetValue(100);
+    const RegistrySnapshot before = SnapshotRegistry(s.Root(), s.machine);
+    // A backup file that cannot be written: no value may change.
+    page.MakeBackupFile = [&] { return s.temp.File(L"missing\\folder\\IT_2016_01_01.reg"); };
+    page.AdvGlowButton_Apply_ManuellClick();
+    CHECK(DescribeDifferences(before, SnapshotRegistry(s.Root(), s.machine)) == L"");
+    REQUIRE(s.shell.errors.size() == 1);
+    // Two adapters with MTU and acknowledgements, the MSMQ value and eight machine-wide values.
+    CHECK(s.shell.errors[0].find(L"13 Einstellungen konnten nicht") == 0);
+}
+
+TEST_CASE("automatic optimisation describes its backup with the connection type") {
+    ItPage s;
+    s.AddMachine();
+    TForm_IT& page = s.Open();
+    page.ComboBox_Auto_ConnectionType.SetItemIndex(3);
+    page.AdvGlowButton_StartAutoClick();
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((s.setup.backupFolder + L"\\IT_*.ini").c_str(), &found);
+    REQUIRE(search != INVALID_HANDLE_VALUE);
+    FindClose(search);
+    const std::wstring ini = s.setup.backupFolder + L"\\" + found.cFileName;
+    wchar_t text[256] = {};
+    GetPrivateProfileStringW(L"Backup", L"Action", L"", text, 256, ini.c_str());
+    CHECK(std::wstring(text) == L"IT_AUTO");
+    GetPrivateProfileStringW(L"Backup", L"Display", L"", text, 256, ini.c_str());
+    CHECK(std::wstring(text) == MESSAGE_IT_AUTO_TYP_DSL768);
+}
+
 // Keeps what the page asked of its path after the page dropped it.
 struct RecordingEchoPath : FakeEchoPath {
     std::wstring* host = nullptr;
