@@ -2,14 +2,14 @@
 # mtu_probe_netns_test.sh <mtu_probe_live_test.exe>: the probe through the system's ICMP functions on
 # the loopback, then inside network namespaces of their own with the loopback's MTU set to 1400 and
 # 1280. Each namespace runs its own Wine on a copy of the prefix (Wine's ICMP requests leave from its
-# device process, which must live in the namespace). Namespaces need unprivileged user namespaces;
+# device process, which must live in the namespace). Namespaces need user namespaces and the ip tool;
 # without them that part is skipped with a note.
 set -uo pipefail
 source "$(dirname "$0")/../tools/common.sh"
 exe="$1"
 "$ROOT/tools/run-in-wine" "$exe" || exit 1
-if ! unshare -rn true 2>/dev/null; then
-    echo "mtu_probe_netns_test: no network namespaces here; the namespace cases are skipped"
+if ! command -v ip >/dev/null || ! unshare -rn ip link set lo up 2>/dev/null; then
+    echo "mtu_probe_netns_test: no network namespaces (or no ip tool) here; the namespace cases are skipped"
     exit 0
 fi
 prefix=$(mktemp -d /tmp/cx-mtu-prefix.XXXXXX)
