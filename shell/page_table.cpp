@@ -26,6 +26,7 @@
 #include "maintenance/oco_page.h"
 #include "maintenance/reg_defrag_page.h"
 #include "maintenance/registry_optimizer_page.h"
+#include "performance/internet_tuning_page.h"
 #include "performance/process_manager_page.h"
 #include "performance/rate_online_dialog.h"
 #include "performance/restore_points_page.h"
@@ -109,6 +110,7 @@ const PageTableEntry kPageTable[] = {
      }},
     {L"TForm_SMART", &PageFactoryOf<TForm_SMART>},
     {L"TForm_RestorePoints", &PageFactoryOf<TForm_RestorePoints>},
+    {L"TForm_IT", &PageFactoryOf<TForm_IT>},
     {L"TForm_PM", &PageFactoryOf<TForm_PM>},
     {L"TForm_PM_Details",
      [] {
