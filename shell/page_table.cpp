@@ -28,6 +28,7 @@
 #include "shell/navi_module_page.h"
 #include "shell/navi_stats_page.h"
 #include "shell/options_dialog.h"
+#include "shell/start_page.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 
 // One line per page, in the registry's order.
 const PageTableEntry kPageTable[] = {
+    {L"TForm_MainNavi_Start", &PageFactoryOf<TForm_MainNavi_Start>},
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},
     {L"TForm_IC", &PageFactoryOf<TForm_IC>},
