@@ -26,10 +26,16 @@ std::wstring ReplaceNoCase(std::wstring text, std::wstring_view what, std::wstri
     return text;
 }
 
-void DialogBackground(Image& background, int width, int height) {
+// Every control is placed on the dialog now (radio groups need their parent before the window
+// exists), the skin's background behind them.
+void PlaceOnDialog(Form& dialog, Image& background, int width, int height) {
+    for (Component* component : std::vector<Component*>(dialog.Components()))
+        if (auto* control = dynamic_cast<Control*>(component); control && !control->Parent())
+            control->SetParent(&dialog);
     background.SetBounds(0, 0, width, height);
     if (gSkin.HasPicture(L"bgmain.bmp"))
         background.SetPicture(gSkin.Picture(L"bgmain.bmp"));
+    background.SendToBack();
 }
 
 }  // namespace
@@ -130,8 +136,7 @@ TForm_CX_Profil::TForm_CX_Profil(MaintenanceAdvisor* advisor)
              &HTMLabel_Header1, &CheckBox_HideProblemDialogIfCleanerOnly,
              &CheckBox_StartWartungsScan_Automatic, &Button_DeleteHiddenVorschlagKey, &Button_Cancel})
         c->Tag = 1;
-    DialogBackground(Image_Background, 600, 470);
-    Image_Background.SendToBack();
+    PlaceOnDialog(*this, Image_Background, 600, 470);
 
     OnCreate = [this](Form&) {
         OK = false;
@@ -275,8 +280,7 @@ TForm_Probleme::TForm_Probleme(MaintenanceAdvisor* advisor)
     Button_Ok.SetCaption(L"Ok");
     Button_Ok.Default = Button_Ok.Cancel = true;
     Button_Ok.ModalResult = 1;
-    DialogBackground(Image_Background, 600, 420);
-    Image_Background.SendToBack();
+    PlaceOnDialog(*this, Image_Background, 600, 420);
 
     OnCreate = [this](Form&) {
         Current_Liste = nullptr;

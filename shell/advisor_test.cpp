@@ -64,6 +64,10 @@ struct AdvisorFixture {
         RegWriteInteger(scratch.Root(), internet, L"MaxConnectionsPer1_0Server", 10);
         for (const wchar_t* s : {L"RemoteRegistry", L"WSearch", L"SysMain", L"CscService", L"WERSVc"})
             Service(s, 3);
+        // Keys every Windows has, without the values the checks look at.
+        RegCreateKey(scratch.Root(), Machine(L"SYSTEM\\CurrentControlSet\\Control\\FileSystem"));
+        RegCreateKey(scratch.Root(), Machine(L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory "
+                                             L"Management\\PrefetchParameters"));
     }
 };
 
@@ -190,8 +194,11 @@ TEST_CASE("hidden suggestions and duplicates are dropped; the store counts and r
     CHECK(advisor.HiddenVorschlaegeCount() == 2);
 
     // A key already listed in optimize or security is dropped; one in clean-up is not searched.
+    auto listed = std::make_unique<TVorschlag>();
+    listed->ID = L"AutoShareWks";
+    advisor.VorschlaegeSecurity.push_back(std::move(listed));
     auto twin = std::make_unique<TVorschlag>();
-    twin->ID = L"AutoShareWks";
+    twin->ID = L"autosharewks";
     CHECK_FALSE(advisor.Offer(advisor.VorschlaegeOptimize, std::move(twin)));
     auto cleanup = std::make_unique<TVorschlag>();
     cleanup->ID = L"OLD_BACKUPS";
