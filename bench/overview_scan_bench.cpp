@@ -58,7 +58,8 @@ int main() {
     std::string ini = "[ThisINI]\r\nMinVersion=10\r\n";
     int id = 0;
     for (const char* mask : {"*.tmp", "*.log"}) {
-        ini += "[Cat" + std::to_string(++id) + "]\r\nID=" + std::to_string(id) + "\r\nDir1=";
+        ++id;
+        ini += "[Cat" + std::to_string(id) + "]\r\nID=" + std::to_string(id) + "\r\nDir1=";
         for (wchar_t c : junk)
             ini += static_cast<char>(c);
         ini += std::string("\r\nFilter1=") + mask + "\r\nRecurse1=1\r\n";

@@ -21,6 +21,7 @@
 #include "performance/startup_tuner_dialogs.h"
 #include "performance/startup_tuner_page.h"
 #include "performance/uninstall_page.h"
+#include "shell/advisor_dialogs.h"
 #include "shell/backups_page.h"
 #include "shell/client_library.h"
 #include "shell/navi_backups_page.h"
@@ -50,6 +51,16 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 // One line per page, in the registry's order.
 const PageTableEntry kPageTable[] = {
     {L"TForm_MainNavi_Start", &PageFactoryOf<TForm_MainNavi_Start>},
+    {L"TForm_Probleme",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_Probleme>(nullptr); });
+     }},
+    {L"TForm_CX_Profil",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_CX_Profil>(nullptr); });
+     }},
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},
     {L"TForm_IC", &PageFactoryOf<TForm_IC>},

@@ -153,6 +153,7 @@ void TForm_MainNavi_Start::Build() {
         auto& header = *(VeskLabelGDIP_BoxHeader[k] =
                              std::make_unique<TVeskLabelGDIP>(this, L"VeskLabelGDIP_Box" + n + L"_Header"));
         header.SetBounds(centre - 130, kIconTop + 100, 260, 22);
+        header.SetAutoWidth(false);
         header.SetAlignment(TextAlignment::Center);
         header.SetFont(headerFont);
         header.SetCaption(kBoxHeader[k]);
@@ -160,6 +161,7 @@ void TForm_MainNavi_Start::Build() {
         auto& count = *(VeskLabelGDIP_ProblemCount[k] =
                             std::make_unique<TVeskLabelGDIP>(this, L"VeskLabelGDIP_ProblemCount" + n));
         count.SetBounds(centre - 110, kIconTop + 124, 100, 36);
+        count.SetAutoWidth(false);
         count.SetAlignment(TextAlignment::Right);
         count.SetFont(countFont);
         auto& problems = *(VeskLabelGDIP_Problems[k] =
@@ -176,13 +178,14 @@ void TForm_MainNavi_Start::Build() {
         details.OnClick = [this, category = k + 1](Control&) { DetailsClick(category); };
         auto& last =
             *(HTMLabel_LastOptimized[k] = std::make_unique<HtmlLabel>(this, L"HTMLabel_LastOptimized" + n));
-        last.SetBounds(centre - 130, kIconTop + 226, 260, 18);
+        last.SetBounds(centre - 60, kIconTop + 226, 200, 18);
         last.SetFont(smallFont);
     }
     for (auto [count, unit, centre] :
          {std::tuple{&VeskLabelGDIP_ByteCount1, &VeskLabelGDIP_ByteUnit1, kBoxCentre[0]},
           std::tuple{&VeskLabelGDIP_ByteCount3, &VeskLabelGDIP_ByteUnit3, kBoxCentre[2]}}) {
         count->SetBounds(centre - 110, kIconTop + 162, 100, 20);
+        count->SetAutoWidth(false);
         count->SetAlignment(TextAlignment::Right);
         count->SetFont(headerFont);
         unit->SetBounds(centre - 4, kIconTop + 164, 80, 18);
@@ -231,6 +234,9 @@ void TForm_MainNavi_Start::Build() {
     Label_Stopped.Tag = 1;
     Label_Stopped.SetCaption(L"Angehalten: nicht alle Probleme wurden behoben.");
     Label_Stopped.SetVisible(false);
+    Label_FixedSoFar.Tag = 1;
+    Label_FixedSoFar.SetCaption(L"Bisher behoben: %1");
+    Label_FixedSoFar.SetVisible(false);
 
     // The information bar: drives on the left, the system on the right.
     VeskLabelGDIP_InfoBar_Header1.SetBounds(20, kInfoTop, 120, 20);
@@ -603,7 +609,10 @@ void TForm_MainNavi_Start::ShowLastOptimizedTotals() {
                                     StatsReadCounter(L"Startseite_Cat3")};
     for (int k = 0; k < 3; ++k)
         HTMLabel_LastOptimized[k]->SetHTMLText(
-            counts[k] > 0 ? L"<P align=\"center\">" + std::to_wstring(counts[k]) + L" \u2713</P>" : L"");
+            counts[k] > 0
+                ? L"<P align=\"center\">" +
+                      Replace(Label_FixedSoFar.Caption(), L"%1", std::to_wstring(counts[k])) + L"</P>"
+                : L"");
 }
 
 void TForm_MainNavi_Start::ShowStageTooltip(int category) {
@@ -692,8 +701,9 @@ void TForm_MainNavi_Start::PaintButton(TDorranMouseImage3State& button,
         d.PngFile_Normal = base + L"normal.png";
         d.PngFile_Hover = d.PngFile_Down = base + L"hover.png";
     }
+    // Dark text on both pictures of the default skin (the start-screen picture is a light one).
     const TFontDescription font = optimizeLook ? TFontDescription{RGB(0, 0, 0), RGB(255, 255, 255), true}
-                                               : TFontDescription{RGB(255, 255, 255), RGB(0, 0, 0), true};
+                                               : TFontDescription{RGB(51, 51, 51), RGB(255, 255, 255), true};
     d.Font_Normal = d.Font_Hover = d.Font_Down = font;
     PaintButtonDescription3(button, BackgroundFor(button), d);
 }

@@ -117,6 +117,7 @@ public:
     TDorranMouseImage3State DorranMouseImage3State_HDDBenchmark{this, L"DorranMouseImage3State_HDDBenchmark"};
     // Texts of the page that only code shows (translated with the page).
     Label Label_Stopped{this, L"Label_Stopped"};
+    Label Label_FixedSoFar{this, L"Label_FixedSoFar"};
     TVeskThreadTimer VeskThreadTimer_CircularProgress{this, L"VeskThreadTimer_CircularProgress"};
     TVeskThreadTimer VeskThreadTimer_AutoScan{this, L"VeskThreadTimer_AutoScan"};
     TVeskThreadTimer VeskThreadTimer_SystemScan_Progress{this, L"VeskThreadTimer_SystemScan_Progress"};

@@ -50,8 +50,11 @@ void MakeMachine(const std::wstring& work) {
     RegWriteInteger(HKEY_CURRENT_USER,
                     base + L"\\HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
                     L"MaxConnectionsPerServer", 2);
-    if (!work.empty())
-        MakeFileTree(work + L"\\Windows\\SoftwareDistribution\\Download", 60, 300000);
+    if (work.empty())
+        return;
+    for (const wchar_t* level : {L"", L"\\Windows", L"\\Windows\\SoftwareDistribution"})
+        CreateDirectoryW((work + level).c_str(), nullptr);
+    MakeFileTree(work + L"\\Windows\\SoftwareDistribution\\Download", 60, 300000);
 }
 
 std::unique_ptr<Form> MakeStartPage(ShellServices* shell) {
