@@ -269,7 +269,7 @@ TForm_Probleme::TForm_Probleme(MaintenanceAdvisor* advisor)
     };
     DorranMouseImage3State_Back.SetBounds(16, 368, 32, 32);
     DorranMouseImage3State_Vor.SetBounds(56, 368, 32, 32);
-    DorranMouseImage3State_Hide.SetBounds(110, 364, 200, 38);
+    DorranMouseImage3State_Hide.SetBounds(110, 364, 184, 38);
     for (TDorranMouseImage3State* b :
          {&DorranMouseImage3State_Back, &DorranMouseImage3State_Vor, &DorranMouseImage3State_Hide})
         b->SetCursor(IDC_HAND);
