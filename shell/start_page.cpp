@@ -403,6 +403,7 @@ void TForm_MainNavi_Start::FormShow() {
     if (!firstShow_) {
         firstShow_ = true;
         FirstShownTick = GetTickCount();
+        DebugLog(L"ms until StartScreen shown = " + std::to_wstring(FirstShownTick - gStartTick));
         StartDetection();
         Wartungs_Scan_SetNew();
         Wartungs_Scan_RepaintStatus();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "core/environment.h"
@@ -248,4 +249,18 @@ TEST_CASE("the problems dialog pages through a list and hides entries for good")
         CAPTURE(a.anchor);
         CHECK(AnchorViewButton(a.anchor, a.page) == a.button);
     }
+}
+
+TEST_CASE("on this machine: the page shows before the real detection is done, which then fills it") {
+    PageFixture fixture;
+    const DWORD made = GetTickCount();
+    auto page = fixture.Make();  // the real collector and drive health engine
+    page->Show();
+    const DWORD shown = GetTickCount();
+    CHECK(page->HTMLabel_SystemInfo.HTMLText() == MESSAGE_STARTSCREEN_ANALYSING);
+    REQUIRE(PumpUntil([&] { return page->DetectionDone(); }, 120000));
+    CHECK(page->HTMLabel_SystemInfo.HTMLText().find(L" MB RAM") != std::wstring::npos);
+    std::printf("start page: shown %lu ms after it was made, detection done %lu ms after showing\n",
+                static_cast<unsigned long>(shown - made),
+                static_cast<unsigned long>(page->DetectionDoneTick - page->FirstShownTick));
 }
