@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/environment.h"
@@ -341,4 +342,32 @@ TEST_CASE("a failed backup changes nothing and returns the page to its results")
     const OverviewFlags flags{s.ScanStarted,     s.ScanRunning,  s.ScanDone,           s.OptimizeStarted,
                               s.OptimizeRunning, s.OptimizeDone, s.Optimize_gibt_Reste};
     CHECK(PickOverviewState(flags, fixture.scan->Total()) == OverviewState::ResultsFound);
+}
+
+TEST_CASE(
+    "Stop pressed while the registry optimizer searches: its stage ends, the clean-up stage is skipped") {
+    OverviewFixture fixture;
+    auto token = std::make_shared<int>(0);
+    OverviewHost host = fixture.Host(fixture.folder.File(L"Backups"));
+    auto pages = host.page;
+    host.page = [&, pages](std::wstring_view name, bool create) {
+        CleanerPage* page = pages(name, create);
+        if (name == L"TForm_RC" && create)  // the user's click, served while the page's search pumps
+            App().Queue(token, [] { gStopRequested = 1; });
+        return page;
+    };
+    fixture.scan = std::make_unique<OverviewScan>(*fixture.advisor, host);
+    gStopRequested = 0;
+    fixture.scan->SetNew();
+    const auto start = GetTickCount();
+    fixture.scan->Start();
+    const TWartungsScan_Status& s = fixture.scan->ScanStatus;
+    CHECK(s.ScanDone);
+    CHECK_FALSE(s.ScanAborted_Security);
+    CHECK(s.ScanAborted_Optimize);
+    CHECK(s.ScanAborted_CleanUp);
+    CHECK(fixture.advisor->VorschlaegeCleanUp.empty());
+    CHECK(fixture.dc == nullptr);  // the drive cleaner was never driven
+    CHECK(GetTickCount() - start < 5000);
+    gStopRequested = 0;
 }
