@@ -102,7 +102,8 @@ int main() {
                                             },
                                             [&]() -> LiveSettings& { return shell.options; },
                                             folder.File(L"Backups"),
-                                            {}});
+                                            {},
+                                            [](const std::wstring&, std::int64_t) {}});
 
     const std::size_t expectedFiles = 4000;  // a tenth *.tmp, a tenth *.log
     auto pagesAlone = [&] {

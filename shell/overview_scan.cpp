@@ -516,8 +516,12 @@ bool OverviewScan::Optimize() {
                                         ScanStatus.FoundTotal_Security};
     const std::int64_t bytesAfter[4] = {0, ScanStatus.CurrentDisplayBytes_CleanUp, 0,
                                         ScanStatus.CurrentDisplayBytes_Security};
-    const auto raise = [](const wchar_t* counter, std::int64_t difference) {
-        if (difference > 0)
+    const auto raise = [this](const wchar_t* counter, std::int64_t difference) {
+        if (difference <= 0)
+            return;
+        if (host_.addToCounter)
+            host_.addToCounter(counter, difference);
+        else
             StatsAddToCounter(counter, difference);
     };
     raise(L"Startseite_Cat1", countBefore[1] - countAfter[1]);

@@ -50,6 +50,8 @@ struct OverviewHost {
     std::wstring backupFolder;
     // Serves the message queue once (the page's pump; empty in tests of the engine alone).
     std::function<void()> processMessages;
+    // Raises a statistics counter ("Startseite_Cat1" ...); the statistics store when empty.
+    std::function<void(const std::wstring& counter, std::int64_t amount)> addToCounter;
 };
 
 class OverviewScan {
@@ -87,6 +89,8 @@ public:
     MaintenanceAdvisor& Advisor() { return advisor_; }
     // Where the optimize step's backup goes (the program's Backups folder on the page).
     std::wstring& BackupFolder() { return host_.backupFolder; }
+    // Where the statistics counters go (tests keep them).
+    std::function<void(const std::wstring&, std::int64_t)>& CounterSink() { return host_.addToCounter; }
 
 private:
     bool Stopped() const;

@@ -80,6 +80,7 @@ struct OverviewFixture {
     std::unique_ptr<MaintenanceAdvisor> advisor;
     std::unique_ptr<OverviewScan> scan;
     std::function<void()> onPump;
+    std::map<std::wstring, std::int64_t> counters;  // the statistics the optimize step raised
 
     OverviewFixture() {
         MakeFileTree(junk, 200, 10);
@@ -159,6 +160,7 @@ struct OverviewFixture {
                 if (onPump)
                     onPump();
             },
+            [this](const std::wstring& counter, std::int64_t amount) { counters[counter] += amount; },
         };
     }
 
@@ -276,6 +278,10 @@ TEST_CASE("optimize leaves nothing of the found groups and counts what it fixed"
     CHECK(fixture.advisor->VorschlaegeOptimize.empty());
     CHECK(PickOverviewState({false, false, true, true, false, true, false}, fixture.scan->Total()) ==
           OverviewState::Optimized);
+    // What was fixed, box by box, goes to the statistics.
+    CHECK(fixture.counters == std::map<std::wstring, std::int64_t>{{L"Startseite_Cat1", 40},
+                                                                   {L"Startseite_Cat1_Bytes", 400},
+                                                                   {L"Startseite_Cat2", 5}});
     // The registry findings were deleted; the last optimization is recorded.
     const RegistrySnapshot after = SnapshotRegistry(fixture.scratch.Root(), fixture.scratch.Path());
     CHECK_FALSE(DescribeDifferences(before, after).empty());

@@ -111,6 +111,7 @@ TForm_MainNavi_Start::TForm_MainNavi_Start(ShellServices* shell, AdvisorPlaces p
                [this]() -> LiveSettings& { return Settings(); },
                gProgramFolder + L"\\Backups",
                [] { App().ProcessMessages(); },
+               {},
            }) {
     DetectSystemText = DetectSystemTextNow;
     DetectDrives = DetectDrivesNow;

@@ -118,6 +118,8 @@ TEST_CASE("the overview's states on the page: not searched, a scan, results, a f
     auto page = fixture.Make();
     page->DetectSystemText = [] { return std::wstring(L"x"); };
     page->DetectDrives = [] { return std::vector<DriveFacts>{}; };
+    std::int64_t fixed = 0;
+    page->Scan.CounterSink() = [&](const std::wstring&, std::int64_t amount) { fixed += amount; };
     page->Show();
     CHECK(page->ShownState() == OverviewState::NotSearched);
     CHECK(page->DorranMouseImage3State_Optimize.Visible());
@@ -153,6 +155,7 @@ TEST_CASE("the overview's states on the page: not searched, a scan, results, a f
     page->Scan.BackupFolder() = fixture.folder.File(L"Backups");
     page->DorranMouseImage3State_OptimizeClick();
     CHECK(page->ShownState() == OverviewState::Optimized);
+    CHECK(fixed >= 1);
     CHECK(page->DorranMouseImage3State_NeuSuchen.Visible());
     CHECK(page->DorranMouseImage3State_ProfileGrey.Visible());
     CHECK_FALSE(page->DorranMouseImage3State_Optimize.Visible());

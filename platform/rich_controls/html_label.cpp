@@ -76,10 +76,12 @@ void HtmlLabel::Paint(Canvas& canvas) {
         }
         // Neighbouring words of one style on one line go out as one run, so that the spacing is
         // the font's own and never depends on words measured one by one.
+        // A fragment placed apart (an IND) starts a run of its own.
         std::wstring run = fragment.text;
         while (i + 1 < fragments.size() && fragments[i + 1].item->kind == HtmlItem::Kind::Text &&
                fragment.item->kind == HtmlItem::Kind::Text && fragments[i + 1].y == fragment.y &&
-               fragments[i + 1].item->style == fragment.item->style) {
+               fragments[i + 1].item->style == fragment.item->style &&
+               fragments[i + 1].x == fragments[i].x + fragments[i].width) {
             run += fragments[++i].text;
         }
         const Font font = FontFor(fragment.item->style);
