@@ -12,6 +12,8 @@
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/ic_test_profile.h"
+#include "maintenance/internet_cleaner_page.h"
 #include "maintenance/registry_optimizer_page.h"
 #include "platform/forms/application.h"
 #include "shell/fake_shell_services.h"
@@ -376,4 +378,48 @@ TEST_CASE(
     CHECK(fixture.dc == nullptr);  // the drive cleaner was never driven
     CHECK(GetTickCount() - start < 5000);
     gStopRequested = 0;
+}
+
+TEST_CASE("with browser profiles: one security suggestion per browser, every checked finding deleted") {
+    OverviewFixture fixture;
+    TestProfile profile;
+    profile.CopyDatabase(L"firefox_cookies.sqlite", profile.FirefoxProfile() + L"\\cookies.sqlite");
+    profile.CopyDatabase(L"chrome_Cookies", profile.ChromeProfile() + L"\\Cookies");
+    TempFolder icData;
+    std::unique_ptr<TForm_IC> ic;
+    fixture.settings.off = {L"CheckBox_Overview_SM", L"CheckBox_Overview_ST"};
+    OverviewHost host = fixture.Host(fixture.folder.File(L"Backups"));
+    auto pages = host.page;
+    host.page = [&, pages](std::wstring_view name, bool create) -> CleanerPage* {
+        if (name != L"TForm_IC")
+            return pages(name, create);
+        if (!ic && create) {
+            ic = MakePage<TForm_IC>(&fixture.shell);
+            ic->AutoStartSearch = false;
+            ic->UseEngine([&](IcFindings& findings) { return profile.Engine(findings); });
+            ic->UseSafeCookiesFile(icData.File(L"SafeCookies.txt"));
+        }
+        return ic.get();
+    };
+    fixture.scan = std::make_unique<OverviewScan>(*fixture.advisor, host);
+    gStopRequested = 0;
+    fixture.scan->SetNew();
+    fixture.scan->Start();
+    const auto security = fixture.Suggestions(fixture.advisor->VorschlaegeSecurity);
+    REQUIRE(security.size() == 2);
+    CHECK(Mentions(security.at(L"IC_FIREFOX"), 5));
+    CHECK(Mentions(security.at(L"IC_CHROME"), 5));
+    REQUIRE(ic);
+    CHECK(ic->CountGroup(bt_FireFox) == 5);  // what the page finds alone
+    CHECK(fixture.scan->ScanStatus.FoundTotal_Security == fixture.scan->CheckedFindings(kCategorySecurity));
+    CHECK(fixture.scan->ScanStatus.FoundTotal_Security > 0);
+
+    // A filter the user left on one browser does not keep the other's findings from the deletion.
+    REQUIRE(ic->GroupButtons.size() > 2);
+    ic->Navigate(*ic->GroupButtons[2]);
+    CHECK(fixture.scan->Optimize());
+    CHECK(fixture.scan->CheckedFindings(kCategorySecurity) == 0);
+    CHECK(fixture.scan->Total() == 0);
+    CHECK_FALSE(fixture.scan->ScanStatus.Optimize_gibt_Reste);
+    CHECK(fixture.counters[L"Startseite_Cat3"] > 0);
 }
