@@ -401,6 +401,13 @@ void TForm_MainNavi_Start::FormShow() {
         RescanDrives();
         HDD_Inspector_aufgerufen_gewesen = false;
     }
+    // A cleaner opened by hand since the scan: its results no longer stand (an optimized page keeps
+    // its state).
+    if (firstShow_ && gOverviewResultsStale != 0 && !WARTUNGS_SCAN_RUNNING &&
+        !Scan.ScanStatus.OptimizeRunning && shownState_ != OverviewState::Optimized) {
+        Wartungs_Scan_SetNew();
+        Wartungs_Scan_RepaintStatus();
+    }
     if (!firstShow_) {
         firstShow_ = true;
         FirstShownTick = GetTickCount();
@@ -418,28 +425,32 @@ void TForm_MainNavi_Start::StartDetection() {
     if (detection_.joinable() || TranslationExportRun())
         return;
     AdvCircularProgress_SMART.SetVisible(true);
-    stopDetection_->store(false);
+    stopDetection_ = std::make_shared<std::atomic<bool>>(false);
+    detectionFinished_ = std::make_shared<std::atomic<bool>>(false);
     std::weak_ptr<const void> token = deliveryToken_;
-    detection_ =
-        std::thread([this, token, stop = stopDetection_, system = DetectSystemText, drives = DetectDrives] {
-            const HRESULT ole = OleInitialize(nullptr);
-            try {
-                if (system && !stop->load()) {
-                    std::wstring text = system();
-                    if (!stop->load())
-                        App().Synchronize(token, [this, text] { DeliverSystemText(text); });
-                }
-                if (drives && !stop->load()) {
-                    std::vector<DriveFacts> found = drives();
-                    if (!stop->load())
-                        App().Synchronize(token, [this, found] { DeliverDriveStatus(found); });
-                }
-            } catch (...) {
-                DebugLog(L"StartScreen: the system detection failed");
+    // The thread holds only what it was given: the stop flag, its own copies of the detection
+    // routines, and the token; the page is reached only through calls tied to the token.
+    detection_ = std::thread([this, token, stop = stopDetection_, finished = detectionFinished_,
+                              system = DetectSystemText, drives = DetectDrives] {
+        const HRESULT ole = OleInitialize(nullptr);
+        try {
+            if (system && !stop->load()) {
+                std::wstring text = system();
+                if (!stop->load())
+                    App().Synchronize(token, [this, text] { DeliverSystemText(text); });
             }
-            if (SUCCEEDED(ole))
-                OleUninitialize();
-        });
+            if (drives && !stop->load()) {
+                std::vector<DriveFacts> found = drives();
+                if (!stop->load())
+                    App().Synchronize(token, [this, found] { DeliverDriveStatus(found); });
+            }
+        } catch (...) {
+            DebugLog(L"StartScreen: the system detection failed");
+        }
+        if (SUCCEEDED(ole))
+            OleUninitialize();
+        finished->store(true);
+    });
 }
 
 void TForm_MainNavi_Start::StopDetection() {
@@ -449,7 +460,17 @@ void TForm_MainNavi_Start::StopDetection() {
     // A call the thread handed over and still waits for is dropped with its token, which releases it.
     deliveryToken_.reset();
     App().DropOrphanedCalls();
-    detection_.join();
+    // The thread ends at its next step. A system call that never returns (a WMI provider that hangs)
+    // must not hold the program's end: after a while the thread is left to the process's end; it
+    // holds nothing of the page.
+    for (int waited = 0; waited < DetectionJoinMs && !detectionFinished_->load(); waited += 10)
+        Sleep(10);
+    if (detectionFinished_->load()) {
+        detection_.join();
+    } else {
+        DebugLog(L"StartScreen: the system detection did not end; left to the end of the process");
+        detection_.detach();
+    }
     deliveryToken_ = std::make_shared<const int>(0);
 }
 

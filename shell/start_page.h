@@ -41,8 +41,9 @@ public:
     DWORD FirstShownTick = 0;
     DWORD DetectionDoneTick = 0;
     [[nodiscard]] bool DetectionDone() const { return DetectionDoneTick != 0; }
-    // Stops the detection thread and waits for it (closing, and tests).
+    // Stops the detection thread and waits for it (closing, and tests), at most DetectionJoinMs.
     void StopDetection();
+    int DetectionJoinMs = 10000;
     // The drive part again on the GUI thread (after a visit to the drive health page).
     void RescanDrives();
 
@@ -155,6 +156,7 @@ private:
     // Detection thread: its stop flag, and the token its handed-over calls are tied to (reset before
     // the join, so a call still waiting is dropped and the thread released).
     std::shared_ptr<std::atomic<bool>> stopDetection_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> detectionFinished_ = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<const int> deliveryToken_ = std::make_shared<const int>(0);
     std::thread detection_;
 };

@@ -17,6 +17,7 @@
 #include "platform/forms/test_pump.h"
 #include "shell/advisor_dialogs.h"
 #include "shell/fake_shell_services.h"
+#include "shell/page_flags.h"
 #include "shell/start_page.h"
 #include "tests/support/fixtures.h"
 
@@ -101,6 +102,31 @@ TEST_CASE("closing the page while detection runs stops it and joins it; nothing 
     App().ProcessMessages();  // no handed-over call of the closed page is left to run
 }
 
+TEST_CASE("a detection that never returns does not hold the close; the thread is left holding nothing") {
+    PageFixture fixture;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto detecting = std::make_shared<std::atomic<bool>>(false);
+    {
+        auto page = fixture.Make();
+        page->DetectionJoinMs = 200;
+        page->DetectSystemText = [release, detecting] {
+            detecting->store(true);
+            while (!release->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return std::wstring(L"late");
+        };
+        page->DetectDrives = [] { return std::vector<DriveFacts>{}; };
+        page->Show();
+        REQUIRE(PumpUntil([&] { return detecting->load(); }));
+        const auto start = std::chrono::steady_clock::now();
+        page.reset();
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
+    }
+    release->store(true);  // the left thread ends on its own and delivers nothing
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    App().ProcessMessages();
+}
+
 TEST_CASE("no drives: the section says so and the drive icon stays hidden") {
     PageFixture fixture;
     auto page = fixture.Make();
@@ -139,6 +165,15 @@ TEST_CASE("the overview's states on the page: not searched, a scan, results, a f
     CHECK(page->VeskLabelGDIP_MainStatus.Caption().find(std::to_wstring(page->Scan.Total())) !=
           std::wstring::npos);
     CHECK_FALSE(fixture.shell.locked);
+
+    // A cleaner opened by hand meanwhile: back on the page the results no longer stand.
+    gOverviewResultsStale = 1;
+    page->Hide();
+    page->Show();
+    CHECK(page->ShownState() == OverviewState::NotSearched);
+    CHECK(gOverviewResultsStale == 0);
+    page->VeskUnicodeSTButton_Rescan_CX9Click();
+    REQUIRE(page->ShownState() == OverviewState::ResultsFound);
 
     // The backup cannot be made: the user sees why and the page shows its results again.
     REQUIRE(WriteTestFile(fixture.folder.File(L"NoFolder"), "x"));
