@@ -421,7 +421,7 @@ void TForm_MainNavi_Start::FormShow() {
 
 // --- detection
 
-void TForm_MainNavi_Start::StartDetection() {
+void TForm_MainNavi_Start::StartDetection(bool drivesOnly) {
     if (detection_.joinable() || TranslationExportRun())
         return;
     AdvCircularProgress_SMART.SetVisible(true);
@@ -431,7 +431,8 @@ void TForm_MainNavi_Start::StartDetection() {
     // The thread holds only what it was given: the stop flag, its own copies of the detection
     // routines, and the token; the page is reached only through calls tied to the token.
     detection_ = std::thread([this, token, stop = stopDetection_, finished = detectionFinished_,
-                              system = DetectSystemText, drives = DetectDrives] {
+                              system = drivesOnly ? std::function<std::wstring()>() : DetectSystemText,
+                              drives = DetectDrives] {
         const HRESULT ole = OleInitialize(nullptr);
         try {
             if (system && !stop->load()) {
@@ -475,13 +476,17 @@ void TForm_MainNavi_Start::StopDetection() {
 }
 
 void TForm_MainNavi_Start::RescanDrives() {
-    if (detection_.joinable())
-        return;  // the thread's own drive part is still to come
+    // The drive part again, off the GUI thread as the first time; never while the first run is busy.
+    if (detection_.joinable()) {
+        if (!detectionFinished_->load())
+            return;
+        detection_.join();
+    }
     for (auto& status : Image_Smart_Status)
         status->SetVisible(false);
-    AdvCircularProgress_SMART.SetVisible(true);
-    if (DetectDrives)
-        DeliverDriveStatus(DetectDrives());
+    DorranMouseImage3State_SMART.SetVisible(false);
+    DetectionDoneTick = 0;
+    StartDetection(true);
 }
 
 void TForm_MainNavi_Start::DeliverSystemText(const std::wstring& text) {

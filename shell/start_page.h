@@ -44,7 +44,7 @@ public:
     // Stops the detection thread and waits for it (closing, and tests), at most DetectionJoinMs.
     void StopDetection();
     int DetectionJoinMs = 10000;
-    // The drive part again on the GUI thread (after a visit to the drive health page).
+    // The drive part again (after a visit to the drive health page), on the detection thread.
     void RescanDrives();
 
     // --- the overview
@@ -134,7 +134,7 @@ private:
     void Build();
     void FormCreate();
     void FormShow();
-    void StartDetection();
+    void StartDetection(bool drivesOnly = false);
     void DeliverSystemText(const std::wstring& text);
     void DeliverDriveStatus(const std::vector<DriveFacts>& drives);
     void ShowStageTooltip(int category);

@@ -73,6 +73,18 @@ TEST_CASE("detection fills the page after it is shown; a slow detection never ho
     CHECK(page->Image_Smart_Status[0]->Visible());
     CHECK_FALSE(page->Image_Smart_Status[1]->Visible());
     CHECK(page->DorranMouseImage3State_SMART.Visible());
+
+    // Back from the drive health page: the drives are read again, the system text stays.
+    page->DetectDrives = [] { return std::vector<DriveFacts>{}; };
+    page->DorranMouseImage3State_SMART.OnClick(page->DorranMouseImage3State_SMART);
+    CHECK(page->HDD_Inspector_aufgerufen_gewesen);
+    CHECK(fixture.shell.requests.back() == L"TForm_SMART");
+    page->Hide();
+    page->Show();
+    CHECK_FALSE(page->HDD_Inspector_aufgerufen_gewesen);
+    CHECK(PumpUntil([&] { return page->DetectionDone(); }));
+    CHECK(page->HTMLabel_SMART_PleaseWait.HTMLText() == L"(no drives found)");
+    CHECK(page->HTMLabel_SystemInfo.HTMLText().find(L"Vendor Chip X5 CPU") != std::wstring::npos);
 }
 
 TEST_CASE("closing the page while detection runs stops it and joins it; nothing is delivered late") {
