@@ -34,6 +34,7 @@
 #include "performance/startup_tuner_dialogs.h"
 #include "performance/startup_tuner_page.h"
 #include "performance/uninstall_page.h"
+#include "shell/advisor_dialogs.h"
 #include "shell/backups_page.h"
 #include "shell/client_library.h"
 #include "shell/navi_backups_page.h"
@@ -41,6 +42,7 @@
 #include "shell/navi_module_page.h"
 #include "shell/navi_stats_page.h"
 #include "shell/options_dialog.h"
+#include "shell/start_page.h"
 
 namespace {
 
@@ -61,6 +63,17 @@ std::unique_ptr<Form> MakeOptionsDialog(ShellServices* shell) {
 
 // One line per page, in the registry's order.
 const PageTableEntry kPageTable[] = {
+    {L"TForm_MainNavi_Start", &PageFactoryOf<TForm_MainNavi_Start>},
+    {L"TForm_Probleme",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_Probleme>(nullptr); });
+     }},
+    {L"TForm_CX_Profil",
+     [] {
+         return PageFactory(
+             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_CX_Profil>(nullptr); });
+     }},
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},
     {L"TForm_IC", &PageFactoryOf<TForm_IC>},
