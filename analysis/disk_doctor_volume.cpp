@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::int64_t kRootRecord = 5;
-constexpr std::int64_t kBitmapRecord = 6;
 
 class GoOnProgress final : public ScanProgress {
 public:
@@ -82,32 +81,7 @@ std::expected<VolumeCheckResult, std::wstring> CheckNtfsMetadata(BlockReader& vo
             byRecord.emplace(scan.entries[i].record, i);
 
     // $Bitmap: one bit per cluster.
-    std::vector<std::uint8_t> bitmap;
-    if (auto it = byRecord.find(kBitmapRecord); it != byRecord.end()) {
-        const VolumeEntry& entry = scan.entries[it->second];
-        const EntryStream* stream = nullptr;
-        for (const EntryStream& s : entry.streams)
-            if (s.name.empty())
-                stream = &s;
-        const std::int64_t need = (scan.clusterCount + 7) / 8;
-        if (stream && !stream->unreadable && stream->size >= need) {
-            if (stream->resident) {
-                bitmap.assign(stream->data.begin(),
-                              stream->data.begin() +
-                                  std::min<std::size_t>(stream->data.size(), static_cast<std::size_t>(need)));
-            } else {
-                StreamClusterReader reader(volume, scan, *stream);
-                std::vector<std::uint8_t> cluster(scan.clusterSize);
-                while (static_cast<std::int64_t>(bitmap.size()) < need &&
-                       reader.ReadClusters(cluster.data(), 1)) {
-                    const std::size_t take =
-                        std::min<std::size_t>(cluster.size(), static_cast<std::size_t>(need) - bitmap.size());
-                    bitmap.insert(bitmap.end(), cluster.begin(),
-                                  cluster.begin() + static_cast<std::ptrdiff_t>(take));
-                }
-            }
-        }
-    }
+    std::vector<std::uint8_t> bitmap = ReadNtfsBitmap(volume, scan);
     if (static_cast<std::int64_t>(bitmap.size()) < (scan.clusterCount + 7) / 8) {
         find(L"$Bitmap cannot be read: the clusters in use cannot be compared with it.");
         bitmap.clear();

@@ -14,7 +14,7 @@ std::uint64_t BarePass(const VolumeLayout& layout, std::uint64_t& breaks) {
     std::uint64_t clusters = 0;
     breaks = 0;
     for (const VolumeFileEntry& entry : layout.files) {
-        const ClusterRun* run = layout.runs.data() + entry.firstRun;
+        const LcnRun* run = layout.runs.data() + entry.firstRun;
         for (std::uint32_t r = 0; r < entry.runCount; ++r) {
             clusters += run[r].length;
             if (r)

@@ -141,7 +141,7 @@ TEST_CASE("analysis counts breaks between runs, not runs") {
     layout.runs = {{0, 5}, {5, 5}, {20, 2}, {10, 2}, {30, 1}};
     layout.files = {
         {0, 2, FileKind::Normal, true}, {2, 3, FileKind::Normal, true}, {5, 0, FileKind::Normal, true}};
-    for (const ClusterRun& run : layout.runs)
+    for (const LcnRun& run : layout.runs)
         layout.MarkRange(run.lcn, run.length, true);
     const AnalysisTotals totals = AnalyseLayout(layout);
     CHECK(totals.files == 2);

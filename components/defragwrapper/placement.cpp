@@ -135,7 +135,7 @@ void PlacementPlan::Moved(const VolumeLayout& before, const PlannedMove& move) {
     const VolumeFileEntry& entry = before.files[move.file];
     free_.Take(move.targetLcn, before.FileClusters(move.file));
     for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-        const ClusterRun& run = before.runs[entry.firstRun + r];
+        const LcnRun& run = before.runs[entry.firstRun + r];
         if (!before.InMftZone(run.lcn, run.length))
             free_.Give(run.lcn, run.length);
     }

@@ -146,7 +146,7 @@ VolumeLayout MakeSimulatedLayout(const SimulatedVolumeSpec& spec) {
 
     // Lay them out: the MFT at 0, the rest from the data area with small gaps.
     layout.files.resize(spec.files + 1);
-    std::vector<std::vector<ClusterRun>> runs(spec.files + 1);
+    std::vector<std::vector<LcnRun>> runs(spec.files + 1);
     for (std::uint32_t f = 0; f <= spec.files; ++f)
         runs[f].resize(pieceCounts[f]);
     const std::uint64_t laid = planned - mftLength;
@@ -164,7 +164,7 @@ VolumeLayout MakeSimulatedLayout(const SimulatedVolumeSpec& spec) {
             at = cursor + gap;
             cursor = at + piece.length;
         }
-        runs[piece.file][piece.index] = ClusterRun{at, piece.length};
+        runs[piece.file][piece.index] = LcnRun{at, piece.length};
         layout.MarkRange(at, piece.length, true);
     }
     for (std::uint32_t f = 0; f <= spec.files; ++f) {
@@ -188,7 +188,7 @@ SimulatedVolume::SimulatedVolume(const SimulatedVolumeSpec& spec)
         std::uint64_t vcn = 0;
         const VolumeFileEntry& entry = layout_.files[f];
         for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-            const ClusterRun& run = layout_.runs[entry.firstRun + r];
+            const LcnRun& run = layout_.runs[entry.firstRun + r];
             for (std::uint64_t c = 0; c < run.length; ++c)
                 content_[run.lcn + c] = (static_cast<std::uint64_t>(f + 1) << 32) | (vcn++);
         }
@@ -233,12 +233,12 @@ VolumeResult SimulatedVolume::MoveWholeFile(const VolumeLayout& seen,
     // Copy cluster by cluster in file order, then release the old clusters.
     std::uint64_t to = targetLcn;
     for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-        const ClusterRun& run = layout_.runs[entry.firstRun + r];
+        const LcnRun& run = layout_.runs[entry.firstRun + r];
         for (std::uint64_t c = 0; c < run.length; ++c)
             content_[to++] = content_[run.lcn + c];
     }
     for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-        const ClusterRun& run = layout_.runs[entry.firstRun + r];
+        const LcnRun& run = layout_.runs[entry.firstRun + r];
         for (std::uint64_t c = 0; c < run.length; ++c)
             content_[run.lcn + c] = 0;
     }

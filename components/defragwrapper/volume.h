@@ -19,7 +19,7 @@ enum class FileKind : std::uint8_t {
 };
 
 // One run of a file: `length` clusters from `lcn`, following the previous run in the file's order.
-struct ClusterRun {
+struct LcnRun {
     std::uint64_t lcn = 0;
     std::uint64_t length = 0;
 };
@@ -36,7 +36,7 @@ struct VolumeLayout {
     std::uint64_t mftZoneStart = 0;  // kept free for the MFT's growth; never a target
     std::uint64_t mftZoneLength = 0;
     std::vector<std::uint64_t> usedBits;  // 1 = in use, 64 clusters per word
-    std::vector<ClusterRun> runs;
+    std::vector<LcnRun> runs;
     std::vector<VolumeFileEntry> files;
     std::vector<std::wstring> paths;  // per file where the backend moves by path; else empty
 

@@ -7,17 +7,17 @@ void AccumulateAnalysis(const VolumeLayout& layout,
                         std::size_t begin,
                         std::size_t end,
                         AnalysisTotals& totals) {
-    const ClusterRun* runs = layout.runs.data();
+    const LcnRun* runs = layout.runs.data();
     end = std::min(end, layout.files.size());
     for (std::size_t f = begin; f < end; ++f) {
         const VolumeFileEntry& entry = layout.files[f];
-        const ClusterRun* run = runs + entry.firstRun;
-        const ClusterRun* last = run + entry.runCount;
+        const LcnRun* run = runs + entry.firstRun;
+        const LcnRun* last = run + entry.runCount;
         if (run == last)
             continue;
         std::uint64_t clusters = run->length;
         std::uint64_t breaks = 0;
-        for (const ClusterRun* next = run + 1; next != last; ++next) {
+        for (const LcnRun* next = run + 1; next != last; ++next) {
             clusters += next->length;
             breaks += (next - 1)->lcn + (next - 1)->length != next->lcn;
         }
@@ -96,7 +96,7 @@ ClusterMap BuildClusterMap(const VolumeLayout& layout,
         const VolumeFileEntry& entry = layout.files[f];
         const int category = CategoryOf(entry, layout.IsFragmented(f));
         for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-            const ClusterRun& run = layout.runs[entry.firstRun + r];
+            const LcnRun& run = layout.runs[entry.firstRun + r];
             AddRange(map.entries, map.clustersPerEntry, run.lcn, run.length, category);
         }
     }

@@ -52,7 +52,7 @@ std::uint64_t VolumeLayout::FileClusters(std::uint32_t file) const {
 bool VolumeLayout::IsFragmented(std::uint32_t file) const {
     const VolumeFileEntry& entry = files[file];
     for (std::uint32_t r = 1; r < entry.runCount; ++r) {
-        const ClusterRun& previous = runs[entry.firstRun + r - 1];
+        const LcnRun& previous = runs[entry.firstRun + r - 1];
         if (previous.lcn + previous.length != runs[entry.firstRun + r].lcn)
             return true;
     }
@@ -67,7 +67,7 @@ void VolumeLayout::ApplyWholeFileMove(std::uint32_t file, std::uint64_t lcn) {
     MarkRange(lcn, total, true);
     if (entry.runCount == 0)
         return;  // an empty file has nowhere to go
-    runs[entry.firstRun] = ClusterRun{lcn, total};
+    runs[entry.firstRun] = LcnRun{lcn, total};
     entry.runCount = 1;  // the file's later run slots stay unused
 }
 
@@ -78,7 +78,7 @@ std::wstring CheckLayout(const VolumeLayout& layout) {
         if (static_cast<std::uint64_t>(entry.firstRun) + entry.runCount > layout.runs.size())
             return L"file " + std::to_wstring(f) + L": runs outside the run list";
         for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-            const ClusterRun& run = layout.runs[entry.firstRun + r];
+            const LcnRun& run = layout.runs[entry.firstRun + r];
             if (run.lcn + run.length > layout.clusterCount || run.lcn + run.length < run.lcn)
                 return L"file " + std::to_wstring(f) + L": run beyond the volume";
             for (std::uint64_t c = run.lcn; c < run.lcn + run.length; ++c) {

@@ -63,7 +63,7 @@ bool ReadBitmap(HANDLE volume, VolumeLayout& layout) {
 
 // The file's runs in file order; false when they cannot be read. `movable` is cleared for files with
 // virtual (sparse or compressed) runs.
-bool ReadRuns(HANDLE file, std::vector<ClusterRun>& runs, bool& movable) {
+bool ReadRuns(HANDLE file, std::vector<LcnRun>& runs, bool& movable) {
     STARTING_VCN_INPUT_BUFFER start{};
     alignas(8) std::uint8_t buffer[16 * 1024];
     std::uint64_t expectedVcn = 0;
@@ -86,7 +86,7 @@ bool ReadRuns(HANDLE file, std::vector<ClusterRun>& runs, bool& movable) {
             if (lcn < 0)
                 movable = false;
             else
-                runs.push_back(ClusterRun{static_cast<std::uint64_t>(lcn), next - vcn});
+                runs.push_back(LcnRun{static_cast<std::uint64_t>(lcn), next - vcn});
             vcn = next;
         }
         expectedVcn = vcn;
@@ -145,14 +145,14 @@ VolumeResult WindowsVolume::ReadLayout(VolumeLayout& layout, const std::function
         const std::uint64_t mftClusters =
             (static_cast<std::uint64_t>(ntfs.MftValidDataLength.QuadPart) + clusterBytes - 1) / clusterBytes;
         read.files.push_back(VolumeFileEntry{0, 1, FileKind::Mft, false});
-        read.runs.push_back(ClusterRun{static_cast<std::uint64_t>(ntfs.MftStartLcn.QuadPart), mftClusters});
+        read.runs.push_back(LcnRun{static_cast<std::uint64_t>(ntfs.MftStartLcn.QuadPart), mftClusters});
         read.paths.emplace_back();
     }
 
     // Walk the drive; reparse points are listed but never entered.
     std::deque<std::wstring> folders{info_.root};
     std::uint32_t sinceAsked = 0;
-    std::vector<ClusterRun> runs;
+    std::vector<LcnRun> runs;
     while (!folders.empty()) {
         const std::wstring folder = std::move(folders.front());
         folders.pop_front();
@@ -213,7 +213,7 @@ VolumeResult WindowsVolume::MoveWholeFile(const VolumeLayout& layout,
     const VolumeFileEntry& entry = layout.files[file];
     std::uint64_t vcn = 0;
     for (std::uint32_t r = 0; r < entry.runCount; ++r) {
-        const ClusterRun& run = layout.runs[entry.firstRun + r];
+        const LcnRun& run = layout.runs[entry.firstRun + r];
         MOVE_FILE_DATA move{};
         move.FileHandle = handle.Get();
         move.StartingVcn.QuadPart = static_cast<LONGLONG>(vcn);

@@ -88,3 +88,35 @@ bool StreamClusterReader::ReadClusters(std::uint8_t* buffer, std::int64_t count)
     }
     return true;
 }
+
+std::vector<std::uint8_t> ReadNtfsBitmap(BlockReader& volume, const VolumeScan& scan) {
+    constexpr std::int64_t kBitmapRecord = 6;
+    const std::int64_t need = (scan.clusterCount + 7) / 8;
+    std::vector<std::uint8_t> bitmap;
+    for (const VolumeEntry& entry : scan.entries) {
+        if (entry.deleted || entry.record != kBitmapRecord)
+            continue;
+        const EntryStream* stream = nullptr;
+        for (const EntryStream& s : entry.streams)
+            if (s.name.empty())
+                stream = &s;
+        if (!stream || stream->unreadable || stream->size < need)
+            break;
+        if (stream->resident) {
+            if (static_cast<std::int64_t>(stream->data.size()) >= need)
+                bitmap.assign(stream->data.begin(), stream->data.begin() + static_cast<std::ptrdiff_t>(need));
+            break;
+        }
+        StreamClusterReader reader(volume, scan, *stream);
+        std::vector<std::uint8_t> cluster(scan.clusterSize);
+        while (static_cast<std::int64_t>(bitmap.size()) < need && reader.ReadClusters(cluster.data(), 1)) {
+            const std::size_t take =
+                std::min<std::size_t>(cluster.size(), static_cast<std::size_t>(need) - bitmap.size());
+            bitmap.insert(bitmap.end(), cluster.begin(), cluster.begin() + static_cast<std::ptrdiff_t>(take));
+        }
+        break;
+    }
+    if (static_cast<std::int64_t>(bitmap.size()) < need)
+        bitmap.clear();
+    return bitmap;
+}

@@ -35,6 +35,10 @@
 // half Fair, more Poor.
 [[nodiscard]] EntryCondition ConditionFromReuse(std::int64_t clusters, std::int64_t reused);
 
+// The NTFS volume's $Bitmap (one bit per cluster, cluster 0 in the lowest bit of the first byte),
+// exactly (clusterCount + 7) / 8 bytes; empty when the scan lacks it or it cannot be read whole.
+[[nodiscard]] std::vector<std::uint8_t> ReadNtfsBitmap(BlockReader& volume, const VolumeScan& scan);
+
 // Reads one stream of a scanned volume from its start, whole clusters at a time.
 class StreamClusterReader {
 public:
