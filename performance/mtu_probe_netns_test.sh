@@ -14,7 +14,16 @@ if ! command -v ip >/dev/null || ! unshare -rn ip link set lo up 2>/dev/null; th
 fi
 prefix=$(mktemp -d /tmp/cx-mtu-prefix.XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
-cp -a "$WINEPREFIX/." "$prefix/" || exit 1
+# The prefix without its users' temporary folders, where the other tests running meanwhile make and
+# remove their files.
+(cd "$WINEPREFIX" && find . -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$prefix/" \;) || exit 1
+mkdir -p "$prefix/drive_c"
+(cd "$WINEPREFIX/drive_c" && find . -mindepth 1 -maxdepth 1 ! -name users -exec cp -a {} "$prefix/drive_c/" \;) || exit 1
+for user in "$WINEPREFIX"/drive_c/users/*; do
+    mkdir -p "$prefix/drive_c/users/${user##*/}/Temp"
+    (cd "$user" && find . -mindepth 1 -maxdepth 1 ! -name Temp -exec cp -a {} "$prefix/drive_c/users/${user##*/}/" \;) ||
+        exit 1
+done
 status=0
 for mtu in 1400 1280; do
     echo "mtu_probe_netns_test: loopback MTU $mtu"
