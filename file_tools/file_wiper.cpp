@@ -157,6 +157,13 @@ bool TFileWiper::Step() {
     return !stopped_;
 }
 
+bool TFileWiper::ServeHooks() {
+    if (stopped_)
+        return false;
+    stopped_ = !Hooks.Continue();
+    return !stopped_;
+}
+
 bool TFileWiper::WipePass(const std::wstring& path, std::int64_t size, int pass) {
     if (stopped_)
         return false;
@@ -282,7 +289,9 @@ bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, in
         return false;
     std::wstring folder = WithSlash(folderPath);
     std::vector<FolderEntry> entries;
-    if (!ListFolder(folder, entries)) {
+    if (!ListFolder(folder, entries, &Hooks, &stopped_)) {
+        if (stopped_)
+            return false;
         DebugLog(L"folder cannot be listed: " + folder);
         errors++;
         return false;
@@ -301,6 +310,8 @@ bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, in
                 filesWiped++;
             else
                 result = false;
+            // An empty file takes no pass step: a folder of many small files is served per file.
+            ServeHooks();
         }
     }
     for (const auto& entry : entries) {
@@ -439,7 +450,8 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
     for (auto& item : items_)
         item.Done = false;
     for (auto& item : items_) {
-        if (stopped_)
+        // A list of many small files is served per item (an empty file takes no pass step).
+        if (stopped_ || (&item != &items_.front() && !ServeHooks()))
             break;
         switch (item.Typ) {
             case kWipeItemFile:
@@ -468,6 +480,7 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
                         break;
                     if (Wipe_File(file, errors))
                         filesWiped++;
+                    ServeHooks();
                 }
                 item.Done = !stopped_;
                 break;

@@ -79,7 +79,8 @@ public:
     TFileWiperEvent OnDeleteDummyCrappyFilesDone;
 
 private:
-    bool Step();  // progress + 1, then the hooks; false once stopped
+    bool Step();        // progress + 1, then the hooks; false once stopped
+    bool ServeHooks();  // the hooks without progress (between files); false once stopped
     bool WipePass(const std::wstring& path, std::int64_t size, int pass);
     // Done only when the free space was filled and every dummy file wiped and removed; every
     // failure counts in `errors`.
