@@ -1,7 +1,7 @@
 // File tool page benchmarks: the page's own operation (question answered, count, progress bar, time
 // labels and result box, the hooks served every 20 ms) against the engine alone without hooks, on the
-// same file in the same run, the two taken in turn. Built three times:
-//   fw_page_bench        the wiper page destroying a 128 MiB file (one pass) / TFileWiper::Wipe
+// same file in the same run, taken in turn. Built three times:
+//   fw_page_bench        the wiper page destroying a 256 MiB file (one pass) / TFileWiper::Wipe
 //   fm_page_split_bench  the manipulator page splitting 256 MiB into 8 MiB pieces / SplitFile
 //   fm_page_crypt_bench  the manipulator page encrypting 64 MiB / EncryptFileToCrypted
 #include <windows.h>
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 // The wiper's method as the engine runs it: one pass of zeros.
 class QuickWipeSettings : public LiveSettings {
@@ -78,6 +78,30 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Medians of `kRuns` timings of the page's run and the engine's, taken in turn; which goes first
+// alternates, so that neither always follows the other's clean-up. `prepare` runs untimed before each.
+PairedTimes AlternatedMedians(
+    const std::function<bool()>& page,
+    const std::function<bool()>& engine,
+    const std::function<bool()>& prepare = [] { return true; }) {
+    const std::function<bool()>* runs[] = {&page, &engine};
+    std::vector<double> times[2];
+    for (int run = 0; run < kRuns; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int i = (run + turn) % 2;
+            if (!prepare())
+                return {};
+            const double start = NowSeconds();
+            if (!(*runs[i])())
+                return {};
+            times[i].push_back(NowSeconds() - start);
+        }
+    }
+    for (auto& list : times)
+        std::sort(list.begin(), list.end());
+    return {times[0][kRuns / 2], times[1][kRuns / 2]};
+}
+
 int Report(const char* name, const PairedTimes& times, const char* details) {
     if (times.ours < 0) {
         std::printf("%s benchmark: a run failed\n", name);
@@ -89,7 +113,7 @@ int Report(const char* name, const PairedTimes& times, const char* details) {
 
 #if defined(BENCH_FW_PAGE)
 int Run(const TempFolder& folder, BenchShell& shell) {
-    constexpr std::int64_t kSize = 128ll << 20;
+    constexpr std::int64_t kSize = 256ll << 20;
     const std::wstring victim = folder.File(L"victim.bin");
     auto page = MakePage<TForm_FW>(&shell, BenchCore(), [] {});
     page->StartArguments.clear();
@@ -107,23 +131,12 @@ int Run(const TempFolder& folder, BenchShell& shell) {
         engine.Wipe(errors, wiped);
         return wiped == 1 && errors == 0;
     };
-    // Taken in turn; the victim is made (and flushed) before each run, outside the timing.
-    const std::function<bool()> runs[] = {viaPage, viaEngine};
-    std::vector<double> times[2];
-    for (int run = 0; run < kRuns; ++run) {
-        for (int i = 0; i < 2; ++i) {
-            if (!MakeFile(victim, kSize))
-                return Report("fw_page", {}, "");
-            const double start = NowSeconds();
-            if (!runs[i]() || Exists(victim))
-                return Report("fw_page", {}, "");
-            times[i].push_back(NowSeconds() - start);
-        }
-    }
-    for (auto& list : times)
-        std::sort(list.begin(), list.end());
-    return Report("fw_page", {times[0][kRuns / 2], times[1][kRuns / 2]},
-                  "(128 MiB, one pass; page run with question, count, progress and result box / "
+    // The victim is made (and flushed) before each run, outside the timing.
+    const PairedTimes times = AlternatedMedians([&] { return viaPage() && !Exists(victim); },
+                                                [&] { return viaEngine() && !Exists(victim); },
+                                                [&] { return MakeFile(victim, kSize); });
+    return Report("fw_page", times,
+                  "(256 MiB, one pass; page run with question, count, progress and result box / "
                   "TFileWiper::Wipe alone)");
 }
 #elif defined(BENCH_FM_PAGE_SPLIT)
@@ -153,8 +166,7 @@ int Run(const TempFolder& folder, BenchShell& shell) {
     };
     const std::size_t errorsBefore = shell.errors.size();
     // The pieces of one run are removed at the end of it, alike for both.
-    const PairedTimes times = InterleavedMedians(
-        kRuns,
+    const PairedTimes times = AlternatedMedians(
         [&] {
             page->AdvGlowButton_StartClick();
             const bool ok = shell.errors.size() == errorsBefore && Exists(file + L".part0001F");
@@ -189,8 +201,7 @@ int Run(const TempFolder& folder, BenchShell& shell) {
     request.password = request.passwordRepeat = L"benchmark";
     const std::wstring crypted = file + L".crypted";
     const std::size_t errorsBefore = shell.errors.size();
-    const PairedTimes times = InterleavedMedians(
-        kRuns,
+    const PairedTimes times = AlternatedMedians(
         [&] {
             page->AdvGlowButton_StartClick();
             const bool ok = shell.errors.size() == errorsBefore && Exists(crypted);
