@@ -333,11 +333,20 @@ bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, in
 }
 
 void TFileWiper::RecycleBin_GetFiles(std::vector<std::wstring>& files) {
+    RecycleBin_GetFiles(files, OperationHooks{});
+}
+
+bool TFileWiper::RecycleBin_GetFiles(std::vector<std::wstring>& files, const OperationHooks& hooks) {
     files.clear();
+    bool going = true;
+    OperationHooks walk;
+    walk.continueAfterStep = [&] { return going = going && hooks.Continue(); };
     for (wchar_t letter : core_.GetLocalDriveLetters()) {
         for (const wchar_t* bin : {L":\\RECYCLER\\", L":\\RECYCLED\\", L":\\$recycle.bin\\"}) {
+            if (!going)
+                return false;
             std::vector<std::wstring> found;
-            core_.FindFilesRecursive(std::wstring(1, letter) + bin, L"*.*", found);
+            core_.FindFilesRecursive(std::wstring(1, letter) + bin, L"*.*", found, walk);
             for (auto& path : found) {
                 std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
                 for (wchar_t& c : name)
@@ -347,6 +356,7 @@ void TFileWiper::RecycleBin_GetFiles(std::vector<std::wstring>& files) {
             }
         }
     }
+    return going;
 }
 
 int TFileWiper::RecycleBin_GetFileCount() {
@@ -415,7 +425,10 @@ bool TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                 break;
             case kWipeItemRecycleBin: {
                 std::vector<std::wstring> files;
-                RecycleBin_GetFiles(files);
+                if (!RecycleBin_GetFiles(files, hooks)) {
+                    stopped_ = true;
+                    break;
+                }
                 for (const auto& file : files) {
                     CountFileForWipe(file, totalFiles, totalBlocks, totalSize);
                     if (!hooks.Continue()) {
@@ -474,7 +487,9 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
                 break;
             case kWipeItemRecycleBin: {
                 std::vector<std::wstring> files;
-                RecycleBin_GetFiles(files);
+                OperationHooks serve;
+                serve.continueAfterStep = [this] { return ServeHooks(); };
+                RecycleBin_GetFiles(files, serve);
                 for (const auto& file : files) {
                     if (stopped_)
                         break;

@@ -68,6 +68,8 @@ public:
     bool Wipe_Folder(const std::wstring& folder, int& filesWiped, int& errors);
 
     void RecycleBin_GetFiles(std::vector<std::wstring>& files);
+    // As above, asking `hooks` after every entry of the bins; false (and fewer files) once they said stop.
+    bool RecycleBin_GetFiles(std::vector<std::wstring>& files, const OperationHooks& hooks);
     int RecycleBin_GetFileCount();
 
     bool Stopped() const { return stopped_; }
