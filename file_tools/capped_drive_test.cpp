@@ -11,6 +11,7 @@
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_split.h"
 #include "file_tools/file_wiper.h"
+#include "file_tools/file_wiper_page.h"
 #include "file_tools/recording_wipe_io.h"
 #include "file_tools/test_core_stand_ins.h"
 #include "interface_kit/messages.h"
@@ -261,5 +262,36 @@ TEST_CASE(
     CHECK(shell.errors.size() == 2);
     CHECK(FolderNames(root) == std::vector<std::wstring>{L"filler.bin", L"plain.bin"});
     CHECK(ReadTestFile(root + L"\\plain.bin") == plain);
+    EmptyDrive(drive);
+}
+
+TEST_CASE("the wiper page fills a small drive's free space and leaves nothing but the drive's own files") {
+    const wchar_t drive = PrepareCappedDrive();
+    if (!drive)
+        return;
+    const std::wstring root = std::wstring(1, drive) + L":";
+    const std::string kept(70000, 'k');
+    REQUIRE(WriteTestFile(root + L"\\kept.bin", kept));
+    REQUIRE(WriteTestFile(root + L"\\secret.txt", "listed for wiping"));
+    const std::int64_t freeBefore = FreeBytes(drive);
+    FakeShellServices shell;
+    auto page = MakePage<TForm_FW>(&shell, TestCoreRoutines(std::make_shared<CoreCallRecord>()), [] {});
+    page->StartArguments.clear();
+    page->HandleNeeded();
+    page->AddFreeSpaceOf(drive);
+    page->DropPaths({root + L"\\secret.txt"});
+    REQUIRE(page->Engine().Items().size() == 2);
+    shell.answer = 6;
+    page->AdvToolBarButton_FW_StartClick();
+
+    // The disk ran full while the dummies were written; every one was wiped and removed again.
+    CHECK(shell.errors.empty());
+    CHECK(shell.warnings.empty());
+    CHECK(page->LastErrors == 0);
+    CHECK(page->LastFilesWiped == 1);
+    CHECK(page->Engine().Items().empty());
+    CHECK(FolderNames(root) == std::vector<std::wstring>{L"kept.bin"});
+    CHECK(ReadTestFile(root + L"\\kept.bin") == kept);
+    CHECK(FreeBytes(drive) >= freeBefore);
     EmptyDrive(drive);
 }

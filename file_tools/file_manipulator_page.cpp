@@ -542,10 +542,12 @@ void TForm_FM::DO_JOIN() {
             break;
         case JoinStatus::BadIndex:
         case JoinStatus::SizeMismatch:
-            ShowError(L"Unable to join file!\r\nDamaged index file:\r\n" + JOIN_ORGFILE + L".partX");
+            ShowError(MESSAGE_FSJ_JOIN_UNABLE_CX16 + L"\r\n" + MESSAGE_FSJ_JOIN_DAMAGEDINDEX_CX16 + L"\r\n" +
+                      JOIN_ORGFILE + L".partX");
             break;
         case JoinStatus::MissingPiece:
-            ShowError(L"Unable to join file!\r\nMissing file:\r\n" + result.path);
+            ShowError(MESSAGE_FSJ_JOIN_UNABLE_CX16 + L"\r\n" + MESSAGE_FSJ_JOIN_MISSINGFILE_CX16 + L"\r\n" +
+                      result.path);
             break;
         case JoinStatus::FileError:
             ShowError(MESSAGE_FSJ_JOIN_FILEERROR);

@@ -13,8 +13,8 @@ CoreFileRoutines DefaultCoreFileRoutines() {
     core.IsFileInUse = IsFileInUse;
     core.GetLocalDriveLetters = GetLocalDriveLetters;
     core.FindFilesRecursive = [](const std::wstring& folder, const std::wstring& mask,
-                                 std::vector<std::wstring>& files) {
-        FindFilesRecursive(folder, mask, files);
+                                 std::vector<std::wstring>& files, const OperationHooks& hooks) {
+        FindFilesRecursiveStoppable(folder, mask, files, hooks);
     };
     core.RecycleFile = RecycleFile;
     core.StatsAddToCounter = StatsAddToCounter;

@@ -29,9 +29,12 @@ struct CoreFileRoutines {
     std::function<bool(const std::wstring& path)> IsFileInUse;
     // Letters of the fixed and RAM drives, B to Z.
     std::function<std::wstring()> GetLocalDriveLetters;
-    // Appends every matching file below the folder (ending in "\").
-    std::function<
-        void(const std::wstring& folder, const std::wstring& mask, std::vector<std::wstring>& files)>
+    // Appends every matching file below the folder (ending in "\"); asks `hooks` after every entry
+    // and stops when they say so (a recycle bin may hold a hundred thousand files).
+    std::function<void(const std::wstring& folder,
+                       const std::wstring& mask,
+                       std::vector<std::wstring>& files,
+                       const OperationHooks& hooks)>
         FindFilesRecursive;
     // Moves an existing file to the Recycle Bin without confirmation.
     std::function<bool(const std::wstring& path)> RecycleFile;

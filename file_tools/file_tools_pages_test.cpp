@@ -184,6 +184,105 @@ TEST_CASE("Stop ends a wipe within 100 ms, keeps the file, and the next run coun
     CHECK(page.Engine().Items().empty());
 }
 
+namespace {
+
+int FilesBelow(const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        count += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FilesBelow(folder + L"\\" + name) : 1;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
+
+}  // namespace
+
+TEST_CASE("Stop while a dropped folder of many files is counted or wiped ends the run within 100 ms") {
+    // A folder of many empty files: no pass step anywhere, so only the walk itself can serve Stop.
+    // The core's file queries are slowed down (as on a slow or network drive) so that the walk takes
+    // seconds; the Stop button is pressed from inside that walk.
+    struct Case {
+        std::string phase;
+        bool inCount;  // pressed while the count asks for sizes, else while the wipe tests for use
+    };
+    const Case cases[] = {{"counting", true}, {"wiping", false}};
+    constexpr int kFiles = 1500, kStopAt = 300;
+    for (const Case& c : cases) {
+        CAPTURE(c.phase);
+        FakeShellServices shell;
+        auto calls = std::make_shared<CoreCallRecord>();
+        TempFolder folder;
+        const std::wstring root = folder.File(L"dropped");
+        REQUIRE(MakeFileTree(root, kFiles) == kFiles);
+        CoreFileRoutines core = TestCoreRoutines(calls);
+        bool slow = true;
+        int queries = 0;
+        std::chrono::steady_clock::time_point stopAt{};
+        ProbedWiperPage* probed = nullptr;
+        auto pressStopAtQuery = [&] {
+            if (!slow)
+                return;
+            Sleep(2);
+            if (++queries == kStopAt) {
+                stopAt = std::chrono::steady_clock::now();
+                probed->AdvToolBarButton_FW_StopClick();
+            }
+        };
+        if (c.inCount) {
+            core.GetFileSizeByName = [&, size = core.GetFileSizeByName](const std::wstring& path) {
+                pressStopAtQuery();
+                return size(path);
+            };
+        } else {
+            core.IsFileInUse = [&, inUse = core.IsFileInUse](const std::wstring& path) {
+                pressStopAtQuery();
+                return inUse(path);
+            };
+        }
+        auto page = MakePage<ProbedWiperPage>(&shell, core, [] {});
+        probed = page.get();
+        page->StartArguments.clear();
+        page->HandleNeeded();
+        page->DropPaths({root});
+        shell.answer = 6;
+        page->AdvToolBarButton_FW_StartClick();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopAt)
+                .count();
+        MESSAGE("BENCH fw_page_stop_", c.phase, "_ms ", ms);
+        REQUIRE(queries >= kStopAt);
+        CHECK(ms < 100);
+        CHECK(queries < kStopAt + 50);  // the walk ended soon after the press
+        // Counting wipes nothing; wiping ends with the file whose test saw the press.
+        const int left = FilesBelow(root), wiped = kFiles - left;
+        CHECK(wiped <= (c.inCount ? 0 : kStopAt));
+        CHECK(wiped >= (c.inCount ? 0 : kStopAt - 1));
+        CHECK(page->LastFilesWiped == wiped);
+        REQUIRE(shell.infos.size() == 1);
+        std::wstring expected = MESSAGE_FW_RESULT_ABORT;
+        expected.replace(expected.find(L"%1"), 2, std::to_wstring(wiped));
+        expected.replace(expected.find(L"%2"), 2, L"0");
+        CHECK(shell.infos[0] == expected);
+        REQUIRE(page->Engine().Items().size() == 1);
+        CHECK(page->AdvToolBarButton_FW_Start.Enabled());
+
+        // The next run counts afresh and destroys the rest.
+        slow = false;
+        page->AdvToolBarButton_FW_StartClick();
+        CHECK(FilesBelow(root) == 0);
+        CHECK_FALSE(Exists(root));
+        CHECK(page->LastFilesWiped == left);
+        CHECK(page->Engine().Items().empty());
+    }
+}
+
 TEST_CASE("a listed junction is removed as a link; the folder it leads to stays whole") {
     WiperPageFixture f;
     REQUIRE(WriteTestFile(f.folder.File(L"target\\keep.txt"), "keep"));
@@ -342,7 +441,8 @@ TEST_CASE("joining with a damaged index or a missing piece says so and writes no
     page.AdvFileNameEdit_Join.SetText(file + L".part00000");
     page.AdvGlowButton_StartClick();
     REQUIRE(f.shell.errors.size() == 1);
-    CHECK(f.shell.errors[0].find(L"Unable to join file!") == 0);
+    CHECK(f.shell.errors[0] == MESSAGE_FSJ_JOIN_UNABLE_CX16 + L"\r\n" + MESSAGE_FSJ_JOIN_DAMAGEDINDEX_CX16 +
+                                   L"\r\n" + file + L".partX");
     CHECK_FALSE(Exists(file));
 
     REQUIRE(WriteTestFile(
@@ -351,7 +451,8 @@ TEST_CASE("joining with a damaged index or a missing piece says so and writes no
         "PartCount=3\r\nOrgSize=9\r\n"));
     page.AdvGlowButton_StartClick();
     REQUIRE(f.shell.errors.size() == 2);
-    CHECK(f.shell.errors[1] == L"Unable to join file!\r\nMissing file:\r\n" + file + L".part00002");
+    CHECK(f.shell.errors[1] == MESSAGE_FSJ_JOIN_UNABLE_CX16 + L"\r\n" + MESSAGE_FSJ_JOIN_MISSINGFILE_CX16 +
+                                   L"\r\n" + file + L".part00002");
     CHECK_FALSE(Exists(file));
     CHECK(Exists(file + L".part00000"));
 }

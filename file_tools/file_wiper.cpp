@@ -157,6 +157,13 @@ bool TFileWiper::Step() {
     return !stopped_;
 }
 
+bool TFileWiper::ServeHooks() {
+    if (stopped_)
+        return false;
+    stopped_ = !Hooks.Continue();
+    return !stopped_;
+}
+
 bool TFileWiper::WipePass(const std::wstring& path, std::int64_t size, int pass) {
     if (stopped_)
         return false;
@@ -282,7 +289,9 @@ bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, in
         return false;
     std::wstring folder = WithSlash(folderPath);
     std::vector<FolderEntry> entries;
-    if (!ListFolder(folder, entries)) {
+    if (!ListFolder(folder, entries, &Hooks, &stopped_)) {
+        if (stopped_)
+            return false;
         DebugLog(L"folder cannot be listed: " + folder);
         errors++;
         return false;
@@ -301,6 +310,8 @@ bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, in
                 filesWiped++;
             else
                 result = false;
+            // An empty file takes no pass step: a folder of many small files is served per file.
+            ServeHooks();
         }
     }
     for (const auto& entry : entries) {
@@ -322,11 +333,20 @@ bool TFileWiper::Wipe_Folder(const std::wstring& folderPath, int& filesWiped, in
 }
 
 void TFileWiper::RecycleBin_GetFiles(std::vector<std::wstring>& files) {
+    RecycleBin_GetFiles(files, OperationHooks{});
+}
+
+bool TFileWiper::RecycleBin_GetFiles(std::vector<std::wstring>& files, const OperationHooks& hooks) {
     files.clear();
+    bool going = true;
+    OperationHooks walk;
+    walk.continueAfterStep = [&] { return going = going && hooks.Continue(); };
     for (wchar_t letter : core_.GetLocalDriveLetters()) {
         for (const wchar_t* bin : {L":\\RECYCLER\\", L":\\RECYCLED\\", L":\\$recycle.bin\\"}) {
+            if (!going)
+                return false;
             std::vector<std::wstring> found;
-            core_.FindFilesRecursive(std::wstring(1, letter) + bin, L"*.*", found);
+            core_.FindFilesRecursive(std::wstring(1, letter) + bin, L"*.*", found, walk);
             for (auto& path : found) {
                 std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
                 for (wchar_t& c : name)
@@ -336,6 +356,7 @@ void TFileWiper::RecycleBin_GetFiles(std::vector<std::wstring>& files) {
             }
         }
     }
+    return going;
 }
 
 int TFileWiper::RecycleBin_GetFileCount() {
@@ -404,7 +425,10 @@ bool TFileWiper::Prepare_CountFiles_and_TotalSize(std::int64_t& totalFiles,
                 break;
             case kWipeItemRecycleBin: {
                 std::vector<std::wstring> files;
-                RecycleBin_GetFiles(files);
+                if (!RecycleBin_GetFiles(files, hooks)) {
+                    stopped_ = true;
+                    break;
+                }
                 for (const auto& file : files) {
                     CountFileForWipe(file, totalFiles, totalBlocks, totalSize);
                     if (!hooks.Continue()) {
@@ -439,7 +463,8 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
     for (auto& item : items_)
         item.Done = false;
     for (auto& item : items_) {
-        if (stopped_)
+        // A list of many small files is served per item (an empty file takes no pass step).
+        if (stopped_ || (&item != &items_.front() && !ServeHooks()))
             break;
         switch (item.Typ) {
             case kWipeItemFile:
@@ -462,12 +487,15 @@ void TFileWiper::Wipe(int& errors, int& filesWiped) {
                 break;
             case kWipeItemRecycleBin: {
                 std::vector<std::wstring> files;
-                RecycleBin_GetFiles(files);
+                OperationHooks serve;
+                serve.continueAfterStep = [this] { return ServeHooks(); };
+                RecycleBin_GetFiles(files, serve);
                 for (const auto& file : files) {
                     if (stopped_)
                         break;
                     if (Wipe_File(file, errors))
                         filesWiped++;
+                    ServeHooks();
                 }
                 item.Done = !stopped_;
                 break;

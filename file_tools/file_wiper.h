@@ -68,6 +68,8 @@ public:
     bool Wipe_Folder(const std::wstring& folder, int& filesWiped, int& errors);
 
     void RecycleBin_GetFiles(std::vector<std::wstring>& files);
+    // As above, asking `hooks` after every entry of the bins; false (and fewer files) once they said stop.
+    bool RecycleBin_GetFiles(std::vector<std::wstring>& files, const OperationHooks& hooks);
     int RecycleBin_GetFileCount();
 
     bool Stopped() const { return stopped_; }
@@ -79,7 +81,8 @@ public:
     TFileWiperEvent OnDeleteDummyCrappyFilesDone;
 
 private:
-    bool Step();  // progress + 1, then the hooks; false once stopped
+    bool Step();        // progress + 1, then the hooks; false once stopped
+    bool ServeHooks();  // the hooks without progress (between files); false once stopped
     bool WipePass(const std::wstring& path, std::int64_t size, int pass);
     // Done only when the free space was filled and every dummy file wiped and removed; every
     // failure counts in `errors`.

@@ -358,6 +358,43 @@ TEST_CASE("counting a folder of 18,000 files answers Stop within 100 ms and wipe
     CHECK(files == kTotal);
 }
 
+TEST_CASE("recycle bins of many files: their listing answers Stop, in the count and in the wipe") {
+    constexpr int kFiles = 6000;
+    TempFolder drive;
+    REQUIRE(CreateDirectoryW(drive.File(L"$recycle.bin").c_str(), nullptr));
+    const std::wstring bin = drive.File(L"$recycle.bin\\S-1-5-21");
+    REQUIRE(MakeWideTree(bin, kFiles, 0));
+    WiperFixture f(L"Q", drive.Path());
+    REQUIRE(f.wiper.Add_RecycleBin(L"Recycle bins"));
+
+    // The whole count asks while the bins are listed, not only once they are.
+    CountProbe whole;
+    std::int64_t files = 0, size = 0, blocks = 0;
+    const OperationHooks wholeHooks = whole.Hooks();
+    CHECK(f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, wholeHooks));
+    CHECK(files == kFiles);
+    CHECK(whole.calls > kFiles);
+    CHECK(whole.longestGap < std::chrono::milliseconds(100));
+
+    // Stop while the bins are listed.
+    CountProbe probe;
+    probe.stopAt = kFiles / 10;
+    const OperationHooks hooks = probe.Hooks();
+    CHECK_FALSE(f.wiper.Prepare_CountFiles_and_TotalSize(files, size, blocks, hooks));
+    CHECK(Clock::now() - probe.stoppedAt < std::chrono::milliseconds(100));
+    CHECK(probe.calls == probe.stopAt);
+    CHECK(f.wiper.Stopped());
+
+    // Stop while the wipe lists the bins: nothing is wiped, the bins are not emptied.
+    f.wiper.Hooks = StopAfter(kFiles / 10);
+    f.Run();
+    CHECK(f.wiped == 0);
+    CHECK(f.emptied == 0);
+    CHECK(f.io->deletes.empty());
+    CHECK(f.wiper.Items().size() == 1);
+    CHECK(FilesBelow(bin) == kFiles);
+}
+
 TEST_CASE("page hooks: Stop pressed during the page's pump or between pumps is seen") {
     struct Case {
         const char* name;

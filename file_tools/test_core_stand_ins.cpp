@@ -14,9 +14,9 @@ CoreFileRoutines TestCoreRoutines(std::shared_ptr<CoreCallRecord> record,
     CoreFileRoutines core = DefaultCoreFileRoutines();
     core.GetLocalDriveLetters = [driveLetters] { return driveLetters; };
     core.FindFilesRecursive = [driveRoot](const std::wstring& folder, const std::wstring& mask,
-                                          std::vector<std::wstring>& files) {
+                                          std::vector<std::wstring>& files, const OperationHooks& hooks) {
         bool onDrive = !driveRoot.empty() && folder.size() >= 3 && folder[1] == L':';
-        FindFilesRecursive(onDrive ? driveRoot + folder.substr(2) : folder, mask, files);
+        FindFilesRecursiveStoppable(onDrive ? driveRoot + folder.substr(2) : folder, mask, files, hooks);
     };
     core.RecycleFile = [record](const std::wstring& path) {
         if (!DeleteFileW(path.c_str()))

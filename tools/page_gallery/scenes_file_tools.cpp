@@ -8,6 +8,7 @@
 #include "file_tools/file_manipulator_page.h"
 #include "file_tools/file_split.h"
 #include "file_tools/file_wiper_page.h"
+#include "interface_kit/messages.h"
 #include "tests/support/fixtures.h"
 #include "tools/page_gallery/gallery_scenes.h"
 
@@ -25,7 +26,7 @@ GALLERY_SCENE(L"TForm_FW", [](Form& form, ShellServices&, const std::wstring& wo
         dropped.push_back(folder + L"\\" + name);
     }
     page->DropPaths(dropped);
-    page->Engine().Add_FreeDiskSpace(L'D', L"Freier Speicherplatz auf Laufwerk D:\\");
+    page->Engine().Add_FreeDiskSpace(L'D', MESSAGE_FW_FREEDISKSPACE_DISPLAYTEXT + L" D:\\");
     page->RefreshList();
 });
 
