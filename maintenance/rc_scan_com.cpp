@@ -73,7 +73,6 @@ const TRegistryCleaner::ClassSubKeyRead& TRegistryCleaner::ReadClassSubKey(
         fresh.opened = static_cast<bool>(sub);
         if (fresh.opened) {
             fresh.text = sub.Text();
-            fresh.hasDefault = sub.HasValue({});
             fresh.counts = sub.Counts();
         }
         read = std::move(fresh);

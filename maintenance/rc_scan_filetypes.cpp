@@ -125,8 +125,8 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& 
         const auto& counts = type.counts;
         if (!counts || counts->subKeys != 0 || !type.text.empty())
             return;
-        // No values, or only an empty default value.
-        if (counts->values > 1 || (counts->values == 1 && !type.hasDefault))
+        // No values, or only an empty default value (asked only then).
+        if (counts->values > 1 || (counts->values == 1 && !classes.Sub(name).HasValue({})))
             return;
         const RcPlace key{place.root, RcJoin(place.key, name)};
         if (RegKeyWritable(key.root, key.key))

@@ -353,13 +353,12 @@ private:
     void KeepExtensionsOf(const std::vector<std::wstring>& KeyListe);
     std::wstring ExtensionOfType(const std::vector<std::wstring>& KeyListe, const std::wstring& typeName);
     // What the scans over a key list (the classes root's names, kinds 31 and 32; the class ids,
-    // kinds 40 to 44) read of one key below each name: whether it opens, its default text, whether
-    // it has a default value, and its counts. Each is read once per list: the scans after the
+    // kinds 40 to 44) read of one key below each name: whether it opens, its default text and its
+    // counts. Each is read once per list: the scans after the
     // first take it from here. Kept only while the scans get the same list under the same key;
     // ClassesKeyList, ClsidKeyList and every deletion drop it.
     struct ClassSubKeyRead {
         bool opened = false;
-        bool hasDefault = false;
         std::wstring text;
         std::optional<RegKeyCounts> counts;
     };
