@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/tree_list/tree_model.h"
@@ -57,3 +58,7 @@ inline std::vector<Finding> MakeFindings(std::size_t count) {
 }
 
 }  // namespace tree_sort_fixture
+
+// The page's compares read only the two findings.
+template <>
+struct TreeSortsRecordsApart<tree_sort_fixture::Finding> : std::true_type {};

@@ -46,6 +46,13 @@ enum class InsertPlace : std::uint8_t {
 
 class TreeModelBase;
 
+// Says that the compare handlers of a record type read only the two records they are given, never
+// other nodes' records through pointers the records hold. Sorts of such a type (when its records
+// also move without throwing) gather the records into one array while they sort: far faster for
+// large lists, but a record is not in its node meanwhile. Specialize as std::true_type to choose it.
+template <class Record>
+struct TreeSortsRecordsApart : std::false_type {};
+
 // The tree's bookkeeping of one node. Only the model creates and destroys nodes; a node pointer stays
 // valid until that node (or an ancestor) is deleted: sorting, hiding, checking and selecting keep it.
 class TreeNodeBase {
@@ -318,13 +325,15 @@ private:
         return nullptr;
     }
 
-    // Records that move without throwing are sorted gathered next to each other: moved out of
-    // their nodes into one array, sorted there, and moved back into the same nodes, which are then
-    // relinked in the new order. Comparing them then reads memory in order instead of hopping
-    // between nodes scattered over the heap (numeric sorts ran two to three times slower so).
-    // Other records are sorted through node pointers.
-    static constexpr bool kSortsGathered =
-        std::is_nothrow_move_constructible_v<Record> && std::is_nothrow_move_assignable_v<Record>;
+    // Records whose compares read nothing but the two records (TreeSortsRecordsApart) and that move
+    // without throwing are sorted gathered next to each other: moved out of their nodes into one
+    // array, sorted there, and moved back into the same nodes, which are then relinked in the new
+    // order. Comparing them then reads memory in order instead of hopping between nodes scattered
+    // over the heap (numeric sorts ran two to three times slower so). Other records are sorted
+    // through node pointers, in place.
+    static constexpr bool kSortsGathered = TreeSortsRecordsApart<Record>::value &&
+                                           std::is_nothrow_move_constructible_v<Record> &&
+                                           std::is_nothrow_move_assignable_v<Record>;
 
     // Sorts the children of every node of `level` (sorted siblings), level by level downwards.
     template <class Compare>

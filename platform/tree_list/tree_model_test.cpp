@@ -22,6 +22,9 @@ struct Row {
 
 using Model = TreeModel<Row>;
 
+// The same row, declared to be compared by itself alone: sorted gathered.
+struct ApartRow : Row {};
+
 // The names in tree order, children in brackets: "a(b c) d".
 std::wstring Shape(const Model& model, TreeNodeBase* parent = nullptr) {
     std::wstring text;
@@ -54,6 +57,9 @@ struct Recorder final : TreeModelObserver {
 };
 
 }  // namespace
+
+template <>
+struct TreeSortsRecordsApart<ApartRow> : std::true_type {};
 
 TEST_CASE("adding, inserting and walking in tree order") {
     Model model;
@@ -350,28 +356,29 @@ TEST_CASE("sorting is stable on ties in both directions and keeps the nodes") {
     CHECK(model.GetLast() == nodes[5]);  // the last root after the descending sort, without children
 }
 
-TEST_CASE("sorting agrees with std::stable_sort on many ties") {
-    Model model;
+TEST_CASE_TEMPLATE("sorting agrees with std::stable_sort on many ties", T, Row, ApartRow) {
+    TreeModel<T> model;
     std::mt19937 random(7);
-    std::vector<Row> rows;
+    std::vector<T> rows;
     for (int i = 0; i < 5000; ++i) {
-        Row row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 7)), i};
+        T row{Row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 7)), i}};
         rows.push_back(row);
         model.AddChild(nullptr, row);
     }
-    auto compare = [](const Row& a, const Row& b) { return a.name.compare(b.name); };
+    auto compare = [](const T& a, const T& b) { return a.name.compare(b.name); };
     model.Sort(nullptr, compare, SortDirection::Descending);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return compare(b, a) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [&](const T& a, const T& b) { return compare(b, a) < 0; });
     std::size_t i = 0;
     bool same = true;
-    model.ForEach([&](Model::Node& node) { same = same && node.Data.size == rows[i++].size; });
+    model.ForEach(
+        [&](typename TreeModel<T>::Node& node) { same = same && node.Data.size == rows[i++].size; });
     CHECK(same);
     CHECK(i == rows.size());
 }
 
 namespace {
 // The benchmark's finding behind a move that may throw: such records are sorted through node
-// pointers, as every record was before records were gathered for sorting.
+// pointers, as records are whose compares may read other nodes.
 struct PinnedFinding {
     tree_sort_fixture::Finding finding;
     PinnedFinding() = default;
@@ -517,12 +524,15 @@ TEST_CASE("a sort after the tree changed sorts what the tree holds now") {
     CHECK(model.TotalCount() == 6);
 }
 
-TEST_CASE("a compare handler that throws leaves the order and the records as they were") {
-    Model model;
+TEST_CASE_TEMPLATE("a compare handler that throws leaves the order and the records as they were",
+                   T,
+                   Row,
+                   ApartRow) {
+    TreeModel<T> model;
     for (int i = 0; i < 100; ++i)
-        model.AddChild(nullptr, {std::to_wstring(i % 10), i});
+        model.AddChild(nullptr, T{Row{std::to_wstring(i % 10), i}});
     int calls = 0;
-    auto throwing = [&](const Row& a, const Row& b) {
+    auto throwing = [&](const T& a, const T& b) {
         if (++calls == 150)
             throw std::runtime_error("compare failed");
         return a.name.compare(b.name);
@@ -530,7 +540,7 @@ TEST_CASE("a compare handler that throws leaves the order and the records as the
     CHECK_THROWS_AS(model.Sort(nullptr, throwing, SortDirection::Ascending), std::runtime_error);
     int expected = 0;
     bool intact = true;
-    model.ForEach([&](Model::Node& node) {
+    model.ForEach([&](typename TreeModel<T>::Node& node) {
         intact = intact && node.Data.size == expected && node.Data.name == std::to_wstring(expected % 10);
         ++expected;
     });
