@@ -11,54 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "bench/rc_bench_fixture.h"
 #include "tests/support/fixtures.h"
 
 namespace {
+using rc_bench_fixture::FileOf;
+using rc_bench_fixture::kFiles;
+using rc_bench_fixture::Number;
+
 constexpr int kClasses = 50000;
 constexpr int kExtensions = 20000;
 constexpr int kAppPaths = 10000;
-constexpr int kFiles = 2000;  // distinct programs and libraries the entries name
 const std::wstring kBase = L"Software\\TestScratch\\cx_rc_bench_v1";
 
-std::wstring Number(int value) {
-    wchar_t text[16];
-    std::swprintf(text, 16, L"%05d", value);
-    return text;
-}
-
-struct Writer {
-    HKEY root;
-    bool ok = true;
-    void Set(const std::wstring& key, const std::wstring& name, const std::wstring& text) {
-        HKEY handle = nullptr;
-        if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr) !=
-            ERROR_SUCCESS) {
-            ok = false;
-            return;
-        }
-        RegSetValueExW(handle, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * 2));
-        RegCloseKey(handle);
-    }
-};
-
-// The file of entry i: present except for every tenth.
-std::wstring FileOf(const std::wstring& folder, int i, const wchar_t* extension) {
-    const int file = i % kFiles;
-    return folder + (file % 10 == 9 ? L"\\gone\\f" : L"\\here\\f") + Number(file) + extension;
-}
-
 bool Prepare(const std::wstring& folder) {
-    for (int file = 0; file < kFiles; ++file) {
-        if (file % 10 == 9)
-            continue;
-        for (const wchar_t* extension : {L".exe", L".dll"}) {
-            const std::wstring path = folder + L"\\here\\f" + Number(file) + extension;
-            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && !WriteTestFile(path, "x"))
-                return false;
-        }
-    }
+    if (!rc_bench_fixture::MakeFiles(folder))
+        return false;
     HKEY marker = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, (kBase + L"\\complete").c_str(), 0, KEY_READ, &marker) ==
         ERROR_SUCCESS) {
@@ -68,31 +36,9 @@ bool Prepare(const std::wstring& folder) {
     std::printf("rc_scan benchmark: generating the registry (once)\n");
     std::fflush(stdout);
     RegDeleteTreeW(HKEY_CURRENT_USER, kBase.c_str());
-    Writer w{HKEY_CURRENT_USER};
-    const std::wstring classes = kBase + L"\\HKCR";
-    for (int i = 0; i < kClasses; ++i) {
-        const std::wstring id = L"{" + Number(i) + L"000-0000-0000-0000-000000000000}";
-        const std::wstring key = classes + L"\\CLSID\\" + id;
-        w.Set(key, L"", L"Class " + Number(i));
-        w.Set(key + L"\\InprocServer32", L"", FileOf(folder, i, L".dll"));
-        w.Set(key + L"\\InprocServer32", L"ThreadingModel", L"Both");
-        if (i % 10 == 0)
-            w.Set(key + L"\\ToolBoxBitmap32", L"", FileOf(folder, i, L".dll") + L",1");
-        if (i % 20 == 0)
-            w.Set(key + L"\\TypeLib", L"", L"{" + Number(i % 100) + L"000-1111-1111-1111-111111111111}");
-    }
-    for (int i = 0; i < kExtensions; ++i) {
-        const std::wstring type = L"type" + Number(i);
-        w.Set(classes + L"\\.e" + Number(i), L"", type);
-        w.Set(classes + L"\\" + type, L"", L"Type " + Number(i));
-        w.Set(classes + L"\\" + type + L"\\shell\\open\\command", L"",
-              L"\"" + FileOf(folder, i, L".exe") + L"\" \"%1\"");
-        w.Set(classes + L"\\" + type + L"\\DefaultIcon", L"", FileOf(folder, i, L".dll") + L",0");
-    }
-    for (int i = 0; i < kAppPaths; ++i)
-        w.Set(kBase + L"\\HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\app" + Number(i) +
-                  L".exe",
-              L"", FileOf(folder, i, L".exe"));
+    if (!rc_bench_fixture::WriteRegistry(HKEY_CURRENT_USER, kBase, folder, kClasses, kExtensions, kAppPaths))
+        return false;
+    rc_bench_fixture::Writer w{HKEY_CURRENT_USER};
     w.Set(kBase + L"\\complete", L"", L"1");
     return w.ok;
 }

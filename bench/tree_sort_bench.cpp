@@ -1,7 +1,7 @@
 // bench/tree_sort_bench.cpp — sorting 200,000 findings in the tree model with a page's compare
 // handler, against std::stable_sort of the same records with the same comparison.
 #include "bench/bench_util.h"
-#include "platform/tree_list/tree_model.h"
+#include "bench/tree_sort_fixture.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -10,51 +10,16 @@
 #include <vector>
 
 namespace {
+using namespace tree_sort_fixture;
 
-struct Finding {
-    std::wstring FileName;
-    std::wstring Folder;
-    std::int64_t Size = 0;
-    int Group = 0;
-};
-
-// A page's compare handler: by name ignoring case, by size, or by group.
 int CompareFindings(const Finding& a, const Finding& b, int column) {
-    switch (column) {
-        case 0:
-            return _wcsicmp(a.FileName.c_str(), b.FileName.c_str());
-        case 1:
-            return a.Size < b.Size ? -1 : a.Size > b.Size ? 1 : 0;
-        default:
-            return a.Group - b.Group;
-    }
+    return tree_sort_fixture::CompareFindings(a, b, column, [](const std::wstring& x, const std::wstring& y) {
+        return _wcsicmp(x.c_str(), y.c_str());
+    });
 }
-
-struct SortStep {
-    int column;
-    SortDirection direction;
-};
-const SortStep kSteps[] = {
-    {1, SortDirection::Ascending},  {0, SortDirection::Ascending},  {2, SortDirection::Descending},
-    {1, SortDirection::Descending}, {0, SortDirection::Descending},
-};
-
-std::vector<Finding> MakeFindings(std::size_t count) {
-    std::mt19937 random(2016);
-    std::vector<Finding> findings(count);
-    for (Finding& f : findings) {
-        f.FileName = L"File_" + std::to_wstring(random() % 50000) + (random() % 2 ? L".tmp" : L".LOG");
-        f.Folder = L"C:\\Users\\Anwender\\AppData\\Local\\Temp\\" + std::to_wstring(random() % 300) + L"\\";
-        f.Size = static_cast<std::int64_t>(random() % 100000);  // many ties
-        f.Group = static_cast<int>(random() % 12);
-    }
-    return findings;
-}
-
 }  // namespace
 
 int main() {
-    constexpr std::size_t kCount = 200000;
     const std::vector<Finding> original = MakeFindings(kCount);
     std::vector<double> ours, reference;
     double oursByColumn[3] = {}, referenceByColumn[3] = {};
@@ -107,11 +72,12 @@ int main() {
             return 1;
         }
     }
-    const char* kinds[] = {"name (case-blind text)", "size (number)", "group (number)"};
+    // Each kind of sort on its own line (sums over all runs).
+    const char* names[] = {"tree_sort_name", "tree_sort_size", "tree_sort_group"};
+    const char* kinds[] = {"(by name: case-blind text, sum of all runs)",
+                           "(by size: number, sum of all runs)", "(by group: number, sum of all runs)"};
     for (int column = 0; column < 3; ++column)
-        std::printf("tree sort by %s: ratio=%.2f ours=%.4fs reference=%.4fs (sum of all runs)\n",
-                    kinds[column], oursByColumn[column] / referenceByColumn[column], oursByColumn[column],
-                    referenceByColumn[column]);
+        PrintBench(names[column], oursByColumn[column], referenceByColumn[column], kinds[column]);
     std::sort(ours.begin(), ours.end());
     std::sort(reference.begin(), reference.end());
     PrintBench("tree_sort", ours[2], reference[2],

@@ -14,6 +14,7 @@
 #include "core/file_walks.h"
 #include "core/files.h"
 #include "core/registry.h"
+#include "core/wininet_api.h"
 #include "maintenance/ic_internal.h"
 #include "maintenance/ic_url_cache.h"
 
@@ -130,11 +131,12 @@ std::int32_t TInternetCleaner::IE_DELETECACHETYPE(const wchar_t* pattern, std::u
     BeginProgress(static_cast<std::int64_t>(chosen.size()));
     // Deleted after the walk: the enumeration is not disturbed by its own removals.
     std::int32_t count = 0;
+    const WinInetApi* net = chosen.empty() ? nullptr : WinInet();
     for (const auto& [url, size] : chosen) {
         if (Stopped())
             break;
         TTreeData_IC& data = checked[url]->Data;
-        if (DeleteUrlCacheEntryW(url.c_str())) {
+        if (net && net->DeleteUrlCacheEntryW(url.c_str())) {
             data.Deleted = true;
             ++Stat_DeletedDBEntries;
             ++Stat_DeletedTreeObjects_forWartungsScan;

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "core/debug_log.h"
+#include "core/wininet_api.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ UrlCacheWalk::UrlCacheWalk(const wchar_t* pattern, DWORD filter)
 
 UrlCacheWalk::~UrlCacheWalk() {
     if (find_)
-        FindCloseUrlCache(find_);
+        WinInet()->FindCloseUrlCache(find_);  // a handle was found, so the library is loaded
 }
 
 bool UrlCacheWalk::Matches(const INTERNET_CACHE_ENTRY_INFOW& entry) const {
@@ -44,20 +45,25 @@ bool UrlCacheWalk::Matches(const INTERNET_CACHE_ENTRY_INFOW& entry) const {
 }
 
 bool UrlCacheWalk::Fetch(bool first) {
+    const WinInetApi* net = WinInet();
+    if (!net) {
+        DebugLog(L"CX: IC URL cache not readable: WinINet missing, error " + std::to_wstring(GetLastError()));
+        return false;
+    }
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = static_cast<DWORD>(buffer_.size() * sizeof(std::uint64_t));
         bool ok;
         if (first) {
             const wchar_t* pattern = pattern_.empty() ? nullptr : pattern_.c_str();
             // The plain walk gets no pattern: not every system matches it as the filtered one does.
-            find_ = fallback_ ? FindFirstUrlCacheEntryW(nullptr, Entry(), &size)
-                              : FindFirstUrlCacheEntryExW(pattern, 0, filter_, 0, Entry(), &size, nullptr,
-                                                          nullptr, nullptr);
+            find_ = fallback_ ? net->FindFirstUrlCacheEntryW(nullptr, Entry(), &size)
+                              : net->FindFirstUrlCacheEntryExW(pattern, 0, filter_, 0, Entry(), &size,
+                                                               nullptr, nullptr, nullptr);
             ok = find_ != nullptr;
         } else {
-            ok = fallback_
-                     ? FindNextUrlCacheEntryW(find_, Entry(), &size) != FALSE
-                     : FindNextUrlCacheEntryExW(find_, Entry(), &size, nullptr, nullptr, nullptr) != FALSE;
+            ok = fallback_ ? net->FindNextUrlCacheEntryW(find_, Entry(), &size) != FALSE
+                           : net->FindNextUrlCacheEntryExW(find_, Entry(), &size, nullptr, nullptr,
+                                                           nullptr) != FALSE;
         }
         if (ok)
             return true;
@@ -98,10 +104,14 @@ std::int64_t UrlCacheEntrySize(const INTERNET_CACHE_ENTRY_INFOW& entry) {
 }
 
 bool UrlCacheEntryExists(const std::wstring& url) {
+    const WinInetApi* net = WinInet();
+    if (!net)
+        return false;
     std::vector<std::uint64_t> buffer(512);
     DWORD size = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
-    if (GetUrlCacheEntryInfoExW(url.c_str(), reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer.data()),
-                                &size, nullptr, nullptr, nullptr, 0)) {
+    if (net->GetUrlCacheEntryInfoExW(url.c_str(),
+                                     reinterpret_cast<INTERNET_CACHE_ENTRY_INFOW*>(buffer.data()), &size,
+                                     nullptr, nullptr, nullptr, 0)) {
         return true;
     }
     return GetLastError() == ERROR_INSUFFICIENT_BUFFER;

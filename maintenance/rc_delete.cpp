@@ -6,6 +6,7 @@
 #include "maintenance/registry_optimizer.h"
 
 int TRegistryCleaner::DeleteCheckedEntries(const std::wstring& backupfile, const OperationHooks& hooks) {
+    ForgetClassReads();  // what is deleted must not be read from the scans' memory
     const OperationSteps::Scope scope(steps_, hooks);
     Stat_ValuesDeleted = 0;
     Stat_KeysDeleted = 0;

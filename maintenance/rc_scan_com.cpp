@@ -35,10 +35,49 @@ std::wstring UnregisteredTypeLib(const RcKey& classes, const RcKey& owner, const
 }  // namespace
 
 std::vector<std::wstring> TRegistryCleaner::ClsidKeyList(bool USE_WOW6432Node_Now) {
+    ForgetClassReads();  // a new list: its classes are read afresh
     const RcPlace place = Classes(ClassBase(USE_WOW6432Node_Now));
     std::vector<std::wstring> names = RcKey(place.root, place.key).SubKeyNames();
     Stat_KeysScanned += static_cast<std::uint32_t>(names.size());
     return names;
+}
+
+void TRegistryCleaner::ForgetClassReads() noexcept {
+    classReads_.clear();
+    classReadList_.clear();
+}
+
+void TRegistryCleaner::KeepClassReadsOf(const std::vector<std::wstring>& KeyListe, const RcPlace& place) {
+    // The names, not the list's address and length, decide whether the reads are current.
+    if (!classReads_.empty() && (classReadPlace_.root != place.root || classReadPlace_.key != place.key ||
+                                 classReadList_ != KeyListe))
+        ForgetClassReads();
+    if (classReads_.empty()) {
+        classReadList_ = KeyListe;
+        classReadPlace_ = place;
+    }
+}
+
+const TRegistryCleaner::ClassSubKeyRead& TRegistryCleaner::ReadClassSubKey(
+    const RcKey& base,
+    const std::vector<std::wstring>& KeyListe,
+    std::size_t index,
+    const std::wstring& subKey) {
+    std::vector<std::optional<ClassSubKeyRead>>& reads = classReads_[subKey];
+    if (reads.size() != KeyListe.size())
+        reads.assign(KeyListe.size(), std::nullopt);
+    std::optional<ClassSubKeyRead>& read = reads[index];
+    if (!read) {
+        ClassSubKeyRead fresh;
+        const RcKey sub = base.Sub(subKey.empty() ? KeyListe[index] : KeyListe[index] + L"\\" + subKey);
+        fresh.opened = static_cast<bool>(sub);
+        if (fresh.opened) {
+            fresh.text = sub.Text();
+            fresh.counts = sub.Counts();
+        }
+        read = std::move(fresh);
+    }
+    return *read;
 }
 
 void TRegistryCleaner::SearchClassFile(const std::vector<std::wstring>& KeyListe,
@@ -51,10 +90,11 @@ void TRegistryCleaner::SearchClassFile(const std::vector<std::wstring>& KeyListe
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Classes(ClassBase(wow));
+    KeepClassReadsOf(KeyListe, place);
     const RcKey base(place.root, place.key);
-    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](const std::wstring& id) {
+    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](std::size_t index, const std::wstring& id) {
         const std::wstring relative = id + L"\\" + subKey;
-        std::wstring path = base.Sub(relative).Text();
+        std::wstring path = ReadClassSubKey(base, KeyListe, index, subKey).text;
         if (path.empty())
             return;
         if (iconLocation) {  // "library,index": the index is cut off
@@ -101,12 +141,13 @@ void TRegistryCleaner::SearchEmptyClassSubKey(const std::vector<std::wstring>& K
         return;
     RcErrorModeScope errorMode;
     const RcPlace place = Classes(ClassBase(wow));
+    KeepClassReadsOf(KeyListe, place);
     const RcKey base(place.root, place.key);
-    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](const std::wstring& id) {
+    ForEachEntry(KeyListe, KeyListe.size() + 2, [&](std::size_t index, const std::wstring& id) {
         const std::wstring relative = id + L"\\" + subKey;
-        const RcKey sub = base.Sub(relative);
-        const auto counts = sub.Counts();
-        if (!counts || counts->values != 0 || counts->subKeys != 0 || !Trim(sub.Text()).empty())
+        const ClassSubKeyRead& sub = ReadClassSubKey(base, KeyListe, index, subKey);
+        const auto& counts = sub.counts;
+        if (!counts || counts->values != 0 || counts->subKeys != 0 || !Trim(sub.text).empty())
             return;
         const RcPlace key{place.root, place.key + L"\\" + relative};
         if (RegKeyWritable(key.root, key.key))

@@ -35,6 +35,7 @@ bool SkipListEntry(const std::wstring& name, int windowsMajor) {
 }  // namespace
 
 std::vector<std::wstring> TRegistryCleaner::ClassesKeyList() {
+    ForgetClassReads();  // a new list: its keys are read afresh
     const RcPlace place = Classes({});
     std::vector<std::wstring> names = RcKey(place.root, place.key).SubKeyNames();
     Stat_KeysScanned += static_cast<std::uint32_t>(names.size());
@@ -93,11 +94,11 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring
     ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
         if (SkipListEntry(name, system_.windowsMajor))
             return;
-        const RcKey type = classes.Sub(name);
-        std::wstring verb = type.Sub(L"shell").Text();
+        // Each key opened straight from the classes root: one opening less per type.
+        std::wstring verb = classes.Sub(name + L"\\shell").Text();
         if (verb.empty())
             verb = L"open";
-        const std::wstring command = type.Sub(L"shell\\" + verb + L"\\command").Text();
+        const std::wstring command = classes.Sub(name + L"\\shell\\" + verb + L"\\command").Text();
         if (command.empty())
             return;
         const std::wstring program = ProgramOfCommand(command);
@@ -116,15 +117,16 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_EMPTY(const std::vector<std::wstring>& 
         return;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
-    ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
+    KeepClassReadsOf(KeyListe, place);
+    ForEachEntry(KeyListe, KeyListe.size(), [&](std::size_t index, const std::wstring& name) {
         if (SkipListEntry(name, system_.windowsMajor) || RcUpper(name) == L"CLSID")
             return;
-        const RcKey type = classes.Sub(name);
-        const auto counts = type.Counts();
-        if (!counts || counts->subKeys != 0 || !type.Text().empty())
+        const ClassSubKeyRead& type = ReadClassSubKey(classes, KeyListe, index, {});
+        const auto& counts = type.counts;
+        if (!counts || counts->subKeys != 0 || !type.text.empty())
             return;
-        // No values, or only an empty default value.
-        if (counts->values > 1 || (counts->values == 1 && !type.HasValue({})))
+        // No values, or only an empty default value (asked only then).
+        if (counts->values > 1 || (counts->values == 1 && !classes.Sub(name).HasValue({})))
             return;
         const RcPlace key{place.root, RcJoin(place.key, name)};
         if (RegKeyWritable(key.root, key.key))
@@ -141,10 +143,11 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstr
         return;
     const RcPlace place = Classes({});
     const RcKey classes(place.root, place.key);
-    ForEachEntry(KeyListe, KeyListe.size(), [&](const std::wstring& name) {
+    KeepClassReadsOf(KeyListe, place);
+    ForEachEntry(KeyListe, KeyListe.size(), [&](std::size_t index, const std::wstring& name) {
         if (!IsExtension(name) || (system_.windowsMajor >= 6 && IsOneOf(RcUpper(name), {L".JNT", L".PANO"})))
             return;
-        const std::wstring typeName = classes.Sub(name).Text();
+        const std::wstring& typeName = ReadClassSubKey(classes, KeyListe, index, {}).text;
         if (Trim(typeName).empty() || classes.HasSub(typeName))
             return;
         const RcPlace key{place.root, RcJoin(place.key, name)};

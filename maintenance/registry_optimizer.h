@@ -15,7 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -291,11 +293,15 @@ private:
     bool NextEntry() { return steps_.Continue(); }
     // Visits the names in order, asking the hooks after each and moving the progress (positions up
     // to `maximum`, which may be larger than the list); ends once the hooks asked to stop.
+    // `visit` takes the name, or its position in `names` and the name.
     template <class Visit>
     void ForEachEntry(const std::vector<std::wstring>& names, std::size_t maximum, Visit&& visit) {
         ReportProgress(0, maximum);
         for (std::size_t i = 0; i < names.size() && !steps_.Stopped(); ++i) {
-            visit(names[i]);
+            if constexpr (std::is_invocable_v<Visit&, std::size_t, const std::wstring&>)
+                visit(i, names[i]);
+            else
+                visit(names[i]);
             ReportProgress(i + 1, maximum);
             if (!NextEntry())
                 break;
@@ -346,6 +352,23 @@ private:
     // names (a list refilled in place, even to the same length, gets a new map).
     void KeepExtensionsOf(const std::vector<std::wstring>& KeyListe);
     std::wstring ExtensionOfType(const std::vector<std::wstring>& KeyListe, const std::wstring& typeName);
+    // What the scans over a key list (the classes root's names, kinds 31 and 32; the class ids,
+    // kinds 40 to 44) read of one key below each name: whether it opens, its default text and its
+    // counts. Each is read once per list: the scans after the
+    // first take it from here. Kept only while the scans get the same list under the same key;
+    // ClassesKeyList, ClsidKeyList and every deletion drop it.
+    struct ClassSubKeyRead {
+        bool opened = false;
+        std::wstring text;
+        std::optional<RegKeyCounts> counts;
+    };
+    // Once per scan, before ReadClassSubKey; `place` is the key the list's names lie under.
+    void KeepClassReadsOf(const std::vector<std::wstring>& KeyListe, const RcPlace& place);
+    const ClassSubKeyRead& ReadClassSubKey(const RcKey& base,
+                                           const std::vector<std::wstring>& KeyListe,
+                                           std::size_t index,
+                                           const std::wstring& subKey);
+    void ForgetClassReads() noexcept;
     // Shared by the three scans of empty class subkeys.
     void SearchEmptyClassSubKey(const std::vector<std::wstring>& KeyListe,
                                 int GroupIndex,
@@ -381,6 +404,12 @@ private:
     std::vector<std::wstring> extensionList_;
     bool extensionMapValid_ = false;
     std::unordered_map<std::wstring, std::wstring> extensionOfType_;
+
+    // The keys read (by subkey name, empty for the name's own key, then by position in the list),
+    // for this list under this key.
+    std::vector<std::wstring> classReadList_;
+    RcPlace classReadPlace_;
+    std::unordered_map<std::wstring, std::vector<std::optional<ClassSubKeyRead>>> classReads_;
 };
 
 // Sets the process error mode to fail critical errors silently for a scan's duration.

@@ -1,7 +1,6 @@
 #include "performance/ratings_client.h"
 
 #include <objbase.h>
-#include <wininet.h>
 
 #include <chrono>
 #include <memory>
@@ -16,12 +15,19 @@
 #include "core/text_file.h"
 #include "core/trim.h"
 #include "core/unique_resource.h"
+#include "core/wininet_api.h"
 
 namespace {
+// Only a loaded WinINet hands out handles, so closing one finds it loaded.
+void CloseInternet(HINTERNET handle) noexcept {
+    if (const WinInetApi* net = WinInet())
+        net->InternetCloseHandle(handle);
+}
+
 struct InternetHandleTraits {
     using Handle = HINTERNET;
     static Handle Invalid() noexcept { return nullptr; }
-    static void Close(Handle h) noexcept { ::InternetCloseHandle(h); }
+    static void Close(Handle h) noexcept { CloseInternet(h); }
 };
 using UniqueInternet = UniqueResource<InternetHandleTraits>;
 
@@ -50,10 +56,10 @@ struct Transfer {
     std::vector<std::uint8_t> body;
 };
 
-void SetTimeouts(HINTERNET handle, DWORD ms) {
+void SetTimeouts(const WinInetApi& net, HINTERNET handle, DWORD ms) {
     for (DWORD option :
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
-        InternetSetOptionW(handle, option, &ms, sizeof(ms));
+        net.InternetSetOptionW(handle, option, &ms, sizeof(ms));
 }
 
 DownloadResult Fetch(const HttpSettings& settings,
@@ -61,11 +67,17 @@ DownloadResult Fetch(const HttpSettings& settings,
                      std::vector<std::uint8_t>& body,
                      Transfer& transfer) {
     DownloadResult result;
+    const WinInetApi* loaded = WinInet();
+    if (!loaded) {
+        result.reason = InternetErrorText(GetLastError());
+        return result;
+    }
+    const WinInetApi& net = *loaded;
     const std::wstring proxy =
         settings.proxyHost + (settings.proxyPort.empty() ? L"" : L":" + settings.proxyPort);
     HINTERNET session =
-        InternetOpenW(L"CX2016", settings.useProxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
-                      settings.useProxy ? proxy.c_str() : nullptr, nullptr, 0);
+        net.InternetOpenW(L"CX2016", settings.useProxy ? INTERNET_OPEN_TYPE_PROXY : INTERNET_OPEN_TYPE_DIRECT,
+                          settings.useProxy ? proxy.c_str() : nullptr, nullptr, 0);
     if (!session) {
         result.reason = InternetErrorText(GetLastError());
         return result;
@@ -73,12 +85,12 @@ DownloadResult Fetch(const HttpSettings& settings,
     {
         std::lock_guard guard(transfer.lock);
         if (transfer.cancelled) {
-            InternetCloseHandle(session);
+            net.InternetCloseHandle(session);
             return result;
         }
         transfer.session = session;
     }
-    SetTimeouts(session, settings.timeoutMs);
+    SetTimeouts(net, session, settings.timeoutMs);
 
     URL_COMPONENTSW parts{};
     parts.dwStructSize = sizeof(parts);
@@ -89,7 +101,7 @@ DownloadResult Fetch(const HttpSettings& settings,
     parts.dwUrlPathLength = static_cast<DWORD>(path.size());
     parts.lpszExtraInfo = extra.data();
     parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
-    if (!InternetCrackUrlW(url.c_str(), 0, 0, &parts)) {
+    if (!net.InternetCrackUrlW(url.c_str(), 0, 0, &parts)) {
         result.reason = L"Invalid address: " + url;
         return result;
     }
@@ -98,12 +110,12 @@ DownloadResult Fetch(const HttpSettings& settings,
         path.substr(0, parts.dwUrlPathLength) + extra.substr(0, parts.dwExtraInfoLength);
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-    UniqueInternet connection(
-        InternetConnectW(session, host.c_str(), parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    UniqueInternet connection(net.InternetConnectW(session, host.c_str(), parts.nPort, nullptr, nullptr,
+                                                   INTERNET_SERVICE_HTTP, 0, 0));
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                   INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_UI | (secure ? INTERNET_FLAG_SECURE : 0);
-    UniqueInternet request(connection ? HttpOpenRequestW(connection.Get(), L"GET", object.c_str(), nullptr,
-                                                         nullptr, nullptr, flags, 0)
+    UniqueInternet request(connection ? net.HttpOpenRequestW(connection.Get(), L"GET", object.c_str(),
+                                                             nullptr, nullptr, nullptr, flags, 0)
                                       : nullptr);
     // A cancelled transfer had its session closed by the caller, which closed these handles too.
     struct ForgetWhenCancelled {
@@ -123,25 +135,25 @@ DownloadResult Fetch(const HttpSettings& settings,
         return result;
     }
     if (settings.useProxy && settings.proxyAuth) {
-        InternetSetOptionW(request.Get(), INTERNET_OPTION_PROXY_USERNAME,
-                           const_cast<wchar_t*>(settings.proxyUser.c_str()),
-                           static_cast<DWORD>(settings.proxyUser.size()));
-        InternetSetOptionW(request.Get(), INTERNET_OPTION_PROXY_PASSWORD,
-                           const_cast<wchar_t*>(settings.proxyPassword.c_str()),
-                           static_cast<DWORD>(settings.proxyPassword.size()));
+        net.InternetSetOptionW(request.Get(), INTERNET_OPTION_PROXY_USERNAME,
+                               const_cast<wchar_t*>(settings.proxyUser.c_str()),
+                               static_cast<DWORD>(settings.proxyUser.size()));
+        net.InternetSetOptionW(request.Get(), INTERNET_OPTION_PROXY_PASSWORD,
+                               const_cast<wchar_t*>(settings.proxyPassword.c_str()),
+                               static_cast<DWORD>(settings.proxyPassword.size()));
     }
-    if (!HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0)) {
+    if (!net.HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0)) {
         result.reason = InternetErrorText(GetLastError());
         return result;
     }
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                       nullptr))
+    if (net.HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                           nullptr))
         result.code = static_cast<int>(status);
     std::wstring reason(256, L'\0');
     size = static_cast<DWORD>(reason.size() * sizeof(wchar_t));
-    if (HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_TEXT, reason.data(), &size, nullptr))
+    if (net.HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_TEXT, reason.data(), &size, nullptr))
         result.reason = reason.substr(0, size / sizeof(wchar_t));
     if (result.code != 200)
         return result;
@@ -149,7 +161,7 @@ DownloadResult Fetch(const HttpSettings& settings,
     ULONGLONG announced = 0;
     wchar_t lengthText[32] = {};
     DWORD lengthSize = sizeof(lengthText);
-    if (HttpQueryInfoW(request.Get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
+    if (net.HttpQueryInfoW(request.Get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, nullptr))
         announced = _wcstoui64(lengthText, nullptr, 10);
     if (announced > settings.maxBytes) {
         result.reason = L"The answer is larger than " + std::to_wstring(settings.maxBytes) + L" bytes.";
@@ -160,7 +172,7 @@ DownloadResult Fetch(const HttpSettings& settings,
     std::uint64_t total = 0;
     for (;;) {
         DWORD read = 0;
-        if (!InternetReadFile(request.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read)) {
+        if (!net.InternetReadFile(request.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read)) {
             result.reason = InternetErrorText(GetLastError());
             return result;
         }
@@ -227,7 +239,7 @@ DownloadResult HttpDownloadToFile(const HttpSettings& settings,
         }
         std::lock_guard guard(transfer->lock);
         if (!transfer->cancelled && transfer->session)
-            InternetCloseHandle(transfer->session);
+            CloseInternet(transfer->session);
         transfer->session = nullptr;
         transfer->result = std::move(fetched);
         transfer->body = std::move(body);
@@ -260,7 +272,7 @@ DownloadResult HttpDownloadToFile(const HttpSettings& settings,
         if (!finished) {
             transfer->cancelled = true;
             if (transfer->session)
-                InternetCloseHandle(std::exchange(transfer->session, nullptr));
+                CloseInternet(std::exchange(transfer->session, nullptr));
         }
     }
     if (!finished) {

@@ -18,8 +18,9 @@ inline void Prefetch(const void* address) noexcept {
 #endif
 }
 
-constexpr std::size_t kRun = 16;   // sorted by insertion first
-constexpr std::size_t kAhead = 8;  // how far ahead a merge fetches
+constexpr std::size_t kRun = 16;        // sorted by insertion first
+constexpr std::size_t kAhead = 8;       // how far ahead a merge fetches
+constexpr std::size_t kPassAhead = 32;  // how far ahead a single pass over the nodes fetches
 
 // Sorts items stably by less(const Item*, const Item*) applied to `address(item)` records.
 // `Address` maps an item to the memory a comparison touches first.

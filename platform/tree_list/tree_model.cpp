@@ -298,7 +298,11 @@ void TreeModelBase::Reorder(TreeNodeBase* parent, const std::vector<TreeNodeBase
     if (order.empty())
         return;
     TreeNodeBase* prev = nullptr;
-    for (TreeNodeBase* node : order) {
+    const std::size_t n = order.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + node_sort::kPassAhead < n)
+            node_sort::Prefetch(order[i + node_sort::kPassAhead]);
+        TreeNodeBase* node = order[i];
         node->prev_ = prev;
         if (prev)
             prev->next_ = node;
@@ -307,7 +311,24 @@ void TreeModelBase::Reorder(TreeNodeBase* parent, const std::vector<TreeNodeBase
     prev->next_ = nullptr;
     (parent ? parent->firstChild_ : firstRoot_) = order.front();
     (parent ? parent->lastChild_ : lastRoot_) = order.back();
+    try {
+        orderKept_ = order;
+        orderParent_ = parent;
+        orderRevision_ = layoutRevision_ + 1;  // as Changed leaves it, unless an observer changes more
+    } catch (...) {                            // out of memory: the next sort walks the chain
+        orderRevision_ = ~std::uint64_t{0};
+    }
     Changed(true);
+}
+
+void TreeModelBase::ChildrenInOrder(TreeNodeBase* parent, std::vector<TreeNodeBase*>& order) const {
+    if (orderRevision_ == layoutRevision_ && orderParent_ == parent) {
+        order = orderKept_;
+        return;
+    }
+    order.clear();
+    for (TreeNodeBase* child = parent ? parent->firstChild_ : firstRoot_; child; child = child->next_)
+        order.push_back(child);
 }
 
 void TreeModelBase::EndUpdate() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,13 @@ enum class InsertPlace : std::uint8_t {
 };
 
 class TreeModelBase;
+
+// Says that the compare handlers of a record type read only the two records they are given, never
+// other nodes' records through pointers the records hold. Sorts of such a type (when its records
+// also move without throwing) gather the records into one array while they sort: far faster for
+// large lists, but a record is not in its node meanwhile. Specialize as std::true_type to choose it.
+template <class Record>
+struct TreeSortsRecordsApart : std::false_type {};
 
 // The tree's bookkeeping of one node. Only the model creates and destroys nodes; a node pointer stays
 // valid until that node (or an ancestor) is deleted: sorting, hiding, checking and selecting keep it.
@@ -199,8 +207,12 @@ protected:
     // Links a created node in; `where` null with a child place means the root level.
     void Link(TreeNodeBase* node, TreeNodeBase* where, InsertPlace place);
     // Relinks the children of `parent` (null: the roots) in the given order, which must hold exactly
-    // those children.
+    // those children. The order is kept until the layout next changes.
     void Reorder(TreeNodeBase* parent, const std::vector<TreeNodeBase*>& order);
+    // The children of `parent` in their order. Walking a long sibling chain hops across the heap; a
+    // sort that follows the last one without a change between takes its order from the copy kept
+    // by Reorder.
+    void ChildrenInOrder(TreeNodeBase* parent, std::vector<TreeNodeBase*>& order) const;
     void Changed(bool layout);
     virtual void FreeNode(TreeNodeBase* node) noexcept = 0;
 
@@ -218,6 +230,10 @@ private:
     std::size_t rootCount_ = 0;
     std::size_t selectedCount_ = 0;
     std::uint64_t layoutRevision_ = 0;
+    // The children of orderParent_ (null: the roots) as Reorder left them at orderRevision_.
+    std::vector<TreeNodeBase*> orderKept_;
+    const TreeNodeBase* orderParent_ = nullptr;
+    std::uint64_t orderRevision_ = ~std::uint64_t{0};
     int updateCount_ = 0;
     bool pendingLayout_ = false;
     bool pendingContent_ = false;
@@ -293,14 +309,8 @@ public:
     void Sort(TreeNodeBase* parent, Compare&& compare, SortDirection direction, bool recursive = true) {
         std::vector<TreeNodeBase*> order;
         SortChildren(parent, compare, direction, order);
-        if (!recursive)
-            return;
-        TreeNodeBase* first = parent ? parent->FirstChild() : TreeModelBase::GetFirst();
-        TreeNodeBase* stop = parent ? SkipSubtree(parent) : nullptr;
-        for (TreeNodeBase* node = first; node && node != stop; node = TreeModelBase::GetNext(node)) {
-            if (node->ChildCount() > 1)
-                SortChildren(node, compare, direction, order);
-        }
+        if (recursive)
+            SortBelow(order, compare, direction);
     }
 
 private:
@@ -315,33 +325,83 @@ private:
         return nullptr;
     }
 
+    // Records whose compares read nothing but the two records (TreeSortsRecordsApart) and that move
+    // without throwing are sorted gathered next to each other: moved out of their nodes into one
+    // array, sorted there, and moved back into the same nodes, which are then relinked in the new
+    // order. Comparing them then reads memory in order instead of hopping between nodes scattered
+    // over the heap (numeric sorts ran two to three times slower so). Other records are sorted
+    // through node pointers, in place.
+    static constexpr bool kSortsGathered = TreeSortsRecordsApart<Record>::value &&
+                                           std::is_nothrow_move_constructible_v<Record> &&
+                                           std::is_nothrow_move_assignable_v<Record>;
+
+    // Sorts the children of every node of `level` (sorted siblings), level by level downwards.
+    template <class Compare>
+    void SortBelow(const std::vector<TreeNodeBase*>& level, Compare& compare, SortDirection direction) {
+        std::vector<TreeNodeBase*> children;
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            if (i + node_sort::kPassAhead < level.size())
+                node_sort::Prefetch(level[i + node_sort::kPassAhead]);
+            if (!level[i]->HasChildren())
+                continue;
+            SortChildren(level[i], compare, direction, children);
+            SortBelow(children, compare, direction);
+        }
+    }
+
+    // Leaves the children of `parent` sorted in `order`.
     template <class Compare>
     void SortChildren(TreeNodeBase* parent,
                       Compare& compare,
                       SortDirection direction,
                       std::vector<TreeNodeBase*>& order) {
-        order.clear();
-        for (TreeNodeBase* child = parent ? parent->FirstChild() : TreeModelBase::GetFirst(); child;
-             child = child->NextSibling())
-            order.push_back(child);
+        ChildrenInOrder(parent, order);
         if (order.size() < 2)
             return;
         // A throwing compare ends the sort quietly (every later comparison says "not less"); the
         // order is then left as it was and the exception passed on.
         std::exception_ptr failure;
         const bool descending = direction == SortDirection::Descending;
-        auto less = [&](TreeNodeBase* a, TreeNodeBase* b) {
+        auto less = [&](const Record& a, const Record& b) {
             if (failure)
                 return false;
             try {
-                return descending ? compare(Cast(b)->Data, Cast(a)->Data) < 0
-                                  : compare(Cast(a)->Data, Cast(b)->Data) < 0;
+                return descending ? compare(b, a) < 0 : compare(a, b) < 0;
             } catch (...) {
                 failure = std::current_exception();
                 return false;
             }
         };
-        node_sort::StableSort(order, less, [](TreeNodeBase* node) { return &Cast(node)->Data; });
+        if constexpr (kSortsGathered) {
+            struct Entry {
+                Record record;
+                TreeNodeBase* node;
+            };
+            std::vector<Entry> entries;
+            entries.reserve(order.size());  // may throw; nothing is moved yet
+            // The nodes lie anywhere in the heap: fetch a few ahead of the one being moved.
+            const std::size_t n = order.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + node_sort::kPassAhead < n)
+                    node_sort::Prefetch(&Cast(order[i + node_sort::kPassAhead])->Data);
+                entries.push_back(Entry{std::move(Cast(order[i])->Data), order[i]});
+            }
+            std::stable_sort(entries.begin(), entries.end(),
+                             [&](const Entry& a, const Entry& b) { return less(a.record, b.record); });
+            // Every record goes back into its own node, sorted or not.
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + node_sort::kPassAhead < n)
+                    node_sort::Prefetch(&Cast(entries[i + node_sort::kPassAhead].node)->Data);
+                Cast(entries[i].node)->Data = std::move(entries[i].record);
+                if (!failure)
+                    order[i] = entries[i].node;
+            }
+        } else {
+            auto lessNodes = [&](TreeNodeBase* a, TreeNodeBase* b) {
+                return less(Cast(a)->Data, Cast(b)->Data);
+            };
+            node_sort::StableSort(order, lessNodes, [](TreeNodeBase* node) { return &Cast(node)->Data; });
+        }
         if (failure)
             std::rethrow_exception(failure);
         Reorder(parent, order);

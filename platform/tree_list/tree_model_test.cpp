@@ -2,10 +2,16 @@
 
 #include <doctest/doctest.h>
 
+#include <cwctype>
+
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "bench/tree_sort_fixture.h"
 
 namespace {
 
@@ -15,6 +21,9 @@ struct Row {
 };
 
 using Model = TreeModel<Row>;
+
+// The same row, declared to be compared by itself alone: sorted gathered.
+struct ApartRow : Row {};
 
 // The names in tree order, children in brackets: "a(b c) d".
 std::wstring Shape(const Model& model, TreeNodeBase* parent = nullptr) {
@@ -48,6 +57,9 @@ struct Recorder final : TreeModelObserver {
 };
 
 }  // namespace
+
+template <>
+struct TreeSortsRecordsApart<ApartRow> : std::true_type {};
 
 TEST_CASE("adding, inserting and walking in tree order") {
     Model model;
@@ -344,31 +356,183 @@ TEST_CASE("sorting is stable on ties in both directions and keeps the nodes") {
     CHECK(model.GetLast() == nodes[5]);  // the last root after the descending sort, without children
 }
 
-TEST_CASE("sorting agrees with std::stable_sort on many ties") {
-    Model model;
+TEST_CASE_TEMPLATE("sorting agrees with std::stable_sort on many ties", T, Row, ApartRow) {
+    TreeModel<T> model;
     std::mt19937 random(7);
-    std::vector<Row> rows;
+    std::vector<T> rows;
     for (int i = 0; i < 5000; ++i) {
-        Row row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 7)), i};
+        T row{Row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 7)), i}};
         rows.push_back(row);
         model.AddChild(nullptr, row);
     }
-    auto compare = [](const Row& a, const Row& b) { return a.name.compare(b.name); };
+    auto compare = [](const T& a, const T& b) { return a.name.compare(b.name); };
     model.Sort(nullptr, compare, SortDirection::Descending);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return compare(b, a) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [&](const T& a, const T& b) { return compare(b, a) < 0; });
     std::size_t i = 0;
     bool same = true;
-    model.ForEach([&](Model::Node& node) { same = same && node.Data.size == rows[i++].size; });
+    model.ForEach(
+        [&](typename TreeModel<T>::Node& node) { same = same && node.Data.size == rows[i++].size; });
     CHECK(same);
     CHECK(i == rows.size());
 }
 
-TEST_CASE("a compare handler that throws leaves the order and the records as they were") {
+namespace {
+// The benchmark's finding behind a move that may throw: such records are sorted through node
+// pointers, as records are whose compares may read other nodes.
+struct PinnedFinding {
+    tree_sort_fixture::Finding finding;
+    PinnedFinding() = default;
+    explicit PinnedFinding(tree_sort_fixture::Finding f) : finding(std::move(f)) {}
+    PinnedFinding(const PinnedFinding&) = default;
+    PinnedFinding(PinnedFinding&& other) noexcept(false) : finding(std::move(other.finding)) {}
+    PinnedFinding& operator=(const PinnedFinding&) = default;
+    PinnedFinding& operator=(PinnedFinding&& other) noexcept(false) {
+        finding = std::move(other.finding);
+        return *this;
+    }
+};
+static_assert(!std::is_nothrow_move_constructible_v<PinnedFinding>);
+static_assert(std::is_nothrow_move_constructible_v<tree_sort_fixture::Finding>);
+
+int CompareNamesIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::wint_t x = std::towlower(a[i]);
+        const std::wint_t y = std::towlower(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+}  // namespace
+
+TEST_CASE("gathered and pointer sorts give the same order on the benchmark's findings") {
+    using namespace tree_sort_fixture;
+    // The first quarter of the benchmark's findings keeps the sanitizer build quick.
+    const std::vector<Finding> findings = MakeFindings(kCount / 4);
+    TreeModel<Finding> gathered;
+    TreeModel<PinnedFinding> pinned;
+    std::vector<TreeNodeBase*> gatheredNodes;
+    for (const Finding& f : findings) {
+        gatheredNodes.push_back(gathered.AddChild(nullptr, f));
+        pinned.AddChild(nullptr, PinnedFinding(f));
+    }
+    // A few children under some findings: every level is sorted the same way.
+    for (std::size_t i = 0; i < 200; ++i) {
+        for (std::size_t k = 0; k < 5; ++k) {
+            const Finding& child = findings[(i * 7 + k * 1013) % findings.size()];
+            gathered.AddChild(gatheredNodes[i * 97], child);
+        }
+    }
+    std::size_t at = 0;
+    for (TreeNodeBase* node = pinned.TreeModelBase::GetFirst(); node; node = node->NextSibling(), ++at) {
+        if (at % 97 == 0 && at / 97 < 200) {
+            for (std::size_t k = 0; k < 5; ++k)
+                pinned.AddChild(node, PinnedFinding(findings[((at / 97) * 7 + k * 1013) % findings.size()]));
+        }
+    }
+    REQUIRE(gathered.TotalCount() == pinned.TotalCount());
+
+    for (const SortStep& step : kSteps) {
+        CAPTURE(step.column);
+        gathered.Sort(
+            nullptr,
+            [&](const Finding& a, const Finding& b) {
+                return CompareFindings(a, b, step.column, CompareNamesIgnoringCase);
+            },
+            step.direction);
+        pinned.Sort(
+            nullptr,
+            [&](const PinnedFinding& a, const PinnedFinding& b) {
+                return CompareFindings(a.finding, b.finding, step.column, CompareNamesIgnoringCase);
+            },
+            step.direction);
+        std::size_t compared = 0;
+        bool same = true;
+        TreeNodeBase* p = pinned.TreeModelBase::GetFirst();
+        for (TreeNodeBase* g = gathered.TreeModelBase::GetFirst(); g && p && same;
+             g = gathered.TreeModelBase::GetNext(g), p = pinned.TreeModelBase::GetNext(p), ++compared) {
+            const Finding& a = TreeModel<Finding>::Data(*g);
+            const Finding& b = TreeModel<PinnedFinding>::Data(*p).finding;
+            same = a.FileName == b.FileName && a.Folder == b.Folder && a.Size == b.Size &&
+                   a.Group == b.Group && g->Level() == p->Level();
+        }
+        CHECK(same);
+        CHECK(compared == gathered.TotalCount());
+    }
+    // The nodes kept their records through the sorts.
+    bool kept = true;
+    for (std::size_t i = 0; i < gatheredNodes.size(); ++i) {
+        const Finding& held = TreeModel<Finding>::Data(*gatheredNodes[i]);
+        kept = kept && held.FileName == findings[i].FileName && held.Folder == findings[i].Folder &&
+               held.Size == findings[i].Size && held.Group == findings[i].Group;
+    }
+    CHECK(kept);
+}
+
+TEST_CASE("a sort after the tree changed sorts what the tree holds now") {
     Model model;
+    auto bySize = [](const Row& a, const Row& b) { return a.size - b.size; };
+    auto sizes = [&](TreeNodeBase* under) {
+        std::vector<int> found;
+        for (TreeNodeBase* node = under ? under->FirstChild() : model.TreeModelBase::GetFirst(); node;
+             node = node->NextSibling())
+            found.push_back(Model::Data(*node).size);
+        return found;
+    };
+    TreeNodeBase* five = model.AddChild(nullptr, {L"e", 5});
+    model.AddChild(nullptr, {L"c", 3});
+    TreeNodeBase* nine = model.AddChild(nullptr, {L"i", 9});
+    model.AddChild(five, {L"x", 2});
+    model.AddChild(five, {L"y", 1});
+    model.Sort(nullptr, bySize, SortDirection::Ascending);
+    CHECK(sizes(nullptr) == std::vector<int>{3, 5, 9});
+    CHECK(sizes(five) == std::vector<int>{1, 2});
+
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<int> roots;
+    };
+    const Step steps[] = {
+        {"a root added",
+         [&] {
+             model.AddChild(nullptr, {L"a", 1});
+         },
+         {1, 3, 5, 9}},
+        {"a root deleted", [&] { model.DeleteNode(nine); }, {1, 3, 5}},
+        {"a root inserted first",
+         [&] {
+             model.InsertNode(nullptr, InsertPlace::FirstChild, {L"h", 8});
+         },
+         {1, 3, 5, 8}},
+        {"a record edited", [&] { Model::Data(*five).size = 0; }, {0, 1, 3, 8}},
+        {"children sorted in between",
+         [&] { model.Sort(five, bySize, SortDirection::Descending); },
+         {0, 1, 3, 8}},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.change);
+        step.apply();
+        model.Sort(nullptr, bySize, SortDirection::Ascending, false);
+        CHECK(sizes(nullptr) == step.roots);
+    }
+    CHECK(sizes(five) == std::vector<int>{2, 1});  // the non-recursive sorts left them
+    model.Sort(nullptr, bySize, SortDirection::Descending);
+    CHECK(sizes(nullptr) == std::vector<int>{8, 3, 1, 0});
+    CHECK(sizes(five) == std::vector<int>{2, 1});
+    CHECK(model.TotalCount() == 6);
+}
+
+TEST_CASE_TEMPLATE("a compare handler that throws leaves the order and the records as they were",
+                   T,
+                   Row,
+                   ApartRow) {
+    TreeModel<T> model;
     for (int i = 0; i < 100; ++i)
-        model.AddChild(nullptr, {std::to_wstring(i % 10), i});
+        model.AddChild(nullptr, T{Row{std::to_wstring(i % 10), i}});
     int calls = 0;
-    auto throwing = [&](const Row& a, const Row& b) {
+    auto throwing = [&](const T& a, const T& b) {
         if (++calls == 150)
             throw std::runtime_error("compare failed");
         return a.name.compare(b.name);
@@ -376,7 +540,7 @@ TEST_CASE("a compare handler that throws leaves the order and the records as the
     CHECK_THROWS_AS(model.Sort(nullptr, throwing, SortDirection::Ascending), std::runtime_error);
     int expected = 0;
     bool intact = true;
-    model.ForEach([&](Model::Node& node) {
+    model.ForEach([&](typename TreeModel<T>::Node& node) {
         intact = intact && node.Data.size == expected && node.Data.name == std::to_wstring(expected % 10);
         ++expected;
     });
