@@ -34,6 +34,10 @@ public:
         created.push_back(spec);
         return true;
     }
+    std::expected<std::vector<TaskDetails>, TaskStatus> ListTaskDetails() override {
+        return std::unexpected(static_cast<TaskStatus>(0x80004001));
+    }
+    TaskStatus SaveTask(const TaskDefinition&, bool) override { return static_cast<TaskStatus>(0x80004001); }
 };
 
 const std::wstring kExe = L"C:\\P\\CX2016.exe";
