@@ -2,7 +2,7 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
-#include "shell/planned_task_dialogs.h"
+#include "shell/planned_task_dialogs_open.h"
 
 #include "analysis/disk_doctor_page.h"
 #include "analysis/disk_space_page.h"
@@ -82,8 +82,7 @@ const PageTableEntry kPageTable[] = {
      }},
     {L"TForm_CX6_EditTask",
      [] {
-         return PageFactory(
-             [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_CX6_EditTask>(); });
+         return PageFactory([](ShellServices*) -> std::unique_ptr<Form> { return MakeTaskEditorDialog(); });
      }},
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},

@@ -117,11 +117,15 @@ TForm_CX6_EditTask::TForm_CX6_EditTask() : Form(nullptr, L"Form_CX6_EditTask") {
 
     TntGroupBox_Typ.SetBounds(8, 60, 436, 76);
     TntGroupBox_Typ.SetCaption(L"Aktion");
-    TntRadioButton_Typ_OCO.SetBounds(18, 80, 300, 20);
+    TntGroupBox_Typ.SetParent(this);
+    for (Control* c : std::initializer_list<Control*>{&TntRadioButton_Typ_OCO, &TntRadioButton_Typ_DEFRAG,
+                                                      &DriveComboBoxEx_DEFRAG})
+        c->SetParent(&TntGroupBox_Typ);
+    TntRadioButton_Typ_OCO.SetBounds(10, 20, 300, 20);
     TntRadioButton_Typ_OCO.SetCaption(L"One-Click-Optimierung durchführen");
-    TntRadioButton_Typ_DEFRAG.SetBounds(18, 106, 220, 20);
+    TntRadioButton_Typ_DEFRAG.SetBounds(10, 46, 220, 20);
     TntRadioButton_Typ_DEFRAG.SetCaption(L"Festplatte defragmentieren");
-    DriveComboBoxEx_DEFRAG.SetBounds(244, 104, 120, 22);
+    DriveComboBoxEx_DEFRAG.SetBounds(236, 44, 120, 22);
     for (RadioButton* b : {&TntRadioButton_Typ_OCO, &TntRadioButton_Typ_DEFRAG})
         b->Group = 1;
 
@@ -144,34 +148,48 @@ TForm_CX6_EditTask::TForm_CX6_EditTask() : Form(nullptr, L"Form_CX6_EditTask") {
         left += 110;
     }
 
-    // The four interval groups share one place; their contents in dialog coordinates.
-    const int top = kIntervalBoxTop;
-    for (GroupBox* box : {&TntGroupBox_Once, &TntGroupBox_Daily, &TntGroupBox_Weekly, &TntGroupBox_Monthly})
-        box->SetBounds(kIntervalBoxLeft, top, 436, 200);
+    // The four interval groups share one place; each holds its own controls.
+    for (GroupBox* box : {&TntGroupBox_Once, &TntGroupBox_Daily, &TntGroupBox_Weekly, &TntGroupBox_Monthly}) {
+        box->SetBounds(kIntervalBoxLeft, kIntervalBoxTop, 436, 200);
+        box->SetParent(this);
+    }
     TntGroupBox_Once.SetCaption(L"Einmalig");
     TntGroupBox_Daily.SetCaption(L"Täglich");
     TntGroupBox_Weekly.SetCaption(L"Wöchentlich");
     TntGroupBox_Monthly.SetCaption(L"Monatlich");
-    TntMonthCalendar_Once.SetBounds(18, top + 20, 230, 170);
-    Label_Once_Time.SetBounds(262, top + 24, 170, 16);
-    TntDateTimePicker_Once.SetBounds(262, top + 42, 110, 22);
-    Label_Daily_Time.SetBounds(18, top + 24, 170, 16);
-    TntDateTimePicker_Daily.SetBounds(18, top + 42, 110, 22);
+    struct Placed {
+        Control* control;
+        GroupBox* box;
+        int left, top, width, height;
+    };
+    const Placed placed[] = {
+        {&TntMonthCalendar_Once, &TntGroupBox_Once, 10, 20, 230, 170},
+        {&Label_Once_Time, &TntGroupBox_Once, 254, 24, 170, 16},
+        {&TntDateTimePicker_Once, &TntGroupBox_Once, 254, 42, 110, 22},
+        {&Label_Daily_Time, &TntGroupBox_Daily, 10, 24, 170, 16},
+        {&TntDateTimePicker_Daily, &TntGroupBox_Daily, 10, 42, 110, 22},
+        {&Label_Weekly_Time, &TntGroupBox_Weekly, 272, 24, 140, 16},
+        {&TntDateTimePicker_Weekly, &TntGroupBox_Weekly, 272, 42, 110, 22},
+        {&Label_Monthly_Day, &TntGroupBox_Monthly, 10, 24, 170, 16},
+        {&AdvSpinEdit_Monthly, &TntGroupBox_Monthly, 10, 42, 70, 22},
+        {&Label_Monthly_Time, &TntGroupBox_Monthly, 192, 24, 170, 16},
+        {&TntDateTimePicker_Monthly, &TntGroupBox_Monthly, 192, 42, 110, 22},
+    };
+    for (const Placed& p : placed) {
+        p.control->SetParent(p.box);
+        p.control->SetBounds(p.left, p.top, p.width, p.height);
+    }
     const wchar_t* days[] = {L"Montag",  L"Dienstag", L"Mittwoch", L"Donnerstag",
                              L"Freitag", L"Samstag",  L"Sonntag"};
     std::array<CheckBox*, 7> boxes = WeekBoxes();
     for (int d = 0; d < 7; ++d) {
-        boxes[static_cast<std::size_t>(d)]->SetBounds(18 + (d / 4) * 130, top + 22 + (d % 4) * 24, 124, 20);
-        boxes[static_cast<std::size_t>(d)]->SetCaption(days[d]);
+        CheckBox* box = boxes[static_cast<std::size_t>(d)];
+        box->SetParent(&TntGroupBox_Weekly);
+        box->SetBounds(10 + (d / 4) * 130, 22 + (d % 4) * 24, 124, 20);
+        box->SetCaption(days[d]);
     }
-    Label_Weekly_Time.SetBounds(280, top + 24, 140, 16);
-    TntDateTimePicker_Weekly.SetBounds(280, top + 42, 110, 22);
-    Label_Monthly_Day.SetBounds(18, top + 24, 170, 16);
-    AdvSpinEdit_Monthly.SetBounds(18, top + 42, 70, 22);
     AdvSpinEdit_Monthly.MinValue = 1;
     AdvSpinEdit_Monthly.MaxValue = 31;
-    Label_Monthly_Time.SetBounds(200, top + 24, 170, 16);
-    TntDateTimePicker_Monthly.SetBounds(200, top + 42, 110, 22);
     Label_Monthly_Day.SetCaption(L"Tag im Monat");
     for (Label* l : {&Label_Once_Time, &Label_Daily_Time, &Label_Weekly_Time, &Label_Monthly_Time})
         l->SetCaption(L"Uhrzeit:");
@@ -249,19 +267,6 @@ void TForm_CX6_EditTask::TntRadioButton_OnceClick() {
         if (shown)
             box->SetBounds(kIntervalBoxLeft, kIntervalBoxTop, 436, 200);
     }
-    // The contents of a group follow it (they sit on the dialog, in front of the box).
-    for (Control* c :
-         std::initializer_list<Control*>{&TntMonthCalendar_Once, &Label_Once_Time, &TntDateTimePicker_Once})
-        c->SetVisible(TntRadioButton_Once.Checked());
-    for (Control* c : std::initializer_list<Control*>{&Label_Daily_Time, &TntDateTimePicker_Daily})
-        c->SetVisible(TntRadioButton_Daily.Checked());
-    for (CheckBox* c : WeekBoxes())
-        c->SetVisible(TntRadioButton_Weekly.Checked());
-    for (Control* c : std::initializer_list<Control*>{&Label_Weekly_Time, &TntDateTimePicker_Weekly})
-        c->SetVisible(TntRadioButton_Weekly.Checked());
-    for (Control* c : std::initializer_list<Control*>{&Label_Monthly_Day, &AdvSpinEdit_Monthly,
-                                                      &Label_Monthly_Time, &TntDateTimePicker_Monthly})
-        c->SetVisible(TntRadioButton_Monthly.Checked());
 }
 
 void TForm_CX6_EditTask::Button_OkClick() {
@@ -664,4 +669,8 @@ std::unique_ptr<Form> MakePlannedTasksDialog() {
         return nullptr;
     }
     return CreateForm<TForm_CX6_Tasks>(std::move(*scheduler), version);
+}
+
+std::unique_ptr<Form> MakeTaskEditorDialog() {
+    return CreateForm<TForm_CX6_EditTask>();
 }

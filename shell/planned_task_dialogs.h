@@ -22,6 +22,7 @@
 #include "platform/forms/panel.h"
 #include "platform/tree_list/tree_list_view.h"
 #include "platform/tree_list/tree_model.h"
+#include "shell/planned_task_dialogs_open.h"
 #include "shell/planned_task_dialogs_rules.h"
 
 // Shows a plain system message box with the product title (MessageBoxEx flags); the button pressed.
@@ -150,11 +151,6 @@ private:
     std::wstring executable_;
     Bitmap32 iconOco_, iconDefrag_;
 };
-
-// The tasks dialog as the main window opens it: the Task Scheduler service is started when it does
-// not run (four tries); when it still does not run the error box is shown and there is no dialog.
-// Null also when no scheduler can be connected (after its error box).
-[[nodiscard]] std::unique_ptr<Form> MakePlannedTasksDialog();
 
 // The text of a scheduler's failure ("... (0x80070005)").
 [[nodiscard]] std::wstring SchedulerErrorText(TaskStatus status);
