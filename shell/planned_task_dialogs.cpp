@@ -559,7 +559,7 @@ bool TForm_CX6_Tasks::Save(TForm_CX6_EditTask& editor,
     definition.userName = user;
     definition.account = user.empty() || domain.empty() ? std::wstring() : domain + L"\\" + user;
     definition.trigger = editor.Trigger(Now());
-    if (editor.Defragment() && editor.DriveLetter() == 0) {
+    if (!scheduler_ || (editor.Defragment() && editor.DriveLetter() == 0)) {
         Tell(SchedulerErrorText(static_cast<TaskStatus>(E_INVALIDARG)), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -632,7 +632,7 @@ void TForm_CX6_Tasks::TntButton_EditClick() {
 
 void TForm_CX6_Tasks::TntButton_DeleteClick() {
     const TTaskListRow* row = FirstSelected();
-    if (!row)
+    if (!row || !scheduler_)
         return;
     if (Tell(MESSAGE_TASKS_SURETODELETE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -645,6 +645,8 @@ void TForm_CX6_Tasks::TntButton_DeleteClick() {
 }
 
 std::unique_ptr<Form> MakePlannedTasksDialog() {
+    if (TranslationExportRun())  // the texts only: no scheduler
+        return CreateForm<TForm_CX6_Tasks>(nullptr, 1);
     if (ServiceKeyExists(L"Schedule")) {
         bool running = false;
         for (int attempt = 0; attempt < 4 && !running; ++attempt) {

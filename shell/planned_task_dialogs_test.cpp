@@ -348,3 +348,22 @@ TEST_CASE("real 1.0 tasks: new, edit, delete through the dialog; a foreign task 
     CHECK(kept->trigger.minute == 30);
     CHECK((*again)->DeleteTask(kept->entry) == 0);
 }
+
+// Where Wine's 2.0 service cannot list its tasks, the dialogs fall back to the 1.0 scheduler, which
+// can: the dialog opens with a list either way.
+TEST_CASE("the dialog as the main window opens it: the service runs, the scheduler lists") {
+    InitEnvironmentGlobals();
+    ComApartment com;
+    for (bool win8OrLater : {true, false}) {
+        CAPTURE(win8OrLater);
+        int version = 0;
+        auto scheduler = ConnectDialogTaskScheduler(win8OrLater, version);
+        REQUIRE(scheduler);
+        CHECK((*scheduler)->ListTaskDetails().has_value());
+        CHECK((version == 1 || win8OrLater));
+    }
+    std::unique_ptr<Form> dialog = MakePlannedTasksDialog();
+    REQUIRE(dialog);
+    CHECK(dialog->Kind() == L"TForm_CX6_Tasks");
+    CHECK(IsServiceRunning(L"", L"Schedule"));
+}
