@@ -276,6 +276,11 @@ void TForm_CX6_EditTask::Button_OkClick() {
         Tell(MESSAGE_TASKS_NONAME, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // A weekly task on no day of the week would never run.
+    if (TntRadioButton_Weekly.Checked() && Trigger(Now()).daysOfWeek == 0) {
+        Tell(MESSAGE_TASKS_NOWEEKDAY_CX16, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     OK = true;
     SetModalResult(1);
 }

@@ -171,6 +171,16 @@ TEST_CASE("new tasks: cleaned names, taken names refused, the interval written a
         CHECK(editor->Edit_Name.Text() == L"  ");
         CHECK(boxes.texts == std::vector<std::wstring>{MESSAGE_TASKS_NONAME});
     }
+    SUBCASE("weekly on no day of the week: the editor stays open") {
+        auto editor = CreateForm<TForm_CX6_EditTask>();
+        editor->MessageBox_ = boxes.Hook();
+        editor->Edit_Name.SetText(L"Never");
+        editor->TntRadioButton_Weekly.SetChecked(true);
+        editor->TntCheckBox_Weekly_5.SetChecked(false);
+        editor->Button_OkClick();
+        CHECK_FALSE(editor->OK);
+        CHECK(boxes.texts == std::vector<std::wstring>{MESSAGE_TASKS_NOWEEKDAY_CX16});
+    }
 }
 
 TEST_CASE("editing rewrites the task where it lies; deleting removes only it") {
