@@ -391,7 +391,13 @@ TForm_CX6_Tasks::TForm_CX6_Tasks(std::unique_ptr<TaskScheduler> scheduler,
     Position = FormPosition::ScreenCenter;
     SetCaption(L"Geplante Aufgaben");
     SetClientSize(600, 420);
-    HelpKeyword = L"tasks";
+    KeyPreview = true;  // F1 anywhere on the dialog: its own help topic
+    OnKeyDown = [this](Control&, WORD key, UINT, bool& handled) {
+        if (key == VK_F1) {
+            Button_HelpClick();
+            handled = true;
+        }
+    };
 
     Image_TaskplanerBIG.SetBounds(16, 12, 48, 48);
     Label_Header.SetBounds(76, 12, 508, 20);
