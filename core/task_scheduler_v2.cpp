@@ -75,45 +75,6 @@ void ReadFirstAction(IRegisteredTask* task, ScheduledTaskEntry& entry) {
     entry.workingFolder = folder.Text();
 }
 
-HRESULT CollectTasks(ITaskFolder* folder, std::vector<ScheduledTaskEntry>& list) {
-    Bstr folderPath;
-    HRESULT hr = folder->get_Path(folderPath.Put());
-    ComPtr<IRegisteredTaskCollection> tasks;
-    if (SUCCEEDED(hr))
-        hr = folder->GetTasks(TASK_ENUM_HIDDEN, tasks.Put());
-    LONG count = 0;
-    if (SUCCEEDED(hr))
-        hr = tasks->get_Count(&count);
-    for (LONG i = 1; SUCCEEDED(hr) && i <= count; ++i) {
-        ComPtr<IRegisteredTask> task;
-        Bstr name;
-        hr = tasks->get_Item(IndexVariant(i), task.Put());
-        if (SUCCEEDED(hr))
-            hr = task->get_Name(name.Put());
-        if (FAILED(hr))
-            break;
-        ScheduledTaskEntry entry;
-        entry.folder = folderPath.Text();
-        entry.name = name.Text();
-        ReadFirstAction(task.Get(), entry);
-        list.push_back(std::move(entry));
-    }
-    ComPtr<ITaskFolderCollection> subfolders;
-    if (SUCCEEDED(hr))
-        hr = folder->GetFolders(0, subfolders.Put());
-    count = 0;
-    if (SUCCEEDED(hr))
-        hr = subfolders->get_Count(&count);
-    for (LONG i = 1; SUCCEEDED(hr) && i <= count; ++i) {
-        ComPtr<ITaskFolder> sub;
-        hr = subfolders->get_Item(IndexVariant(i), sub.Put());
-        // A subfolder the account may not read hides only its own tasks.
-        if (SUCCEEDED(hr) && CollectTasks(sub.Get(), list) == E_ACCESSDENIED)
-            DebugLog(L"Taskplaner - a task folder cannot be read");
-    }
-    return hr;
-}
-
 // A trigger's start boundary ("yyyy-mm-ddThh:mm:ss", a zone may follow) into the trigger's date
 // and time; false when it is no such text.
 bool ParseStartBoundary(const std::wstring& text, TaskTrigger& trigger) {
@@ -276,13 +237,13 @@ public:
     explicit TaskScheduler2(ComPtr<ITaskService> service) : service_(std::move(service)) {}
 
     std::expected<std::vector<ScheduledTaskEntry>, TaskStatus> ListTasks() override {
-        ComPtr<ITaskFolder> root;
-        HRESULT hr = service_->GetFolder(Bstr(L"\\").Get(), root.Put());
+        auto details = ListTaskDetails();
+        if (!details)
+            return std::unexpected(details.error());
         std::vector<ScheduledTaskEntry> list;
-        if (SUCCEEDED(hr))
-            hr = CollectTasks(root.Get(), list);
-        if (FAILED(hr))
-            return std::unexpected(static_cast<TaskStatus>(hr));
+        list.reserve(details->size());
+        for (TaskDetails& task : *details)
+            list.push_back(std::move(task.entry));
         return list;
     }
 
