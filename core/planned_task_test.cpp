@@ -1,6 +1,7 @@
 #include "core/planned_task.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <doctest/doctest.h>
 
@@ -34,6 +35,10 @@ public:
         created.push_back(spec);
         return true;
     }
+    std::expected<std::vector<TaskDetails>, TaskStatus> ListTaskDetails() override {
+        return std::unexpected(static_cast<TaskStatus>(0x80004001));
+    }
+    TaskStatus SaveTask(const TaskDefinition&, bool) override { return static_cast<TaskStatus>(0x80004001); }
 };
 
 const std::wstring kExe = L"C:\\P\\CX2016.exe";
@@ -140,4 +145,72 @@ TEST_CASE("the program's routines create, count and remove its task") {
     CHECK(Count_Planned_Tasks_For_This_Application() == before + 1);
     CHECK(RemovePlannedTasks() == before + 1);
     CHECK(Count_Planned_Tasks_For_This_Application() == 0);
+}
+
+// The dialogs' side of the real 1.0 scheduler: every interval written and read back, the refusals.
+TEST_CASE("real 1.0 tasks: the four intervals written and read back; taken, missing, no account") {
+    InitEnvironmentGlobals();
+    ComApartment com;
+    REQUIRE(StartServiceAndWait(L"", L"Schedule"));
+    auto scheduler = ConnectTaskScheduler1();
+    REQUIRE(scheduler);
+    TaskDefinition definition;
+    definition.name = L"CX test " + UniqueTestName();
+    definition.command = GetRunningExecutablePath();
+    definition.workingFolder = gProgramFolder;
+    definition.arguments = L"-CONTEXTDEFRAG D";
+    definition.account = TaskGetLogonDomain() + L"\\" + TaskGetUserName();
+    const TaskTrigger triggers[] = {
+        {TriggerKind::Once, 2030, 5, 17, 9, 45, 0, 0},
+        {TriggerKind::Daily, 2030, 5, 18, 6, 0, 0, 0},
+        {TriggerKind::Weekly, 2030, 5, 19, 23, 59, 0x03, 0},
+        {TriggerKind::MonthlyByDate, 2030, 5, 20, 12, 30, 0, (1u << 4) | (1u << 19)},
+    };
+    const auto find = [&]() -> std::optional<TaskDetails> {
+        auto all = (*scheduler)->ListTaskDetails();
+        REQUIRE(all);
+        for (TaskDetails& task : *all)
+            if (task.entry.name == definition.name)
+                return task;
+        return std::nullopt;
+    };
+    bool created = false;
+    for (const TaskTrigger& trigger : triggers) {
+        CAPTURE(static_cast<int>(trigger.kind));
+        definition.trigger = trigger;
+        REQUIRE((*scheduler)->SaveTask(definition, created) == 0);
+        created = true;
+        auto task = find();
+        REQUIRE(task);
+        CHECK(task->arguments == L"-CONTEXTDEFRAG D");
+        CHECK(task->trigger.kind == trigger.kind);
+        CHECK(task->trigger.year == trigger.year);
+        CHECK(task->trigger.month == trigger.month);
+        CHECK(task->trigger.day == trigger.day);
+        CHECK(task->trigger.hour == trigger.hour);
+        CHECK(task->trigger.minute == trigger.minute);
+        CHECK(task->trigger.daysOfWeek == trigger.daysOfWeek);
+        CHECK(task->trigger.daysOfMonth == trigger.daysOfMonth);
+    }
+    CHECK((*scheduler)->SaveTask(definition, false) == kTaskExists);
+    // Refused changes leave the stored task as it was.
+    TaskDefinition noAccount = definition;
+    noAccount.account.clear();
+    noAccount.trigger = triggers[1];
+    CHECK((*scheduler)->SaveTask(noAccount, true) == kTaskAccessDenied);
+    CHECK(find()->trigger.kind == TriggerKind::MonthlyByDate);
+    TaskDefinition unknown = definition;
+    unknown.trigger.kind = TriggerKind::Other;
+    CHECK((*scheduler)->SaveTask(unknown, true) < 0);
+    CHECK(find()->trigger.kind == TriggerKind::MonthlyByDate);
+
+    REQUIRE((*scheduler)->DeleteTask(find()->entry) == 0);
+    CHECK_FALSE(find());
+    CHECK((*scheduler)->SaveTask(definition, true) == kTaskNotFound);
+    noAccount.name = L"CX test " + UniqueTestName();
+    CHECK((*scheduler)->SaveTask(noAccount, false) == kTaskAccessDenied);
+    auto all = (*scheduler)->ListTaskDetails();
+    REQUIRE(all);
+    CHECK(std::none_of(all->begin(), all->end(),
+                       [&](const TaskDetails& t) { return t.entry.name == noAccount.name; }));
 }

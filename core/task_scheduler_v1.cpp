@@ -25,6 +25,77 @@ std::wstring WithoutJobExtension(std::wstring name) {
     return name;
 }
 
+// An OLE date from a scheduler time; 0 when there is none (S_OK only: the 1.0 calls answer other
+// success codes for "never run" and "no valid trigger").
+double OleDate(HRESULT hr, const SYSTEMTIME& time) {
+    DATE date = 0;
+    if (hr != S_OK || !SystemTimeToVariantTime(const_cast<SYSTEMTIME*>(&time), &date))
+        return 0;
+    return date;
+}
+
+TaskTrigger TriggerOf(const TASK_TRIGGER& record) {
+    TaskTrigger trigger;
+    switch (record.TriggerType) {
+        case TASK_TIME_TRIGGER_ONCE:
+            trigger.kind = TriggerKind::Once;
+            break;
+        case TASK_TIME_TRIGGER_DAILY:
+            trigger.kind = TriggerKind::Daily;
+            break;
+        case TASK_TIME_TRIGGER_WEEKLY:
+            trigger.kind = TriggerKind::Weekly;
+            trigger.daysOfWeek = record.Type.Weekly.rgfDaysOfTheWeek;
+            break;
+        case TASK_TIME_TRIGGER_MONTHLYDATE:
+            trigger.kind = TriggerKind::MonthlyByDate;
+            trigger.daysOfMonth = record.Type.MonthlyDate.rgfDays;
+            break;
+        case TASK_TIME_TRIGGER_MONTHLYDOW:
+            trigger.kind = TriggerKind::MonthlyByWeekday;
+            break;
+        default:
+            return trigger;  // at logon, at idle ...: no date the dialogs could show
+    }
+    trigger.year = record.wBeginYear;
+    trigger.month = record.wBeginMonth;
+    trigger.day = record.wBeginDay;
+    trigger.hour = record.wStartHour;
+    trigger.minute = record.wStartMinute;
+    return trigger;
+}
+
+// The dialogs' trigger into a 1.0 record (begin date and start time from the trigger).
+bool FillRecord(const TaskTrigger& trigger, TASK_TRIGGER& record) {
+    record.wBeginYear = static_cast<WORD>(trigger.year);
+    record.wBeginMonth = static_cast<WORD>(trigger.month);
+    record.wBeginDay = static_cast<WORD>(trigger.day);
+    record.wStartHour = static_cast<WORD>(trigger.hour);
+    record.wStartMinute = static_cast<WORD>(trigger.minute);
+    record.rgFlags = 0;
+    switch (trigger.kind) {
+        case TriggerKind::Once:
+            record.TriggerType = TASK_TIME_TRIGGER_ONCE;
+            return true;
+        case TriggerKind::Daily:
+            record.TriggerType = TASK_TIME_TRIGGER_DAILY;
+            record.Type.Daily.DaysInterval = 1;
+            return true;
+        case TriggerKind::Weekly:
+            record.TriggerType = TASK_TIME_TRIGGER_WEEKLY;
+            record.Type.Weekly.WeeksInterval = 1;
+            record.Type.Weekly.rgfDaysOfTheWeek = trigger.daysOfWeek;
+            return true;
+        case TriggerKind::MonthlyByDate:
+            record.TriggerType = TASK_TIME_TRIGGER_MONTHLYDATE;
+            record.Type.MonthlyDate.rgfDays = trigger.daysOfMonth;
+            record.Type.MonthlyDate.rgfMonths = 0xFFF;  // every month
+            return true;
+        default:
+            return false;
+    }
+}
+
 class TaskScheduler1 final : public TaskScheduler {
 public:
     explicit TaskScheduler1(ComPtr<ITaskScheduler> scheduler) : scheduler_(std::move(scheduler)) {}
@@ -64,6 +135,88 @@ public:
     }
 
     TaskStatus DeleteTask(const ScheduledTaskEntry& task) override { return Delete(task.name); }
+
+    std::expected<std::vector<TaskDetails>, TaskStatus> ListTaskDetails() override {
+        auto tasks = ListTasks();
+        if (!tasks)
+            return std::unexpected(tasks.error());
+        std::vector<TaskDetails> list;
+        for (ScheduledTaskEntry& entry : *tasks) {
+            TaskDetails details;
+            details.entry = std::move(entry);
+            ComPtr<ITask> task;
+            if (SUCCEEDED(scheduler_->Activate(details.entry.name.c_str(), IID_ITask,
+                                               reinterpret_cast<IUnknown**>(task.Put())))) {
+                CoTaskText parameters;
+                if (SUCCEEDED(task->GetParameters(&parameters.text)))
+                    details.arguments = parameters.Get();
+                WORD triggers = 0;
+                ComPtr<ITaskTrigger> first;
+                TASK_TRIGGER record = {};
+                record.cbTriggerSize = sizeof record;
+                if (SUCCEEDED(task->GetTriggerCount(&triggers)) && triggers > 0 &&
+                    SUCCEEDED(task->GetTrigger(0, first.Put())) && SUCCEEDED(first->GetTrigger(&record)))
+                    details.trigger = TriggerOf(record);
+                SYSTEMTIME time = {};
+                details.nextRun = OleDate(task->GetNextRunTime(&time), time);
+                time = {};
+                details.lastRun = OleDate(task->GetMostRecentRunTime(&time), time);
+            }
+            list.push_back(std::move(details));
+        }
+        return list;
+    }
+
+    TaskStatus SaveTask(const TaskDefinition& definition, bool replace) override {
+        ComPtr<ITask> task;
+        HRESULT hr = scheduler_->Activate(definition.name.c_str(), IID_ITask,
+                                          reinterpret_cast<IUnknown**>(task.Put()));
+        if (replace && FAILED(hr))
+            return kTaskNotFound;
+        if (!replace) {
+            if (SUCCEEDED(hr))
+                return kTaskExists;
+            hr = scheduler_->NewWorkItem(definition.name.c_str(), CLSID_CTask, IID_ITask,
+                                         reinterpret_cast<IUnknown**>(task.Put()));
+            if (FAILED(hr))
+                return static_cast<TaskStatus>(hr);
+        }
+        // Everything is set on the loaded task first and saved once at the end: a refusal on the
+        // way leaves the stored task as it was.
+        WORD count = 0;
+        hr = task->SetApplicationName(definition.command.c_str());
+        if (SUCCEEDED(hr))
+            hr = task->SetWorkingDirectory(definition.workingFolder.c_str());
+        if (SUCCEEDED(hr))
+            hr = task->SetParameters(definition.arguments.c_str());
+        if (SUCCEEDED(hr))
+            hr = task->GetTriggerCount(&count);
+        while (SUCCEEDED(hr) && count > 0) {
+            hr = task->DeleteTrigger(--count);
+        }
+        WORD index = 0;
+        ComPtr<ITaskTrigger> trigger;
+        TASK_TRIGGER record = {};
+        record.cbTriggerSize = sizeof record;
+        if (SUCCEEDED(hr))
+            hr = task->CreateTrigger(&index, trigger.Put());
+        if (SUCCEEDED(hr))
+            hr = trigger->GetTrigger(&record);
+        if (SUCCEEDED(hr) && !FillRecord(definition.trigger, record))
+            hr = E_INVALIDARG;
+        if (SUCCEEDED(hr))
+            hr = trigger->SetTrigger(&record);
+        if (SUCCEEDED(hr))
+            hr = task->SetFlags(TASK_FLAG_INTERACTIVE | TASK_FLAG_RUN_ONLY_IF_LOGGED_ON);
+        if (FAILED(hr))
+            return static_cast<TaskStatus>(hr);
+        if (definition.account.empty() ||
+            FAILED(task->SetAccountInformation(definition.account.c_str(), nullptr)))
+            return kTaskAccessDenied;
+        ComPtr<IPersistFile> file = task.As<IPersistFile>();
+        hr = file ? file->Save(nullptr, TRUE) : E_NOINTERFACE;
+        return static_cast<TaskStatus>(hr);
+    }
 
     bool CreateWeeklyTask(const WeeklyTaskSpec& spec) override {
         ComPtr<ITask> existing;

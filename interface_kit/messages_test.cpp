@@ -23,7 +23,7 @@ const std::vector<ExpectedPlaceholders> kCallerPlaceholders = {
 
 // The designed table, then the program's own texts after it.
 constexpr std::size_t kDesignedMessages = 1158;
-constexpr std::size_t kOwnMessages = 31;
+constexpr std::size_t kOwnMessages = 32;
 
 }  // namespace
 

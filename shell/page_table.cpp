@@ -2,6 +2,8 @@
 // of the page registry that is not listed here opens the plain stand-in page.
 #include "shell/page_factory.h"
 
+#include "shell/planned_task_dialogs_open.h"
+
 #include "analysis/disk_doctor_page.h"
 #include "analysis/disk_space_page.h"
 #include "analysis/hdd_benchmark_page.h"
@@ -73,6 +75,14 @@ const PageTableEntry kPageTable[] = {
      [] {
          return PageFactory(
              [](ShellServices*) -> std::unique_ptr<Form> { return CreateForm<TForm_CX_Profil>(nullptr); });
+     }},
+    {L"TForm_CX6_Tasks",
+     [] {
+         return PageFactory([](ShellServices*) -> std::unique_ptr<Form> { return MakePlannedTasksDialog(); });
+     }},
+    {L"TForm_CX6_EditTask",
+     [] {
+         return PageFactory([](ShellServices*) -> std::unique_ptr<Form> { return MakeTaskEditorDialog(); });
      }},
     {L"TForm_DC", &PageFactoryOf<TForm_DC>},
     {L"TForm_RC", &PageFactoryOf<TForm_RC>},

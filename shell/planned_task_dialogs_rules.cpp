@@ -125,3 +125,7 @@ bool TaskNameTaken(const std::vector<std::wstring>& taskNames, std::wstring_view
     }
     return false;
 }
+
+bool IsBlankTaskName(std::wstring_view cleaned) {
+    return cleaned.find_first_not_of(L" \t") == std::wstring_view::npos;
+}

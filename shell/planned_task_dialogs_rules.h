@@ -57,5 +57,8 @@ struct IntervalTexts {
 // "yyyy-mm-ddThh:nn:00".
 [[nodiscard]] std::wstring StartBoundary(int year, int month, int day, int hour, int minute);
 
+// A name of nothing but spaces after cleaning (CleanTaskName, start_page_rules.h) is no name.
+[[nodiscard]] bool IsBlankTaskName(std::wstring_view cleaned);
+
 // A new task's name is refused when a task holds it or it followed by ".job" (case ignored).
 [[nodiscard]] bool TaskNameTaken(const std::vector<std::wstring>& taskNames, std::wstring_view name);

@@ -60,3 +60,9 @@ TEST_CASE("a new task's name is refused when a task or a .job file holds it") {
     CHECK_FALSE(TaskNameTaken(names, L"Other2"));
     CHECK_FALSE(TaskNameTaken({}, L"x"));
 }
+
+TEST_CASE("a name of spaces only is no name") {
+    CHECK(IsBlankTaskName(L"  "));
+    CHECK(IsBlankTaskName(L""));
+    CHECK_FALSE(IsBlankTaskName(L" a "));
+}
