@@ -298,6 +298,8 @@ void TForm_TW::Build() {
 
     AdvOfficeTabSet1.SetBounds(kNaviWidth, kToolBarHeight, kSheetWidth, kTabHeight);
     AdvOfficeTabSet1.OnChange = [this](OfficeTabSet&) { AdvOfficeTabSet1Change(); };
+    // Fifty sheets of controls: each sheet's windows are made when it is first shown.
+    PageControl1.MakePagesWhenShown = true;
     PageControl1.SetBounds(kNaviWidth, kToolBarHeight + kTabHeight, kSheetWidth,
                            kClientHeight - kToolBarHeight - kTabHeight);
     BuildSheets();
