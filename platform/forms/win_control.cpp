@@ -147,8 +147,9 @@ void WinControl::HandleNeeded() {
         if (auto* w = dynamic_cast<WinControl*>(c)) {
             if (MakesWindowNow(*w))
                 w->HandleNeeded();
-        } else
+        } else {
             c->ParentHandleCreated();
+        }
     }
     Realign();
 }
