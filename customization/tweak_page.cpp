@@ -298,6 +298,12 @@ void TForm_TW::Build() {
 
     AdvOfficeTabSet1.SetBounds(kNaviWidth, kToolBarHeight, kSheetWidth, kTabHeight);
     AdvOfficeTabSet1.OnChange = [this](OfficeTabSet&) { AdvOfficeTabSet1Change(); };
+    // Fifty sheets of controls: each sheet's windows are made when it is first shown.
+    PageControl1.MakePagesWhenShown = true;
+    PageControl1.OnChange = [this](PageControl&) {
+        if (gStripeSkinner)
+            MakeSheetHeader(ActiveSheet(), *gStripeSkinner);
+    };
     PageControl1.SetBounds(kNaviWidth, kToolBarHeight + kTabHeight, kSheetWidth,
                            kClientHeight - kToolBarHeight - kTabHeight);
     BuildSheets();
@@ -532,15 +538,9 @@ void TForm_TW::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_32.Clear();
     for (int cell : {75, 23, 10, 0, 72})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
-    for (int i = 0; i < kSheetCount; ++i) {
-        Bitmap32 picture;
-        const bool made =
-            kSheets[i].overlay >= 0
-                ? stripe.CombineToPicture(48, picture, kSheets[i].cell, kSheets[i].overlay, false, 1.0f, 0, 0)
-                : stripe.CopyToPicture(48, picture, kSheets[i].cell, false, 1.0f);
-        if (made)
-            sheetParts_[static_cast<size_t>(i)].header->SetPicture(picture);
-    }
+    // A sheet's header picture is made when the sheet is first shown (again after a skin change).
+    headerMade_.assign(kSheetCount, false);
+    MakeSheetHeader(ActiveSheet(), stripe);
     Bitmap32 background;
     if (gSkin.HasPicture(L"navi.bmp"))
         background = gSkin.Picture(L"navi.bmp");
@@ -557,6 +557,20 @@ void TForm_TW::ApplyStripeIcons(const TStripeSkinner& stripe) {
         if (!button->Enabled())
             button->SetPicture(button->Picture_Pressed());
     Invalidate();
+}
+
+void TForm_TW::MakeSheetHeader(int sheet, const TStripeSkinner& stripe) {
+    if (sheet < 0 || static_cast<size_t>(sheet) >= headerMade_.size() ||
+        headerMade_[static_cast<size_t>(sheet)])
+        return;
+    headerMade_[static_cast<size_t>(sheet)] = true;
+    const SheetLook& look = kSheets[sheet];
+    Bitmap32 picture;
+    const bool made = look.overlay >= 0
+                          ? stripe.CombineToPicture(48, picture, look.cell, look.overlay, false, 1.0f, 0, 0)
+                          : stripe.CopyToPicture(48, picture, look.cell, false, 1.0f);
+    if (made)
+        sheetParts_[static_cast<size_t>(sheet)].header->SetPicture(picture);
 }
 
 void TForm_TW::DorranMouseImage3State1Click(TDorranMouseImage3State& sender) {

@@ -167,6 +167,8 @@ private:
     void CollectRows();
     void ApplyRows(const std::wstring& action);
     void EnableActions(bool enabled);
+    // The sheet's header picture, once per stripe (ApplyStripeIcons starts again).
+    void MakeSheetHeader(int sheet, const TStripeSkinner& stripe);
 
     std::vector<FamilyRows> families_;
     std::vector<Extra> extras_;
@@ -200,6 +202,7 @@ private:
     bool videoRead_ = false;
     bool pictureRead_ = false;
     std::vector<SheetParts> sheetParts_;
+    std::vector<bool> headerMade_;  // by sheet: its header shows the current stripe's picture
     std::vector<Binding> bindings_;
     std::vector<std::unique_ptr<Control>> made_;
     int radioGroup_ = 1;

@@ -14,6 +14,7 @@
 #include "core/environment.h"
 #include "core/registry.h"
 #include "core/statistics.h"
+#include "interface_kit/stripe_skinner.h"
 #include "platform/forms/memo.h"
 #include "shell/backups_store.h"
 #include "shell/fake_shell_services.h"
@@ -775,4 +776,44 @@ TEST_CASE(
     std::wstring why;
     CHECK(s.RestoreLast(why));
     CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+}
+
+TEST_CASE("tweaking page: a sheet's windows and header picture are made when the sheet is first shown") {
+    const std::wstring skins = L"" CX_SKINS_FOLDER_W;
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(skins + L"\\stripe.png") > 0);
+    {
+        TwScene s;
+        TForm_TW& page = s.Open(601);
+        page.Show();
+        auto header = [&](const wchar_t* name) -> const Bitmap32& {
+            auto* image = dynamic_cast<Image*>(page.FindComponent(name));
+            REQUIRE(image);
+            return image->Picture();
+        };
+        auto* logon = dynamic_cast<WinControl*>(page.FindComponent(L"CheckBox_AutoLogON"));
+        REQUIRE(logon);
+        auto* lua = dynamic_cast<CheckBox*>(page.ControlOf(L"CheckBox_Vista_EnableLUA"));
+        REQUIRE(lua);
+        CHECK(page.ActiveSheet() == 4);
+        CHECK(header(L"Image_Anmeldung1").Width() == 48);
+        CHECK(header(L"Image_Vista1").Width() == 0);
+        CHECK_FALSE(lua->HandleAllocated());
+        CHECK(logon->HandleAllocated());
+        // Changed while its sheet was never shown: the window shows it when it is made.
+        lua->SetChecked(!lua->Checked());
+        lua->SetCaption(L"Benutzerkontensteuerung (neu)");
+
+        page.DorranMouseImage3State1Click(*page.NaviButtons[5]);
+        CHECK(page.ActiveSheet() == 25);
+        CHECK(header(L"Image_Vista1").Width() == 48);
+        REQUIRE(lua->HandleAllocated());
+        CHECK(::IsWindowVisible(lua->Handle()));
+        CHECK((::SendMessageW(lua->Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED) == lua->Checked());
+        wchar_t caption[64] = {};
+        ::GetWindowTextW(lua->Handle(), caption, 64);
+        CHECK(std::wstring(caption) == L"Benutzerkontensteuerung (neu)");
+        page.Hide();
+    }
+    gStripeSkinner.reset();
 }

@@ -25,6 +25,9 @@ cx_library(tweak_page
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS tweak_page cx_restore_harness cx_test_support)
+if(TARGET tweak_page_test)
+    target_compile_definitions(tweak_page_test PRIVATE CX_SKINS_FOLDER_W=L"Z:${CX_DIST}/skins")
+endif()
 cx_test(tweak_families_test PURE
     SOURCES tweak_families_test.cpp
     DEPS tweak_families)

@@ -144,10 +144,12 @@ void WinControl::HandleNeeded() {
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(GetFont())), FALSE);
     HandleCreated();
     for (Control* c : std::vector<Control*>(children_)) {
-        if (auto* w = dynamic_cast<WinControl*>(c))
-            w->HandleNeeded();
-        else
+        if (auto* w = dynamic_cast<WinControl*>(c)) {
+            if (MakesWindowNow(*w))
+                w->HandleNeeded();
+        } else {
             c->ParentHandleCreated();
+        }
     }
     Realign();
 }
@@ -416,7 +418,7 @@ void WinControl::AddChild(Control* child) {
     if (auto* w = dynamic_cast<WinControl*>(child)) {
         if (w->hwnd_)
             ::SetParent(w->hwnd_, hwnd_);
-        else
+        else if (MakesWindowNow(*w))
             w->HandleNeeded();
     }
     Realign();
@@ -440,7 +442,7 @@ void WinControl::SetParent(WinControl* parent) {
         const Rect& b = Bounds();
         ::SetWindowPos(hwnd_, nullptr, b.left, b.top, b.width, b.height,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    } else if (!hwnd_ && parent && parent->hwnd_) {
+    } else if (!hwnd_ && parent && parent->hwnd_ && parent->MakesWindowNow(*this)) {
         HandleNeeded();
     }
 }
@@ -530,10 +532,14 @@ void WinControl::BoundsChanged(const Rect& old) {
 }
 
 void WinControl::VisibleChanged() {
-    if (hwnd_)
+    if (hwnd_) {
         ::ShowWindow(hwnd_, Visible() ? SW_SHOWNA : SW_HIDE);
-    else if (Visible() && Parent() && Parent()->hwnd_)
+    } else if (Visible() && Parent() && Parent()->hwnd_) {
+        // A window held back while hidden: placed by the parent's layout first, so that it is made
+        // at its place and its children measure their anchors from its final size.
+        Parent()->Realign();
         HandleNeeded();
+    }
 }
 
 void WinControl::EnabledChanged() {

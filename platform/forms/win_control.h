@@ -89,6 +89,9 @@ protected:
     virtual bool MeasureItem(MEASUREITEMSTRUCT* /*item*/) { return false; }
     // WM_HSCROLL / WM_VSCROLL a native child (track bar, up-down) sent to the parent about this control.
     virtual bool Scrolled(WORD /*code*/) { return false; }
+    // Whether `child`'s window is made with this one's (and when the child is added or reparented
+    // here). A container may hold a hidden child's window back: it is made when the child is shown.
+    virtual bool MakesWindowNow(const WinControl& /*child*/) const { return true; }
     // Own drawing under the windowless children (client coordinates).
     virtual void PaintWindow(Canvas& /*canvas*/) {}
     // After the client area changed size and the children were laid out.

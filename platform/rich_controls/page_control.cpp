@@ -14,6 +14,10 @@ void PageControl::AddPage(TabSheet& page) {
         active_ = 0;
 }
 
+bool PageControl::MakesWindowNow(const WinControl& child) const {
+    return !MakePagesWhenShown || child.Visible();
+}
+
 void PageControl::SetActivePageIndex(int index) {
     if (index < 0 || index >= PageCount() || index == active_)
         return;

@@ -24,7 +24,14 @@ public:
     // Shows that page alone; an index out of range is ignored.
     void SetActivePageIndex(int index);
     std::function<void(PageControl&)> OnChange;
+    // The windows of a page and its controls are made when the page is first shown, not with this
+    // control's window (a control of many pages opens faster); the controls exist and keep their
+    // state meanwhile.
+    bool MakePagesWhenShown = false;
     std::wstring_view Kind() const override { return L"TPageControl"; }
+
+protected:
+    bool MakesWindowNow(const WinControl& child) const override;
 
 private:
     std::vector<TabSheet*> pages_;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/forms/button.h"
+#include "platform/forms/edit.h"
 #include "platform/forms/form.h"
 #include "platform/forms/popup_menu.h"
 #include "platform/forms/snapshot.h"
@@ -224,6 +226,71 @@ TEST_CASE("panels, bars, tab set and page control") {
     CHECK(second.Width() == 500);
     pages.SetActivePageIndex(7);
     CHECK(pages.ActivePageIndex() == 1);
+}
+
+TEST_CASE("page control: a page's windows are made when the page is first shown") {
+    Form form(nullptr, L"Form_Pages");
+    form.SetClientSize(500, 300);
+    PageControl pages(&form, L"PageControl_Main");
+    pages.SetParent(&form);
+    pages.SetBounds(0, 30, 500, 270);
+    pages.SetAnchors({true, true, true, true});
+    pages.MakePagesWhenShown = true;
+    TabSheet first(&form, L"TabSheet_1"), second(&form, L"TabSheet_2");
+    pages.AddPage(first);
+    pages.AddPage(second);
+    Edit shown(&form, L"Edit_First");
+    shown.SetParent(&first);
+    CheckBox box(&form, L"CheckBox_Second");
+    box.SetParent(&second);
+    box.SetBounds(10, 10, 200, 20);
+    Edit text(&form, L"Edit_Second");
+    text.SetParent(&second);
+    text.SetBounds(10, 40, 200, 22);
+    Button corner(&form, L"Button_Second");  // kept at the page's right edge
+    corner.SetParent(&second);
+    corner.SetBounds(410, 10, 80, 24);
+    corner.SetAnchors({false, true, true, false});
+    form.Show();
+    PumpFor(20);
+
+    CHECK(shown.HandleAllocated());
+    CHECK_FALSE(second.HandleAllocated());
+    CHECK_FALSE(box.HandleAllocated());
+    // Meanwhile the controls keep what they are given, and a control added later waits as well.
+    box.SetChecked(true);
+    text.SetText(L"Wert");
+    CHECK(box.Checked());
+    CHECK(text.Text() == L"Wert");
+    Edit later(&form, L"Edit_Later");
+    later.SetParent(&second);
+    later.SetBounds(10, 70, 200, 22);
+    CHECK_FALSE(later.HandleAllocated());
+
+    pages.SetActivePageIndex(1);
+    REQUIRE(box.HandleAllocated());
+    REQUIRE(later.HandleAllocated());
+    CHECK(::SendMessageW(box.Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED);
+    wchar_t typed[16] = {};
+    ::GetWindowTextW(text.Handle(), typed, 16);
+    CHECK(std::wstring(typed) == L"Wert");
+    CHECK(::IsWindowVisible(text.Handle()));
+    // Made at its final size: the anchored button measures from the page's real width.
+    CHECK(second.Width() == 500);
+    CHECK(corner.Bounds().left == 410);
+    form.SetClientSize(600, 300);
+    PumpFor(20);
+    CHECK(corner.Bounds().left == 510);
+    RECT placed{};
+    ::GetWindowRect(corner.Handle(), &placed);
+    ::MapWindowPoints(HWND_DESKTOP, second.Handle(), reinterpret_cast<POINT*>(&placed), 2);
+    CHECK(placed.left == 510);
+
+    // Back and forth: the windows stay, the hidden page's too.
+    pages.SetActivePageIndex(0);
+    CHECK(box.HandleAllocated());
+    CHECK_FALSE(::IsWindowVisible(box.Handle()));
+    form.Destroy();
 }
 
 namespace {
