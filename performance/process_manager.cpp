@@ -283,13 +283,14 @@ void TProcessManager::AddOrUpdateProcessNode(const ProcessSample& sample, std::i
         return;
     }
     row.Seen = true;
-    if (row.LastCPUTime != 0) {
+    if (row.CpuSampled) {
         row.CPU = sample.cpuTime - row.LastCPUTime;
         sum += row.CPU;
     } else {
         row.CPU = 0;
     }
     row.LastCPUTime = sample.cpuTime;
+    row.CpuSampled = true;
     row.Memory = sample.pid == 0 ? 20000 : sample.memory;
     UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, sample.pid));
     if (process)

@@ -29,6 +29,7 @@ struct TTreeData_PM {
     std::uint32_t PID = 0;
     std::int64_t CPU = 0;  // share in percent after a pass
     std::int64_t LastCPUTime = 0;
+    bool CpuSampled = false;  // LastCPUTime holds a pass's reading (a new process's may be 0)
     bool Seen = false;
     bool IsCritical = false;
     bool IsSystem = false;
