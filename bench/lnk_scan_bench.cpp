@@ -60,6 +60,8 @@ std::wstring GeneratedLinks(std::uint64_t& deleted) {
     deleted = (kLinks + 2) / 3;
     if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
         return root;
+    // Wine starts its menu builder for every shortcut saved; the children made here need none.
+    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree,mshtml,winemenubuilder.exe=");
     std::printf("lnk_scan benchmark: making %d shortcuts (once)\n", kLinks);
     std::fflush(stdout);
     RemoveTree(root);
