@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/environment.h"
 #include "core/recycle_bin.h"
@@ -62,8 +64,13 @@ bool ShellRecycle(const std::wstring& path) {
 
 }  // namespace
 
-// One search's working state: the files taking part, the groups in order of finding, and the map
-// from the compared keys to the groups under each key (several only when contents differ).
+// One search's working state: the files taking part in order of finding, the buckets of files that
+// share the compared keys (a hash map from the keys to the buckets), and the groups found.
+//
+// Contents are compared after the walk, bucket by bucket, in rounds of one 2 MiB block: each file of
+// a set still equal so far is opened once per round, its block is read and filed under its hash, and
+// files whose blocks hash alike are compared byte for byte with the first file of that block. A set
+// splits by the block's content; sets of one leave. Files below 2 MiB are thus opened once.
 struct TDuplicateFinder::Walk {
     struct File {
         std::uint32_t folder;  // index into folders
@@ -71,21 +78,31 @@ struct TDuplicateFinder::Walk {
         std::uint64_t size;
         std::uint64_t lastWrite;
     };
-    struct Group {
-        std::vector<File> files;
-        std::uint64_t bytes = 0;
+    // Files whose current block matched, with the first one's block kept while memory allows.
+    struct BlockClass {
+        std::size_t hash;
+        std::vector<std::uint32_t> members;
+        std::string bytes;
+        bool kept;
     };
+
+    // Blocks of the first files of a round kept for the byte comparison; beyond this, a first file's
+    // block is read again when another file's block hashes alike.
+    static constexpr std::size_t kKeptBlockBudget = 64 * 1024 * 1024;
 
     TDuplicateFinder& finder;
     const DuplicateSearchSettings& settings;
     const OperationHooks& hooks;
-    DuplicateSearchTotals totals;
-    std::vector<std::wstring> folders;
-    std::vector<Group> groups;
-    std::unordered_map<DuplicateKey, std::vector<std::uint32_t>, DuplicateKeyHash> byKey;
+    DuplicateSearchTotals totals{};
+    std::vector<std::wstring> folders{};
+    std::vector<File> files{};
+    std::vector<std::vector<std::uint32_t>> buckets{};  // in the order of their first files
+    std::unordered_map<DuplicateKey, std::uint32_t, DuplicateKeyHash> byKey{};
+    std::vector<std::vector<std::uint32_t>> groups{};  // two or more files each
     bool stop = false;
 
-    std::wstring PathOf(const File& file) const { return folders[file.folder] + file.name; }
+    std::wstring PathOf(std::uint32_t file) const { return folders[files[file].folder] + files[file].name; }
+    bool CompareContent() const { return settings.compareContent && settings.compareSize; }
 
     bool Continue() {
         if (!stop && !hooks.Continue())
@@ -104,34 +121,125 @@ struct TDuplicateFinder::Walk {
             return;
         }
         ++totals.files;
-        File file{folder, std::wstring(name), size, FileTimeValue(found.ftLastWriteTime)};
-        std::vector<std::uint32_t>& candidates = byKey[MakeDuplicateKey(settings, name, size)];
-        const bool compareContent = settings.compareContent && settings.compareSize;
-        for (std::uint32_t index : candidates) {
-            Group& group = groups[index];
-            if (compareContent) {
-                const ContentComparison same =
-                    finder.FilesHaveSameContent(PathOf(group.files.front()), PathOf(file), size, hooks);
-                if (same == ContentComparison::SecondUnreadable) {
-                    ++totals.unreadableFiles;
-                    --totals.files;
-                    return;
+        const auto index = static_cast<std::uint32_t>(files.size());
+        files.push_back({folder, std::wstring(name), size, FileTimeValue(found.ftLastWriteTime)});
+        const auto [entry, added] = byKey.try_emplace(MakeDuplicateKey(settings, name, size),
+                                                      static_cast<std::uint32_t>(buckets.size()));
+        if (added)
+            buckets.emplace_back();
+        std::vector<std::uint32_t>& bucket = buckets[entry->second];
+        bucket.push_back(index);
+        if (!CompareContent() && bucket.size() >= 2)
+            finder.duplicatesFound_ += bucket.size() == 2 ? 2 : 1;
+    }
+
+    // Reads up to `count` bytes at `offset` of a file into `buffer`: the bytes read, or -1 when the
+    // file cannot be opened or read.
+    std::int64_t ReadAt(std::uint32_t file, std::uint64_t offset, char* buffer, std::size_t count) const {
+        const UniqueFileHandle handle = OpenForReading(PathOf(file));
+        if (!handle)
+            return -1;
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(offset);
+        if (offset && !SetFilePointerEx(handle.Get(), position, nullptr, FILE_BEGIN))
+            return -1;
+        return ReadBlock(handle.Get(), buffer, count);
+    }
+
+    // True when the class's first file holds `block` at `offset` (read again when not kept).
+    bool SameBlock(const BlockClass& known,
+                   std::string_view block,
+                   std::uint64_t offset,
+                   std::size_t request) {
+        if (known.kept)
+            return known.bytes.size() == block.size() &&
+                   std::memcmp(known.bytes.data(), block.data(), block.size()) == 0;
+        const std::int64_t got = ReadAt(known.members.front(), offset, finder.block2_.get(), request);
+        return got == static_cast<std::int64_t>(block.size()) &&
+               std::memcmp(finder.block2_.get(), block.data(), block.size()) == 0;
+    }
+
+    // Splits one bucket (files of one name and size) by content and adds its groups. False when
+    // stopped: the bucket then adds nothing.
+    bool SplitByContent(const std::vector<std::uint32_t>& bucket) {
+        const std::uint64_t size = files[bucket.front()].size;
+        std::vector<std::vector<std::uint32_t>> equalSoFar{bucket}, found;
+        for (std::uint64_t offset = 0; !equalSoFar.empty(); offset += kCompareBlock) {
+            // The last round asks for one byte more than the size says is left: a file that grew
+            // since it was listed then reads long and equals no other.
+            const std::uint64_t left = size - offset;
+            const bool last = left <= kCompareBlock;
+            const std::size_t expected = last ? static_cast<std::size_t>(left) : kCompareBlock;
+            const std::size_t request = expected + (last ? 1 : 0);
+            std::vector<std::vector<std::uint32_t>> next;
+            for (const std::vector<std::uint32_t>& set : equalSoFar) {
+                std::vector<BlockClass> classes;
+                std::unordered_multimap<std::size_t, std::size_t> byHash;
+                std::size_t keptBytes = 0;
+                for (std::uint32_t file : set) {
+                    const std::int64_t got = ReadAt(file, offset, finder.block1_.get(), request);
+                    if (got < 0) {
+                        ++totals.unreadableFiles;
+                        --totals.files;
+                    }
+                    if (!Continue())
+                        return false;
+                    if (got != static_cast<std::int64_t>(expected))
+                        continue;  // unreadable, or changed since it was listed
+                    const std::string_view block(finder.block1_.get(), expected);
+                    const std::size_t hash = std::hash<std::string_view>{}(block);
+                    bool placed = false;
+                    for (auto [at, end] = byHash.equal_range(hash); at != end && !placed; ++at) {
+                        if (SameBlock(classes[at->second], block, offset, request)) {
+                            classes[at->second].members.push_back(file);
+                            placed = true;
+                        }
+                    }
+                    if (placed)
+                        continue;
+                    const bool keep = keptBytes + expected <= kKeptBlockBudget;
+                    keptBytes += keep ? expected : 0;
+                    byHash.emplace(hash, classes.size());
+                    classes.push_back({hash, {file}, keep ? std::string(block) : std::string(), keep});
                 }
-                if (same == ContentComparison::Stopped) {
-                    stop = true;
-                    --totals.files;
-                    return;
+                for (BlockClass& known : classes) {
+                    if (known.members.size() >= 2)
+                        (last ? found : next).push_back(std::move(known.members));
                 }
-                if (same != ContentComparison::Same)
-                    continue;  // a head that vanished since counts as different
             }
-            group.files.push_back(std::move(file));
-            group.bytes += size;
-            finder.duplicatesFound_ += group.files.size() == 2 ? 2 : 1;
+            equalSoFar = std::move(next);
+        }
+        for (std::vector<std::uint32_t>& group : found) {
+            finder.duplicatesFound_ += static_cast<std::uint32_t>(group.size());
+            groups.push_back(std::move(group));
+        }
+        return true;
+    }
+
+    // The groups of two or more, in the order their first files were found.
+    void MakeGroups() {
+        if (!CompareContent()) {
+            for (std::vector<std::uint32_t>& bucket : buckets) {
+                if (bucket.size() >= 2)
+                    groups.push_back(std::move(bucket));
+            }
             return;
         }
-        candidates.push_back(static_cast<std::uint32_t>(groups.size()));
-        groups.push_back({{std::move(file)}, size});
+        // After a stop during the walk no content was compared, so no file is known to be a duplicate.
+        if (stop)
+            return;
+        if (!finder.block1_)
+            finder.block1_.reset(new (std::nothrow) char[kCompareBlock + 1]);
+        if (!finder.block2_)
+            finder.block2_.reset(new (std::nothrow) char[kCompareBlock + 1]);
+        if (!finder.block1_ || !finder.block2_)
+            return;  // no memory to compare: never call files equal
+        for (const std::vector<std::uint32_t>& bucket : buckets) {
+            if (bucket.size() >= 2 && !SplitByContent(bucket))
+                break;
+        }
+        std::sort(groups.begin(), groups.end(),
+                  [](const auto& a, const auto& b) { return a.front() < b.front(); });
     }
 
     // Depth first, the files of a folder before its subfolders, subfolders in listing order.
@@ -179,7 +287,7 @@ DuplicateSearchTotals TDuplicateFinder::Search(const std::vector<std::wstring>& 
                                                const OperationHooks& hooks) {
     duplicatesFound_ = 0;
     results_.Clear();
-    Walk walk{*this, settings, hooks, {}, {}, {}, {}, false};
+    Walk walk{*this, settings, hooks};
 
     std::vector<std::wstring> sorted;
     for (std::wstring root : roots) {
@@ -202,24 +310,24 @@ DuplicateSearchTotals TDuplicateFinder::Search(const std::vector<std::wstring>& 
         walk.ScanFolder(root);
     }
 
-    // The groups of two or more, in the order their first files were found.
+    walk.MakeGroups();
     TreeUpdateBracket bracket(results_);
     std::uint32_t groupIndex = 0;
-    for (const Walk::Group& group : walk.groups) {
-        if (group.files.size() < 2)
-            continue;
-        const Walk::File& first = group.files.front();
+    for (const std::vector<std::uint32_t>& group : walk.groups) {
+        const Walk::File& first = walk.files[group.front()];
         TTreeData_DF head;
         head.IsGroupHead = true;
-        head.Count = static_cast<std::uint32_t>(group.files.size());
-        head.GroupBytes = group.bytes;
+        head.Count = static_cast<std::uint32_t>(group.size());
+        for (std::uint32_t file : group)
+            head.GroupBytes += walk.files[file].size;
         head.Size = first.size;
         head.Folder = walk.folders[first.folder];
         head.Name = first.name;
         head.LastWriteTime = first.lastWrite;
         head.GroupIndex = groupIndex;
         DFResultTree::Node* headNode = results_.AddChild(nullptr, std::move(head));
-        for (const Walk::File& file : group.files) {
+        for (std::uint32_t index : group) {
+            const Walk::File& file = walk.files[index];
             TTreeData_DF row;
             row.GroupHead = headNode;
             row.Size = file.size;
@@ -230,7 +338,7 @@ DuplicateSearchTotals TDuplicateFinder::Search(const std::vector<std::wstring>& 
             results_.SetCheckType(results_.AddChild(nullptr, std::move(row)), CheckType::CheckBox);
         }
         ++groupIndex;
-        walk.totals.duplicates += group.files.size();
+        walk.totals.duplicates += group.size();
     }
     walk.totals.groups = groupIndex;
     walk.totals.stopped = walk.stop;
@@ -243,9 +351,9 @@ ContentComparison TDuplicateFinder::FilesHaveSameContent(const std::wstring& fir
                                                          std::uint64_t size,
                                                          const OperationHooks& hooks) {
     if (!block1_)
-        block1_.reset(new (std::nothrow) char[kCompareBlock]);
+        block1_.reset(new (std::nothrow) char[kCompareBlock + 1]);
     if (!block2_)
-        block2_.reset(new (std::nothrow) char[kCompareBlock]);
+        block2_.reset(new (std::nothrow) char[kCompareBlock + 1]);
     if (!block1_ || !block2_)
         return ContentComparison::Different;  // no memory to compare: never call them equal
     const UniqueFileHandle file1 = OpenForReading(first);

@@ -74,8 +74,11 @@ public:
     ~TDuplicateFinder();
 
     // Clears the result tree, walks every root (folders; a missing final "\" is added; each once),
-    // and fills the tree. Stops at the next entry once hooks.Continue() says so, then shows the groups
-    // found so far. hooks.Status gets each folder as it is entered.
+    // and fills the tree. Contents are compared after the walk, a size group at a time, each file
+    // opened once per 2 MiB block (see Walk). Stops at the next entry or block once hooks.Continue()
+    // says so, then shows the groups found so far (when comparing contents: the groups whose
+    // comparison ended; none after a stop during the walk). hooks.Status gets each folder as it is
+    // entered.
     DuplicateSearchTotals Search(const std::vector<std::wstring>& roots,
                                  const DuplicateSearchSettings& settings,
                                  const OperationHooks& hooks);
@@ -107,8 +110,8 @@ private:
     struct Walk;
     DFResultTree& results_;
     std::uint32_t duplicatesFound_ = 0;
-    std::unique_ptr<char[]> block1_;  // the two comparison buffers, made on first use, kept
-    std::unique_ptr<char[]> block2_;
+    std::unique_ptr<char[]> block1_;  // the two comparison buffers (a block and one byte), made on
+    std::unique_ptr<char[]> block2_;  // first use, kept
 };
 
 // Sorts the groups by the list's column 0 (the upper-cased name) or 1 (the files' size); any other

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/strings.h"
 #include "core/win_handles.h"
 #include "tests/support/fixtures.h"
 
@@ -78,6 +80,83 @@ std::set<std::set<std::wstring>> Groups(const DFResultTree& tree, const std::wst
     for (auto& group : list)
         groups.insert(group);
     return groups;
+}
+
+// The groups in list order, each with its files in list order, as paths relative to `root`.
+std::vector<std::vector<std::wstring>> OrderedGroups(const DFResultTree& tree, const std::wstring& root) {
+    std::vector<std::vector<std::wstring>> groups;
+    tree.ForEach([&](DFResultTree::Node& node) {
+        if (node.Data.IsGroupHead)
+            groups.emplace_back();
+        else if (!groups.empty())
+            groups.back().push_back(node.Data.Path().substr(root.size() + 1));
+    });
+    return groups;
+}
+
+// The plain pairwise grouping, the reference for the finder's block rounds: the walk's order (the
+// files of a folder before its subfolders, subfolders in listing order, no "." folders, no links),
+// each file compared with the first file of every earlier group under its key; an unreadable file
+// is left out. Groups of two or more in the order of their first files.
+std::vector<std::vector<std::wstring>> PairwiseGroups(const std::wstring& root,
+                                                      const DuplicateSearchSettings& settings) {
+    struct Group {
+        std::vector<std::wstring> paths;
+        std::uint64_t size;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<DuplicateKey, std::vector<std::size_t>, DuplicateKeyHash> byKey;
+    DFResultTree unused;
+    TDuplicateFinder compare(unused);
+    const auto visit = [&](const auto& self, const std::wstring& folder) -> void {
+        std::vector<std::wstring> subfolders;
+        WIN32_FIND_DATAW found;
+        const HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            const std::wstring name = found.cFileName;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (name[0] != L'.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    subfolders.push_back(folder + name + L"\\");
+                continue;
+            }
+            const std::uint64_t size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                SkipDuplicateCandidate(settings, found.dwFileAttributes, UpperCase(name), size) !=
+                    DuplicateSkip::None)
+                continue;
+            const std::wstring path = folder + name;
+            std::vector<std::size_t>& candidates = byKey[MakeDuplicateKey(settings, name, size)];
+            bool placed = false, unreadable = false;
+            for (std::size_t index : candidates) {
+                if (settings.compareContent && settings.compareSize) {
+                    const auto same = compare.FilesHaveSameContent(root + L"\\" + groups[index].paths.front(),
+                                                                   path, size, {});
+                    unreadable = same == ContentComparison::SecondUnreadable;
+                    if (same != ContentComparison::Same)
+                        continue;
+                }
+                groups[index].paths.push_back(path.substr(root.size() + 1));
+                placed = true;
+                break;
+            }
+            if (!placed && !unreadable) {
+                candidates.push_back(groups.size());
+                groups.push_back({{path.substr(root.size() + 1)}, size});
+            }
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+        for (const std::wstring& subfolder : subfolders)
+            self(self, subfolder);
+    };
+    visit(visit, root + L"\\");
+    std::vector<std::vector<std::wstring>> result;
+    for (Group& group : groups) {
+        if (group.paths.size() >= 2)
+            result.push_back(std::move(group.paths));
+    }
+    return result;
 }
 
 DuplicateSearchSettings Criteria(bool size, bool content) {
@@ -158,6 +237,19 @@ TEST_CASE("duplicate rules on trees") {
          {{L"a\\s.txt", ten}, {L"b\\s.txt", "xxxxxxxxxx"}, {L"c\\s.txt", ten}, {L"d\\s.txt", "xxxxxxxxxx"}},
          Criteria(true, true),
          {{L"a\\s.txt", L"c\\s.txt"}, {L"b\\s.txt", L"d\\s.txt"}}},
+        {"one block and one byte: sets split in the first block and again in the second",
+         {{L"a\\r.bin", Bytes(kMiB2 + 1, 'q', 'z')},
+          {L"b\\r.bin", Bytes(kMiB2 + 1, 'w', 'z')},
+          {L"c\\r.bin", Bytes(kMiB2 + 1, 'q', 'y')},
+          {L"d\\r.bin", Bytes(kMiB2 + 1, 'q', 'z')},
+          {L"e\\r.bin", Bytes(kMiB2 + 1, 'w', 'z')},
+          {L"f\\r.bin", Bytes(kMiB2 + 1, 'q', 'y')}},
+         Criteria(true, true),
+         {{L"a\\r.bin", L"d\\r.bin"}, {L"b\\r.bin", L"e\\r.bin"}, {L"c\\r.bin", L"f\\r.bin"}}},
+        {"two sizes under one name: each size its own group",
+         {{L"a\\z.txt", ten}, {L"b\\z.txt", ten + ten}, {L"c\\z.txt", ten}, {L"d\\z.txt", ten + ten}},
+         Criteria(true, true),
+         {{L"a\\z.txt", L"c\\z.txt"}, {L"b\\z.txt", L"d\\z.txt"}}},
         {"a folder whose name begins with a point is not entered",
          {{L"a\\h.txt", ten}, {L".git\\h.txt", ten}},
          Criteria(true, true),
@@ -175,6 +267,7 @@ TEST_CASE("duplicate rules on trees") {
         TDuplicateFinder finder(results);
         const DuplicateSearchTotals totals = finder.Search({root.Path()}, c.settings, {});
         CHECK(Groups(results, root.Path()) == c.groups);
+        CHECK(OrderedGroups(results, root.Path()) == PairwiseGroups(root.Path(), c.settings));
         std::uint64_t inGroups = 0;
         for (const auto& group : c.groups)
             inGroups += group.size();
@@ -223,6 +316,46 @@ TEST_CASE("a file that cannot be read is left out and counted; the folder's othe
     const auto totals = finder.Search({root.Path()}, Criteria(true, true), {});
     CHECK(totals.unreadableFiles == 1);
     CHECK(Groups(results, root.Path()) == std::set<std::set<std::wstring>>{{L"b\\m.txt", L"c\\m.txt"}});
+}
+
+TEST_CASE("a file that vanishes after it was listed is left out and counted") {
+    TempFolder root;
+    // c\v.txt is listed before its subfolder d is entered, and deleted then.
+    MakeTree(root, {{L"a\\v.txt", "abc"}, {L"b\\v.txt", "abc"}, {L"c\\v.txt", "abc"}, {L"c\\d\\w.txt", "w"}});
+    OperationHooks hooks;
+    hooks.showStatus = [&](std::wstring_view folder) {
+        if (folder.ends_with(L"\\c\\d\\"))
+            DeleteFileW(root.File(L"c\\v.txt").c_str());
+    };
+    DFResultTree results;
+    TDuplicateFinder finder(results);
+    const auto totals = finder.Search({root.Path()}, Criteria(true, true), hooks);
+    CHECK(totals.unreadableFiles == 1);
+    CHECK(totals.files == 3);
+    CHECK(Groups(results, root.Path()) == std::set<std::set<std::wstring>>{{L"a\\v.txt", L"b\\v.txt"}});
+}
+
+TEST_CASE("first blocks beyond the memory kept for comparing are read again") {
+    // 40 files of one name and 2 MiB, 36 different first blocks (more than 64 MiB of them): the last
+    // files' copies match blocks that were not kept.
+    TempFolder root;
+    std::vector<TreeFile> files;
+    for (int i = 0; i < 36; ++i)
+        files.push_back(
+            {L"f" + std::to_wstring(100 + i) + L"\\k.bin", Bytes(kMiB2, static_cast<char>('A' + i), 'k')});
+    for (int i : {0, 1, 34, 35})
+        files.push_back(
+            {L"g" + std::to_wstring(100 + i) + L"\\k.bin", Bytes(kMiB2, static_cast<char>('A' + i), 'k')});
+    MakeTree(root, files);
+    DFResultTree results;
+    TDuplicateFinder finder(results);
+    finder.Search({root.Path()}, Criteria(true, true), {});
+    const auto groups = OrderedGroups(results, root.Path());
+    CHECK(groups == PairwiseGroups(root.Path(), Criteria(true, true)));
+    CHECK(Groups(results, root.Path()) == std::set<std::set<std::wstring>>{{L"f100\\k.bin", L"g100\\k.bin"},
+                                                                           {L"f101\\k.bin", L"g101\\k.bin"},
+                                                                           {L"f134\\k.bin", L"g134\\k.bin"},
+                                                                           {L"f135\\k.bin", L"g135\\k.bin"}});
 }
 
 TEST_CASE("content comparison of files that are missing") {
@@ -447,6 +580,7 @@ TEST_CASE("the groups equal jdupes' on a tree where duplicates share their names
     TDuplicateFinder finder(results);
     const auto totals = finder.Search({root}, Criteria(true, true), {});
     CHECK(totals.unreadableFiles == 0);
+    CHECK(OrderedGroups(results, root) == PairwiseGroups(root, Criteria(true, true)));
     const auto found = Groups(results, root);
     CHECK(found.size() == expected.size());
     for (const auto& group : expected) {

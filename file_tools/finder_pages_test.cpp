@@ -23,6 +23,7 @@
 #include "interface_kit/size_texts.h"
 #include "shell/fake_shell_services.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/shortcuts.h"
 
 namespace {
 
@@ -322,17 +323,6 @@ TEST_CASE("the search's request from the options") {
 // --- the broken shortcut finder page
 
 namespace {
-
-bool MakeShortcut(const std::wstring& linkPath, const std::wstring& target) {
-    ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(link.Put()))))
-        return false;
-    if (FAILED(link->SetPath(target.c_str())))
-        return false;
-    ComPtr<IPersistFile> file = link.As<IPersistFile>();
-    return file && SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-}
 
 struct LinkPageFixture {
     LinkPageFixture() {

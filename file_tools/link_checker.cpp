@@ -51,18 +51,26 @@ bool ExistsUnredirected(const std::wstring& path) {
 
 }  // namespace
 
-ShellLinkInfo ResolveShellLink(const std::wstring& linkPath) {
+namespace {
+
+// Reads one shortcut into a fresh shell-link object, made by `factory` (one class lookup for a whole
+// scan) or, without one, by CoCreateInstance.
+ShellLinkInfo ResolveWith(IClassFactory* factory, const std::wstring& linkPath) {
     ShellLinkInfo info;
     try {
         ComPtr<IShellLinkW> link;
-        if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                    reinterpret_cast<void**>(link.Put()))))
+        const HRESULT made =
+            factory ? factory->CreateInstance(nullptr, IID_IShellLinkW, reinterpret_cast<void**>(link.Put()))
+                    : CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                       reinterpret_cast<void**>(link.Put()));
+        if (FAILED(made) || !link)
             return info;
         ComPtr<IPersistFile> file = link.As<IPersistFile>();
         if (!file || FAILED(file->Load(linkPath.c_str(), STGM_READ)))
             return info;
         info.loaded = true;
-        std::wstring buffer(kPathChars, L'\0');
+        // Every call below asks for at most MAX_PATH characters.
+        std::wstring buffer(MAX_PATH + 1, L'\0');
         WIN32_FIND_DATAW found = {};
         const auto text = [&] { return std::wstring(buffer.c_str()); };
         // The stored path as it is (no short form, which would touch the drive).
@@ -99,6 +107,12 @@ ShellLinkInfo ResolveShellLink(const std::wstring& linkPath) {
     return info;
 }
 
+}  // namespace
+
+ShellLinkInfo ResolveShellLink(const std::wstring& linkPath) {
+    return ResolveWith(nullptr, linkPath);
+}
+
 std::vector<LinkLocation> StandardLinkLocations(const bool chosen[5]) {
     static constexpr int kFolders[4] = {CSIDL_COMMON_STARTMENU, CSIDL_STARTMENU,
                                         CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY};
@@ -129,6 +143,10 @@ LinkScanTotals TLinkChecker::Scan(const std::vector<LinkLocation>& locations, co
     LinkScanTotals totals;
     results_.Clear();
     ComApartment apartment;
+    ComPtr<IClassFactory> factory;
+    if (FAILED(CoGetClassObject(CLSID_ShellLink, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                reinterpret_cast<void**>(factory.Put()))))
+        factory.Reset();
     TreeUpdateBracket bracket(results_);
     for (const LinkLocation& location : locations) {
         std::wstring folder = location.folder;
@@ -139,7 +157,7 @@ LinkScanTotals TLinkChecker::Scan(const std::vector<LinkLocation>& locations, co
         std::vector<std::wstring> links;
         FindFilesRecursive(folder, L"*.lnk", links);
         for (const std::wstring& linkPath : links) {
-            const ShellLinkInfo link = ResolveShellLink(linkPath);
+            const ShellLinkInfo link = ResolveWith(factory.Get(), linkPath);
             TTreeData_LNK row;
             row.LinkPath = linkPath;
             row.Name = LinkRowName(linkPath);

@@ -15,29 +15,9 @@
 
 #include "core/com_ptr.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/shortcuts.h"
 
 namespace {
-
-// Saves a shortcut to `target` (a path) or, when `csidl` is not -1, to that shell folder's item.
-bool MakeShortcut(const std::wstring& linkPath, const std::wstring& target, int csidl = -1) {
-    ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(link.Put()))))
-        return false;
-    if (csidl != -1) {
-        PIDLIST_ABSOLUTE items = nullptr;
-        if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)))
-            return false;
-        const HRESULT set = link->SetIDList(items);
-        CoTaskMemFree(items);
-        if (FAILED(set))
-            return false;
-    } else if (FAILED(link->SetPath(target.c_str()))) {
-        return false;
-    }
-    ComPtr<IPersistFile> file = link.As<IPersistFile>();
-    return file && SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-}
 
 struct LinkFixture {
     ComApartment apartment;

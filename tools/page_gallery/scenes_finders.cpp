@@ -13,21 +13,8 @@
 #include "file_tools/duplicate_finder_page.h"
 #include "file_tools/link_checker_page.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/shortcuts.h"
 #include "tools/page_gallery/gallery_scenes.h"
-
-namespace {
-
-bool SaveShortcut(const std::wstring& linkPath, const std::wstring& target) {
-    ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(link.Put()))) ||
-        FAILED(link->SetPath(target.c_str())))
-        return false;
-    ComPtr<IPersistFile> file = link.As<IPersistFile>();
-    return file && SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
-}
-
-}  // namespace
 
 GALLERY_SCENE(L"TForm_DF", [](Form& form, ShellServices&, const std::wstring& work) {
     auto* page = dynamic_cast<TForm_DF*>(&form);
@@ -89,14 +76,14 @@ GALLERY_SCENE(L"TForm_LNKs", [](Form& form, ShellServices&, const std::wstring& 
     CreateDirectoryW(menu.c_str(), nullptr);
     CreateDirectoryW((menu + L"\\Accessories").c_str(), nullptr);
     CreateDirectoryW(desktop.c_str(), nullptr);
-    SaveShortcut(menu + L"\\Editor.lnk", programs + L"\\Editor\\editor.exe");
-    SaveShortcut(menu + L"\\Accessories\\Photo Viewer.lnk", programs + L"\\Photo Viewer\\viewer.exe");
-    SaveShortcut(menu + L"\\Old Game.lnk", programs + L"\\Old Game\\game.exe");
-    SaveShortcut(menu + L"\\Mail.lnk", programs + L"\\Mail\\mail.exe");
-    SaveShortcut(desktop + L"\\Old Tool.lnk", programs + L"\\Old Tool\\tool.exe");
-    SaveShortcut(desktop + L"\\Editor.lnk", programs + L"\\Editor\\editor.exe");
-    SaveShortcut(desktop + L"\\Programs.lnk", programs);
-    SaveShortcut(desktop + L"\\Install from CD.lnk", L"Q:\\setup.exe");
+    MakeShortcut(menu + L"\\Editor.lnk", programs + L"\\Editor\\editor.exe");
+    MakeShortcut(menu + L"\\Accessories\\Photo Viewer.lnk", programs + L"\\Photo Viewer\\viewer.exe");
+    MakeShortcut(menu + L"\\Old Game.lnk", programs + L"\\Old Game\\game.exe");
+    MakeShortcut(menu + L"\\Mail.lnk", programs + L"\\Mail\\mail.exe");
+    MakeShortcut(desktop + L"\\Old Tool.lnk", programs + L"\\Old Tool\\tool.exe");
+    MakeShortcut(desktop + L"\\Editor.lnk", programs + L"\\Editor\\editor.exe");
+    MakeShortcut(desktop + L"\\Programs.lnk", programs);
+    MakeShortcut(desktop + L"\\Install from CD.lnk", L"Q:\\setup.exe");
     DeleteFileW((programs + L"\\Old Game\\game.exe").c_str());
     DeleteFileW((programs + L"\\Old Tool\\tool.exe").c_str());
     page->Locations = [menu, desktop](const bool chosen[5]) {
