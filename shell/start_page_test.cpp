@@ -3,6 +3,8 @@
 // paints them; the profile dialog's first-run opening; the problems dialog's pager.
 #include <doctest/doctest.h>
 
+#include <cstdlib>
+
 #include <windows.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/com_ptr.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "interface_kit/messages.h"
@@ -301,7 +304,16 @@ TEST_CASE("the problems dialog pages through a list and hides entries for good")
     }
 }
 
+// Run on its own by start_page_real_detection_test (no other test program beside it): under Wine the
+// real detection was seen not to end while other programs loaded the machine.
 TEST_CASE("on this machine: the page shows before the real detection is done, which then fills it") {
+    if (!std::getenv("CX_REAL_DETECTION")) {
+        MESSAGE("the real detection runs in start_page_real_detection_test");
+        return;
+    }
+    // The program's GUI thread is in a COM apartment before any page is made; without one, the real
+    // detection's first WMI call from its own thread was seen never to return under Wine.
+    ComApartment apartment;
     PageFixture fixture;
     const DWORD made = GetTickCount();
     auto page = fixture.Make();  // the real collector and drive health engine
