@@ -304,11 +304,11 @@ TEST_CASE("the problems dialog pages through a list and hides entries for good")
     }
 }
 
-// Run on its own by start_page_real_detection_test (no other test program beside it): under Wine the
-// real detection was seen not to end while other programs loaded the machine.
+// Only when asked (CX_REAL_DETECTION=1): under Wine, in a test program, the real detection was seen
+// not to end in some runs (the program itself, started by shell_process_test, detects every time).
 TEST_CASE("on this machine: the page shows before the real detection is done, which then fills it") {
     if (!std::getenv("CX_REAL_DETECTION")) {
-        MESSAGE("the real detection runs in start_page_real_detection_test");
+        MESSAGE("the real detection runs only with CX_REAL_DETECTION=1");
         return;
     }
     // The program's GUI thread is in a COM apartment before any page is made; without one, the real
