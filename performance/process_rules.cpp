@@ -1,5 +1,9 @@
 #include "performance/process_rules.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <cmath>
 #include <cstring>
 
@@ -183,13 +187,26 @@ std::wstring CleanImagePath(std::wstring_view path, std::wstring_view windowsFol
 
 std::int64_t ApplyCpuShares(std::vector<CpuDelta*>& rows, std::int64_t sum) {
     std::int64_t total = 0;
+    std::vector<std::pair<double, CpuDelta*>> roundedUp;  // how much rounding added, per row
     for (CpuDelta* row : rows) {
         if (row->pid == 0 || row->value <= 0)
             continue;
-        row->value =
-            sum > 0 ? static_cast<std::int64_t>(std::nearbyint(static_cast<double>(row->value) / sum * 100.0))
-                    : 0;
+        const double exact =
+            sum > 0 ? static_cast<double>(row->value) / static_cast<double>(sum) * 100.0 : 0.0;
+        row->value = static_cast<std::int64_t>(std::nearbyint(exact));
+        if (static_cast<double>(row->value) > exact)
+            roundedUp.emplace_back(static_cast<double>(row->value) - exact, row);
         total += row->value;
+    }
+    // Rounded one by one, many shares can add up to more than the whole; the rows rounded up the
+    // most give the excess back, so the idle share (100 - total) is never negative.
+    std::sort(roundedUp.begin(), roundedUp.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [added, row] : roundedUp) {
+        if (total <= 100)
+            break;
+        --row->value;
+        --total;
     }
     return total;
 }

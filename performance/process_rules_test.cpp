@@ -152,4 +152,12 @@ TEST_CASE("CPU shares of one pass") {
     std::vector<CpuDelta*> one = {&none[0]};
     CHECK(ApplyCpuShares(one, 0) == 0);
     CHECK(none[0].value == 0);
+
+    // Three shares of 33.5 % each round to 34 (half to even): 102 would be more than the whole and the
+    // idle share negative; the rows rounded up give the excess back.
+    std::vector<CpuDelta> thirds = {{1, 335}, {2, 335}, {3, 335}, {0, -5}};
+    std::vector<CpuDelta*> third = {&thirds[0], &thirds[1], &thirds[2]};
+    CHECK(ApplyCpuShares(third, 1000) == 100);
+    CHECK(thirds[0].value + thirds[1].value + thirds[2].value == 100);
+    CHECK(thirds[2].value >= 33);
 }
