@@ -15,3 +15,9 @@ cx_library(rights_page
 cx_test(rights_page_test GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/rights_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS rights_page cx_test_support)
+# Both mount a user's hive under the one fixed key the page uses: one at a time.
+foreach(test rights_engine_test rights_page_test)
+    if(TARGET ${test})
+        set_tests_properties(${test} PROPERTIES RESOURCE_LOCK user_hive_mount)
+    endif()
+endforeach()
