@@ -1,6 +1,7 @@
 // Tests of the collector on this machine (Wine's WMI and APIs), with recorded tables for the
 // classes Wine's WMI lacks.
 #include "analysis/system_information.h"
+#include "analysis/usb_devices.h"
 
 #include <doctest/doctest.h>
 
@@ -171,10 +172,11 @@ TEST_CASE("USB devices through an enumerator") {
     CHECK(tree[0].product == L"Mouse");  // the last enumerated comes first
     CHECK(tree[0].details == std::vector<std::wstring>{L"Manufacturer: Maker", L"Class: Human interface",
                                                        L"Power consumption: 200 mA",
-                                                       L"USB-Specification: 1.1"});
+                                                       std::wstring(kUsbVersionCaption) + L"1.1"});
     CHECK(tree[1].details == std::vector<std::wstring>{L"Manufacturer: Unknown/not defined by vendor",
                                                        L"Class: Storage", L"Power consumption: 200 mA",
-                                                       L"USB-Specification: 2.0", L"Serialnumber: AA11"});
+                                                       std::wstring(kUsbVersionCaption) + L"2.0",
+                                                       L"Serialnumber: AA11"});
     // The real enumerator replaces the listed tree and counts what it lists (Wine lists no hubs).
     const int listed = info.Update_USB(tree);
     CHECK(listed == static_cast<int>(tree.size()));

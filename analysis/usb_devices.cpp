@@ -77,7 +77,7 @@ std::vector<UsbBranch> BuildUsbBranches(const std::vector<UsbNodeInfo>& nodes) {
                                  (maker.empty() || maker == L"?" ? L"Unknown/not defined by vendor" : maker));
         branch.details.push_back(std::wstring(L"Class: ") + className);
         branch.details.push_back(L"Power consumption: " + std::to_wstring(node.maxPowerMa) + L" mA");
-        branch.details.push_back(L"USB-Specification: " + std::to_wstring(node.usbMajor) + L"." +
+        branch.details.push_back(std::wstring(kUsbVersionCaption) + std::to_wstring(node.usbMajor) + L"." +
                                  std::to_wstring(node.usbMinor));
         const std::wstring serial = TrimText(node.serial);
         if (!serial.empty() && serial != L"?")

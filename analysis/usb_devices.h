@@ -48,6 +48,9 @@ public:
     virtual std::vector<UsbNodeInfo> Enumerate() = 0;
 };
 
+// The caption of a device's USB version line, as the sheet has always shown it ("2.0" follows).
+inline constexpr wchar_t kUsbVersionCaption[] = L"USB-Specification: ";
+
 // One top-level node of the USB tree and its detail lines.
 struct UsbBranch {
     std::wstring product;

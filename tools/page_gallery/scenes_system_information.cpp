@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/system_information_page.h"
+#include "analysis/usb_devices.h"
 #include "platform/forms/application.h"
 #include "platform/system_objects/wmi.h"
 #include "tools/page_gallery/gallery_scenes.h"
@@ -102,10 +103,10 @@ void AddMissing(SiReading& r) {
     if (r.facts.usb.empty())
         r.facts.usb = {{L"USB Optical Mouse",
                         {L"Manufacturer: Logitech", L"Class: Human Interface Device",
-                         L"Power consumption: 100 mA", L"USB-Specification: 2.0"}},
+                         L"Power consumption: 100 mA", std::wstring(kUsbVersionCaption) + L"2.0"}},
                        {L"Mass Storage Device",
                         {L"Manufacturer: SanDisk", L"Class: Mass Storage", L"Power consumption: 200 mA",
-                         L"USB-Specification: 3.0", L"Serialnumber: 4C530001230101"}}};
+                         std::wstring(kUsbVersionCaption) + L"3.0", L"Serialnumber: 4C530001230101"}}};
     if (r.facts.disks.empty()) {
         IdeDisk disk;
         disk.disk.Text = L"Samsung SSD 860 EVO 500GB";
