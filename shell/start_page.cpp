@@ -33,8 +33,7 @@ using namespace navi;
 
 namespace {
 
-const wchar_t* const kBoxIconFile[3] = {L"\\icon_main_clean_", L"\\icon_main_speedup_",
-                                        L"\\icon_main_protect_"};
+const wchar_t* const kBoxIconFile[3] = {L"icon_main_clean_", L"icon_main_speedup_", L"icon_main_protect_"};
 const wchar_t* const kBoxHeader[3] = {L"Aufräumen", L"Beschleunigen", L"Schützen"};
 constexpr int kBoxCentre[3] = {138, 413, 688};
 constexpr int kIconTop = 14;
@@ -45,11 +44,6 @@ std::wstring Replace(std::wstring text, std::wstring_view what, std::wstring_vie
     for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
-}
-
-Bitmap32 LoadPicture(const std::wstring& path) {
-    auto picture = LoadImageFile(path);
-    return picture ? std::move(*picture) : Bitmap32{};
 }
 
 bool FirstArgumentIsShowAllProblems() {
@@ -322,11 +316,11 @@ void TForm_MainNavi_Start::FormCreate() {
     Image1.SetPicture(background_);
     for (int i = 0; i < 3; ++i) {
         static const wchar_t* const kSmart[3] = {L"green", L"yellow", L"red"};
-        smartIcons_[i] = LoadPicture(gProgramFolder + L"\\skins\\icon_smart_status_" + kSmart[i] + L".png");
+        smartIcons_[i] =
+            LoadPictureOrBlank(gProgramFolder + L"\\skins\\icon_smart_status_" + kSmart[i] + L".png");
     }
     for (int i = 0; i < 12; ++i)
-        frames_[i] =
-            LoadPicture(gSkin.Folder() + L"\\circularprogress\\loading_32_" + std::to_wstring(i) + L".png");
+        frames_[i] = gSkin.Picture(L"circularprogress\\loading_32_" + std::to_wstring(i) + L".png");
     AdvCircularProgress_SMART.SetPicture(frames_[0]);
     frame_ = 0;
 
@@ -335,15 +329,15 @@ void TForm_MainNavi_Start::FormCreate() {
     HTMLabel_SMART_PleaseWait.SetHTMLText(MESSAGEHTML_OVERVIEW_PLEASEWAIT_CX9);
     HTMLabel_SystemInfo.SetHTMLText(MESSAGE_STARTSCREEN_ANALYSING);
 
-    const std::wstring info = gSkin.Folder() + L"\\icon_information_normal.png";
-    const std::wstring infoHover = gSkin.Folder() + L"\\icon_information_hover.png";
+    const Bitmap32 info = gSkin.Picture(L"icon_information_normal.png");
+    const Bitmap32 infoHover = gSkin.Picture(L"icon_information_hover.png");
     for (TDorranMouseImage3State* icon :
          {&DorranMouseImage3State_SystemInfo, &DorranMouseImage3State_SMART}) {
-        icon->SetPicture_Normal(LoadPicture(info));
-        icon->SetPicture_Highlight(LoadPicture(infoHover));
-        icon->SetPicture_Pressed(LoadPicture(infoHover));
+        icon->SetPicture_Normal(info);
+        icon->SetPicture_Highlight(infoHover);
+        icon->SetPicture_Pressed(infoHover);
     }
-    Image_Tooltip_Searching.SetPicture(LoadPicture(gSkin.Folder() + L"\\tooltip_top.png"));
+    Image_Tooltip_Searching.SetPicture(gSkin.Picture(L"tooltip_top.png"));
 
     // The Details buttons.
     TButtonDescription3 details;
@@ -571,7 +565,7 @@ std::wstring TForm_MainNavi_Start::ByteUnitText(ByteUnit unit) {
 
 void TForm_MainNavi_Start::SetBoxIcon(int category, const wchar_t* state) {
     Image_MainIcon[category - 1]->SetPicture(
-        LoadPicture(gSkin.Folder() + kBoxIconFile[category - 1] + std::wstring(state) + L".png"));
+        gSkin.Picture(kBoxIconFile[category - 1] + std::wstring(state) + L".png"));
 }
 
 void TForm_MainNavi_Start::ShowBoxCount(int category,
@@ -779,7 +773,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
         (isGrey ? profile : grey).SetVisible(false);
     };
     std::wstring status;
-    const wchar_t* image = L"\\status_yellow.png";
+    const wchar_t* image = L"status_yellow.png";
     bool whiteShadow = true;
     switch (state) {
         case OverviewState::OptimizedIncomplete:
@@ -790,7 +784,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
                 c->SetVisible(false);
             status = s.OptimizeStopped ? Label_Stopped.Caption()
                                        : MESSAGE_OVERVIEW_MAINSTATUS_OPTIMIZED_INCOMPLETE;
-            image = L"\\status_red.png";
+            image = L"status_red.png";
             whiteShadow = false;
             break;
         case OverviewState::Optimized:
@@ -800,7 +794,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
             placeProfile(true, rescan);
             stop.SetVisible(false);
             status = MESSAGE_OVERVIEW_MAINSTATUS_OPTIMIZED_COMPLETE;
-            image = L"\\status_green.png";
+            image = L"status_green.png";
             whiteShadow = false;
             break;
         case OverviewState::Optimizing:
@@ -843,7 +837,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
             placeProfile(true, rescan);
             stop.SetVisible(false);
             status = MESSAGE_OVERVIEW_MAINSTATUS_NOTHING_FOUND;
-            image = L"\\status_green.png";
+            image = L"status_green.png";
             whiteShadow = false;
             break;
         case OverviewState::ResultsFound: {
@@ -856,7 +850,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
             const std::int64_t total = static_cast<std::int64_t>(s.FoundTotal_CleanUp) +
                                        s.FoundTotal_Optimize + s.FoundTotal_Security;
             status = Replace(MESSAGE_OVERVIEW_MAINSTATUS_FOUND, L"%1", std::to_wstring(total));
-            image = L"\\status_red.png";
+            image = L"status_red.png";
             whiteShadow = false;
             break;
         }
@@ -865,7 +859,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
     }
     VeskLabelGDIP_MainStatus.SetCaption(status);
     VeskLabelGDIP_MainStatus.SetShadowColor(whiteShadow ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    Image_BigStatus.SetPicture(LoadPicture(gSkin.Folder() + image));
+    Image_BigStatus.SetPicture(gSkin.Picture(image));
     if (state != OverviewState::Searching && state != OverviewState::Optimizing) {
         Image_Tooltip_Searching.SetVisible(false);
         VeskLabelGDIP_Tooltip_Searching.SetVisible(false);
