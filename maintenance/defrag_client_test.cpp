@@ -145,7 +145,8 @@ TEST_CASE("the engine library missing or lacking an export") {
 }
 
 TEST_CASE("drives, analysis, defragmentation and the cluster map") {
-    Client c("D:clusters=12000,files=300,frag=40,delay=100,name=Data;E:clusters=8000,files=200,name=Backup");
+    // 3 ms a step: the analysis lasts some 60 ms, long enough for the poll to see it on a loaded machine.
+    Client c("D:clusters=12000,files=300,frag=40,delay=3000,name=Data;E:clusters=8000,files=200,name=Backup");
     REQUIRE(c.tree.TotalCount() == 2);
     TTreeData_Defrag& d = c.Row(0);
     CHECK(d.DriveLetter == L"D");
