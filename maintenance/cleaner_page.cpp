@@ -320,6 +320,29 @@ void CleanerPage::PlaceCounters(std::initializer_list<std::pair<Label*, const wc
     HTMLabel_Status.SetWidth(800 - 60 - 2 * kColumn - 180);
 }
 
+void CleanerPage::ShowCounters(Label& found,
+                               Label& selected,
+                               Label& visible,
+                               std::size_t foundCount,
+                               int selectedCount,
+                               int visibleCount) {
+    const bool actions = foundCount > 0 && !OperationRunning();
+    for (Control* control :
+         {static_cast<Control*>(&AdvToolBarButton_SelectAll),
+          static_cast<Control*>(&AdvToolBarButton_SelectNone),
+          static_cast<Control*>(&AdvToolBarButton_Delete), static_cast<Control*>(&AdvGlowButton_Report)})
+        control->SetEnabled(actions);
+    if (SummaryShown() || visibleCount == 0) {
+        AdvToolBarButton_SelectAll.SetEnabled(false);
+        AdvToolBarButton_SelectNone.SetEnabled(false);
+    }
+    if (selectedCount <= 0)
+        AdvToolBarButton_Delete.SetEnabled(false);
+    found.SetCaption(std::to_wstring(foundCount));
+    selected.SetCaption(std::to_wstring(selectedCount));
+    visible.SetCaption(std::to_wstring(visibleCount));
+}
+
 void CleanerPage::SetStatus(const std::wstring& html) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();

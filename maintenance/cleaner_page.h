@@ -134,6 +134,15 @@ protected:
     void PlaceFilterEdit(Control& edit);
     // Status text of the information bar.
     void SetStatus(const std::wstring& html);
+    // The counters of the information bar after any change of the findings: the actions on findings
+    // (select all and none, delete, report) as the findings and the running operation allow, Delete
+    // off with nothing selected, the selection buttons off with nothing visible or the summary shown.
+    void ShowCounters(Label& found,
+                      Label& selected,
+                      Label& visible,
+                      std::size_t foundCount,
+                      int selectedCount,
+                      int visibleCount);
     bool Searching() const { return searching_; }
     bool Deleting() const { return deleting_; }
     // The summary is shown instead of the tree.
@@ -162,6 +171,37 @@ private:
     int naviTop_ = 8;
     TVeskUnicodeSTButton* current_ = nullptr;  // the navigation choice shown
 };
+
+// What the information bar counts of a findings tree: every finding's size, the checked ones', and the
+// visible and visible-checked findings with their sizes (sizes stay 0 for findings without one).
+struct FindingTally {
+    std::int64_t totalBytes = 0;
+    std::int64_t checkedBytes = 0;
+    std::int64_t visibleCheckedBytes = 0;
+    int visible = 0;
+    int visibleChecked = 0;
+};
+
+template <class Tree>
+FindingTally TallyFindings(Tree& findings) {
+    FindingTally t;
+    findings.ForEach([&](auto& node) {
+        std::int64_t size = 0;
+        if constexpr (requires { node.Data.Size; })
+            size = node.Data.Size;
+        t.totalBytes += size;
+        if (node.IsChecked())
+            t.checkedBytes += size;
+        if (node.IsVisible()) {
+            ++t.visible;
+            if (node.IsChecked()) {
+                ++t.visibleChecked;
+                t.visibleCheckedBytes += size;
+            }
+        }
+    });
+    return t;
+}
 
 // The driver's wait of the overview scan: serves the message queue in 50 ms steps until the page's
 // SEARCH_COMPLETE is set or Stop was pressed (or the program is closing); true when the search is

@@ -359,42 +359,12 @@ void TForm_DC::Update_DC_Filter_ComboBoxen() {
 // --- counters and selection
 
 void TForm_DC::Refresh_Status_DC(int offsetSelected, std::int64_t offsetSelectedBytes) {
-    const bool any = !findings_.Empty();
-    for (Control* control :
-         {static_cast<Control*>(&AdvToolBarButton_SelectAll),
-          static_cast<Control*>(&AdvToolBarButton_SelectNone),
-          static_cast<Control*>(&AdvToolBarButton_Delete), static_cast<Control*>(&AdvGlowButton_Report)})
-        control->SetEnabled(any && !OperationRunning());
-    if (SummaryShown()) {
-        AdvToolBarButton_SelectAll.SetEnabled(false);
-        AdvToolBarButton_SelectNone.SetEnabled(false);
-    }
-    std::int64_t total = 0, checkedBytes = 0, visibleCheckedBytes = 0;
-    int visibleChecked = 0, visible = 0;
-    findings_.ForEach([&](DCFindingTree::Node& node) {
-        total += node.Data.Size;
-        if (node.IsChecked())
-            checkedBytes += node.Data.Size;
-        if (node.IsVisible()) {
-            ++visible;
-            if (node.IsChecked()) {
-                ++visibleChecked;
-                visibleCheckedBytes += node.Data.Size;
-            }
-        }
-    });
-    TotalFoundBytes = total;
-    SelectedMB_for_SystemScan = offsetSelectedBytes + checkedBytes;
-    if (visibleChecked + offsetSelected <= 0)
-        AdvToolBarButton_Delete.SetEnabled(false);
-    Label_DC_Result_Found.SetCaption(std::to_wstring(findings_.TotalCount()));
-    Label_DC_Result_Selected.SetCaption(std::to_wstring(offsetSelected + visibleChecked));
-    Label_DC_Result_Visible.SetCaption(std::to_wstring(visible));
-    if (visible == 0) {
-        AdvToolBarButton_SelectAll.SetEnabled(false);
-        AdvToolBarButton_SelectNone.SetEnabled(false);
-    }
-    Label_DC_Result_MB.SetCaption(FormatFileSize(offsetSelectedBytes + visibleCheckedBytes));
+    const FindingTally t = TallyFindings(findings_);
+    TotalFoundBytes = t.totalBytes;
+    SelectedMB_for_SystemScan = offsetSelectedBytes + t.checkedBytes;
+    ShowCounters(Label_DC_Result_Found, Label_DC_Result_Selected, Label_DC_Result_Visible,
+                 findings_.TotalCount(), offsetSelected + t.visibleChecked, t.visible);
+    Label_DC_Result_MB.SetCaption(FormatFileSize(offsetSelectedBytes + t.visibleCheckedBytes));
 }
 
 void TForm_DC::SelectAllClick(bool check) {

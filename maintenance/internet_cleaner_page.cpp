@@ -503,42 +503,12 @@ void TForm_IC::AfterDelete() {
 // --- counters, filters, navigation
 
 void TForm_IC::Refresh_Status_IC(int offsetSelected, std::int64_t offsetSelectedBytes) {
-    const bool any = !findings_.Empty();
-    for (Control* control :
-         {static_cast<Control*>(&AdvToolBarButton_SelectAll),
-          static_cast<Control*>(&AdvToolBarButton_SelectNone),
-          static_cast<Control*>(&AdvToolBarButton_Delete), static_cast<Control*>(&AdvGlowButton_Report)})
-        control->SetEnabled(any && !OperationRunning());
-    if (SummaryShown()) {
-        AdvToolBarButton_SelectAll.SetEnabled(false);
-        AdvToolBarButton_SelectNone.SetEnabled(false);
-    }
-    std::int64_t total = 0, checkedBytes = 0, visibleCheckedBytes = 0;
-    int visibleChecked = 0, visible = 0;
-    findings_.ForEach([&](IcNode& node) {
-        total += node.Data.Size;
-        if (node.IsChecked())
-            checkedBytes += node.Data.Size;
-        if (node.IsVisible()) {
-            ++visible;
-            if (node.IsChecked()) {
-                ++visibleChecked;
-                visibleCheckedBytes += node.Data.Size;
-            }
-        }
-    });
-    TotalFoundBytes = total;
-    SelectedMB_for_SystemScan = checkedBytes + offsetSelectedBytes;
-    if (visibleChecked + offsetSelected <= 0)
-        AdvToolBarButton_Delete.SetEnabled(false);
-    Label_IC_Result_Found.SetCaption(std::to_wstring(findings_.TotalCount()));
-    Label_IC_Result_Selected.SetCaption(std::to_wstring(visibleChecked + offsetSelected));
-    Label_IC_Result_Visible.SetCaption(std::to_wstring(visible));
-    if (visible == 0) {
-        AdvToolBarButton_SelectAll.SetEnabled(false);
-        AdvToolBarButton_SelectNone.SetEnabled(false);
-    }
-    Label_IC_Result_MB.SetCaption(FormatFileSize(visibleCheckedBytes + offsetSelectedBytes));
+    const FindingTally t = TallyFindings(findings_);
+    TotalFoundBytes = t.totalBytes;
+    SelectedMB_for_SystemScan = t.checkedBytes + offsetSelectedBytes;
+    ShowCounters(Label_IC_Result_Found, Label_IC_Result_Selected, Label_IC_Result_Visible,
+                 findings_.TotalCount(), t.visibleChecked + offsetSelected, t.visible);
+    Label_IC_Result_MB.SetCaption(FormatFileSize(t.visibleCheckedBytes + offsetSelectedBytes));
 }
 
 void TForm_IC::Update_IC_Filter_ComboBoxen() {

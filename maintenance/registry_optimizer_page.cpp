@@ -508,29 +508,9 @@ void TForm_RC::AfterDelete() {
 // --- counters, filter, navigation
 
 void TForm_RC::Refresh_Status_RC(int offsetSelected) {
-    const std::size_t total = findings_.TotalCount();
-    for (Control* control :
-         {static_cast<Control*>(&AdvToolBarButton_SelectAll),
-          static_cast<Control*>(&AdvToolBarButton_SelectNone),
-          static_cast<Control*>(&AdvToolBarButton_Delete), static_cast<Control*>(&AdvGlowButton_Report)})
-        control->SetEnabled(total > 0 && !OperationRunning());
-    if (SummaryShown()) {
-        AdvToolBarButton_SelectAll.SetEnabled(false);
-        AdvToolBarButton_SelectNone.SetEnabled(false);
-    }
-    int visible = 0, selected = 0;
-    findings_.ForEach([&](TRegistryCleaner::Node& node) {
-        if (node.IsVisible()) {
-            ++visible;
-            selected += node.IsChecked() ? 1 : 0;
-        }
-    });
-    selected += offsetSelected;
-    if (selected <= 0)
-        AdvToolBarButton_Delete.SetEnabled(false);
-    Label_RC_Result_Found.SetCaption(std::to_wstring(total));
-    Label_RC_Result_Selected.SetCaption(std::to_wstring(selected));
-    Label_RC_Result_Visible.SetCaption(std::to_wstring(visible));
+    const FindingTally t = TallyFindings(findings_);
+    ShowCounters(Label_RC_Result_Found, Label_RC_Result_Selected, Label_RC_Result_Visible,
+                 findings_.TotalCount(), t.visibleChecked + offsetSelected, t.visible);
 }
 
 void TForm_RC::Update_RC_Filter_ComboBoxen() {
