@@ -10,6 +10,7 @@
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/stripe_skinner.h"
+#include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
 #include "shell/page_flags.h"
 #include "shell/shell_services.h"
@@ -341,6 +342,26 @@ void CleanerPage::ShowCounters(Label& found,
     found.SetCaption(std::to_wstring(foundCount));
     selected.SetCaption(std::to_wstring(selectedCount));
     visible.SetCaption(std::to_wstring(visibleCount));
+}
+
+void CleanerPage::PopUpOnRightClick(PopupMenu& menu, std::function<bool(const MenuItem&)> enabled) {
+    VirtualDrawTree.OnMouseUp = [this, &menu, enabled = std::move(enabled)](Control&, const MouseEvent& e) {
+        if (e.button != MouseButton::Right)
+            return;
+        for (MenuItem& item : menu.Items)
+            item.enabled = enabled(item);
+        POINT at{e.x, e.y};
+        ClientToScreen(VirtualDrawTree.Handle(), &at);
+        menu.Popup(Handle(), at.x, at.y);
+    };
+}
+
+void CleanerPage::FitColumnsOnResize(std::vector<int> columns) {
+    OnResize = [this, columns = std::move(columns), previous = OnResize](Form& form) {
+        FitColumnsToTreeWidth(&VirtualDrawTree, columns);
+        if (previous)
+            previous(form);
+    };
 }
 
 void CleanerPage::SetStatus(const std::wstring& html) {

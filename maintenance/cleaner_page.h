@@ -25,6 +25,7 @@
 #include "interface_kit/vesk_unicode_st_button.h"
 #include "maintenance/summary_panel.h"
 #include "platform/forms/label.h"
+#include "platform/forms/popup_menu.h"
 #include "platform/forms/scroll_box.h"
 #include "platform/graphics/image_list.h"
 #include "platform/rich_controls/glow_button.h"
@@ -130,6 +131,11 @@ protected:
     void LayOutNaviButtons();
     // The counters of the information bar, each with its caption label (<name>_DESC) before it.
     void PlaceCounters(std::initializer_list<std::pair<Label*, const wchar_t*>> counters);
+    // The findings' context menu on a right click in the tree; `enabled` says for each item whether it
+    // can act on the selection.
+    void PopUpOnRightClick(PopupMenu& menu, std::function<bool(const MenuItem&)> enabled);
+    // The columns that share the tree's width whenever the page is resized.
+    void FitColumnsOnResize(std::vector<int> columns);
     // Puts the text filter into the tool bar's free room.
     void PlaceFilterEdit(Control& edit);
     // Status text of the information bar.

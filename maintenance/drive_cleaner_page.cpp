@@ -128,40 +128,20 @@ TForm_DC::TForm_DC(ShellServices* shell)
             Refresh_Status_DC(checking ? 1 : -1, checking ? size : -size);
         return true;
     };
-    VirtualDrawTree.OnMouseUp = [this](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
-        for (MenuItem& item : AdvPopupMenu_DC.Items)
-            item.enabled = findings_.SelectedCount() > 0;
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree.Handle(), &at);
-        AdvPopupMenu_DC.Popup(Handle(), at.x, at.y);
-    };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int folderColumn[] = {kDCColumnFolder};
-        FitColumnsToTreeWidth(&VirtualDrawTree, folderColumn);
-        if (previous)
-            previous(form);
-    };
+    PopUpOnRightClick(AdvPopupMenu_DC, [this](const MenuItem&) { return findings_.SelectedCount() > 0; });
+    FitColumnsOnResize({kDCColumnFolder});
 
-    auto item = [](const wchar_t* name, const wchar_t* caption, std::function<void(MenuItem&)> click) {
-        MenuItem entry;
-        entry.name = name;
-        entry.tag = 1;
-        entry.caption = caption;
-        entry.onClick = std::move(click);
-        return entry;
-    };
     AdvPopupMenu_DC.Items = {
-        item(L"MenuItem_DC_MarkSelected", L"Auswahl markieren", [this](MenuItem&) { MarkSelected(true); }),
-        item(L"MenuItem_DC_UnmarkSelected", L"Auswahl nicht markieren",
-             [this](MenuItem&) { MarkSelected(false); }),
-        item(L"MenuItem_DC_AddAusnahme_Filename", L"Dateiname als Ausnahme hinzufügen",
-             [this](MenuItem&) { AddExceptionsFromSelection(ExceptionKind::FileName); }),
-        item(L"MenuItem_DC_AddAusnahme_FullPath", L"Datei als Ausnahme hinzufügen",
-             [this](MenuItem&) { AddExceptionsFromSelection(ExceptionKind::FullPath); }),
-        item(L"MenuItem_DC_AddAusnahme_Ordner", L"Ordner als Ausnahme hinzufügen",
-             [this](MenuItem&) { AddExceptionsFromSelection(ExceptionKind::Folder); }),
+        DesignedMenuItem(L"MenuItem_DC_MarkSelected", L"Auswahl markieren",
+                         [this](MenuItem&) { MarkSelected(true); }),
+        DesignedMenuItem(L"MenuItem_DC_UnmarkSelected", L"Auswahl nicht markieren",
+                         [this](MenuItem&) { MarkSelected(false); }),
+        DesignedMenuItem(L"MenuItem_DC_AddAusnahme_Filename", L"Dateiname als Ausnahme hinzufügen",
+                         [this](MenuItem&) { AddExceptionsFromSelection(ExceptionKind::FileName); }),
+        DesignedMenuItem(L"MenuItem_DC_AddAusnahme_FullPath", L"Datei als Ausnahme hinzufügen",
+                         [this](MenuItem&) { AddExceptionsFromSelection(ExceptionKind::FullPath); }),
+        DesignedMenuItem(L"MenuItem_DC_AddAusnahme_Ordner", L"Ordner als Ausnahme hinzufügen",
+                         [this](MenuItem&) { AddExceptionsFromSelection(ExceptionKind::Folder); }),
     };
 
     AdvToolBarButton_SelectAll.OnClick = [this](Control&) { SelectAllClick(true); };

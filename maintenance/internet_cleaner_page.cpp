@@ -226,37 +226,18 @@ TForm_IC::TForm_IC(ShellServices* shell)
             Refresh_Status_IC(checking ? 1 : -1, checking ? size : -size);
         return true;
     };
-    VirtualDrawTree.OnMouseUp = [this](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
-        for (MenuItem& item : AdvPopupMenu_IC.Items)
-            item.enabled = item.name == L"MenuItem_IC_MakeSafeCookies"
-                               ? IC_Auswahl_Contains_FilterableCookies()
-                               : findings_.SelectedCount() > 0;
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree.Handle(), &at);
-        AdvPopupMenu_IC.Popup(Handle(), at.x, at.y);
-    };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int columns[] = {kIcColumnEntry, kIcColumnDetails};
-        FitColumnsToTreeWidth(&VirtualDrawTree, columns);
-        if (previous)
-            previous(form);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, std::function<void(MenuItem&)> click) {
-        MenuItem entry;
-        entry.name = name;
-        entry.tag = 1;
-        entry.caption = caption;
-        entry.onClick = std::move(click);
-        return entry;
-    };
+    PopUpOnRightClick(AdvPopupMenu_IC, [this](const MenuItem& item) {
+        return item.name == L"MenuItem_IC_MakeSafeCookies" ? IC_Auswahl_Contains_FilterableCookies()
+                                                           : findings_.SelectedCount() > 0;
+    });
+    FitColumnsOnResize({kIcColumnEntry, kIcColumnDetails});
     AdvPopupMenu_IC.Items = {
-        item(L"MenuItem_IC_MarkSelected", L"Auswahl markieren", [this](MenuItem&) { MarkSelected(true); }),
-        item(L"MenuItem_IC_UnmarkSelected", L"Auswahl nicht markieren",
-             [this](MenuItem&) { MarkSelected(false); }),
-        item(L"MenuItem_IC_MakeSafeCookies", L"Cookies als sicher behalten",
-             [this](MenuItem&) { MenuItem_IC_MakeSafeCookiesClick(); }),
+        DesignedMenuItem(L"MenuItem_IC_MarkSelected", L"Auswahl markieren",
+                         [this](MenuItem&) { MarkSelected(true); }),
+        DesignedMenuItem(L"MenuItem_IC_UnmarkSelected", L"Auswahl nicht markieren",
+                         [this](MenuItem&) { MarkSelected(false); }),
+        DesignedMenuItem(L"MenuItem_IC_MakeSafeCookies", L"Cookies als sicher behalten",
+                         [this](MenuItem&) { MenuItem_IC_MakeSafeCookiesClick(); }),
     };
     AdvToolBarButton_SelectAll.OnClick = [this](Control&) { SelectAllClick(true); };
     AdvToolBarButton_SelectNone.OnClick = [this](Control&) { SelectAllClick(false); };

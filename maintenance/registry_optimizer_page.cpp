@@ -151,36 +151,16 @@ TForm_RC::TForm_RC(ShellServices* shell)
             Refresh_Status_RC(checking ? 1 : -1);
         return true;
     };
-    VirtualDrawTree.OnMouseUp = [this](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
-        for (MenuItem& item : AdvPopupMenu_RC.Items)
-            item.enabled = findings_.SelectedCount() > 0;
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree.Handle(), &at);
-        AdvPopupMenu_RC.Popup(Handle(), at.x, at.y);
-    };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int column[] = {0};
-        FitColumnsToTreeWidth(&VirtualDrawTree, column);
-        if (previous)
-            previous(form);
-    };
+    PopUpOnRightClick(AdvPopupMenu_RC, [this](const MenuItem&) { return findings_.SelectedCount() > 0; });
+    FitColumnsOnResize({0});
 
-    auto item = [](const wchar_t* name, const wchar_t* caption, std::function<void(MenuItem&)> click) {
-        MenuItem entry;
-        entry.name = name;
-        entry.tag = 1;
-        entry.caption = caption;
-        entry.onClick = std::move(click);
-        return entry;
-    };
     AdvPopupMenu_RC.Items = {
-        item(L"MenuItem_RC_MarkSelected", L"Auswahl markieren", [this](MenuItem&) { MarkSelected(true); }),
-        item(L"MenuItem_RC_UnmarkSelected", L"Auswahl nicht markieren",
-             [this](MenuItem&) { MarkSelected(false); }),
-        item(L"MenuItem_RC_AddToExceptions", L"Zu den Ausnahmen hinzufügen",
-             [this](MenuItem&) { MenuItem_RC_AddToExceptionsClick(); }),
+        DesignedMenuItem(L"MenuItem_RC_MarkSelected", L"Auswahl markieren",
+                         [this](MenuItem&) { MarkSelected(true); }),
+        DesignedMenuItem(L"MenuItem_RC_UnmarkSelected", L"Auswahl nicht markieren",
+                         [this](MenuItem&) { MarkSelected(false); }),
+        DesignedMenuItem(L"MenuItem_RC_AddToExceptions", L"Zu den Ausnahmen hinzufügen",
+                         [this](MenuItem&) { MenuItem_RC_AddToExceptionsClick(); }),
     };
 
     AdvToolBarButton_SelectAll.OnClick = [this](Control&) { SelectAllClick(true); };

@@ -222,26 +222,17 @@ void TForm_SM::Build() {
 }
 
 void TForm_SM::BuildMenus() {
-    auto item = [](const wchar_t* name, const wchar_t* caption, int image,
-                   std::function<void(MenuItem&)> click) {
-        MenuItem entry;
-        entry.name = name;
-        entry.tag = 1;
-        entry.caption = caption;
-        entry.imageIndex = image;
-        entry.onClick = std::move(click);
-        return entry;
-    };
     auto startTypes = [&](const wchar_t* prefix) {
         const std::wstring p = prefix;
         std::vector<MenuItem> items = {
-            item((p + L"4").c_str(), L"Deaktivieren", 5,
-                 [this](MenuItem&) { ChangeAutoStartType(kStartDisabled); }),
-            item((p + L"3").c_str(), L"Manuell", 4, [this](MenuItem&) { ChangeAutoStartType(kStartManual); }),
-            item((p + L"2").c_str(), L"Automatisch", 3,
-                 [this](MenuItem&) { ChangeAutoStartType(kStartAutomatic); }),
-            item((p + L"99").c_str(), L"Automatisch (verzögerter Start)", 6,
-                 [this](MenuItem&) { ChangeAutoStartType(kStartDelayed); }),
+            DesignedMenuItem((p + L"4").c_str(), L"Deaktivieren", 5,
+                             [this](MenuItem&) { ChangeAutoStartType(kStartDisabled); }),
+            DesignedMenuItem((p + L"3").c_str(), L"Manuell", 4,
+                             [this](MenuItem&) { ChangeAutoStartType(kStartManual); }),
+            DesignedMenuItem((p + L"2").c_str(), L"Automatisch", 3,
+                             [this](MenuItem&) { ChangeAutoStartType(kStartAutomatic); }),
+            DesignedMenuItem((p + L"99").c_str(), L"Automatisch (verzögerter Start)", 6,
+                             [this](MenuItem&) { ChangeAutoStartType(kStartDelayed); }),
         };
         // Delayed automatic start exists from Vista on.
         if (!setup_.places.vistaOrLater)
@@ -252,16 +243,18 @@ void TForm_SM::BuildMenus() {
     AdvPopupMenu_SM_ChangeStartType.Items = startTypes(L"MenuItem_SM_");
     MenuItem separator;
     separator.caption = L"-";
-    MenuItem startType = item(L"MenuItem_SM_Starttyp", L"Starttyp festlegen", 9, nullptr);
+    MenuItem startType = DesignedMenuItem(L"MenuItem_SM_Starttyp", L"Starttyp festlegen", 9, nullptr);
     startType.items = startTypes(L"MenuItem_SM_Starttyp_");
     AdvPopupMenu_SM.Images = &PngImageList_16;
     AdvPopupMenu_SM.Items = {
-        item(L"MenuItem_SM_Details", L"Details", 11, [this](MenuItem&) { AdvToolBarButton_DetailsClick(); }),
-        item(L"MenuItem_SM_Start", L"Starten", 7,
-             [this](MenuItem&) { AdvToolBarButton_StartServiceClick(); }),
-        item(L"MenuItem_SM_Stop", L"Anhalten", 8, [this](MenuItem&) { AdvToolBarButton_StopServiceClick(); }),
-        item(L"MenuItem_SM_Online", L"Bewerten", 10,
-             [this](MenuItem&) { AdvToolBarButton_SM_Online_CX8Click(); }),
+        DesignedMenuItem(L"MenuItem_SM_Details", L"Details", 11,
+                         [this](MenuItem&) { AdvToolBarButton_DetailsClick(); }),
+        DesignedMenuItem(L"MenuItem_SM_Start", L"Starten", 7,
+                         [this](MenuItem&) { AdvToolBarButton_StartServiceClick(); }),
+        DesignedMenuItem(L"MenuItem_SM_Stop", L"Anhalten", 8,
+                         [this](MenuItem&) { AdvToolBarButton_StopServiceClick(); }),
+        DesignedMenuItem(L"MenuItem_SM_Online", L"Bewerten", 10,
+                         [this](MenuItem&) { AdvToolBarButton_SM_Online_CX8Click(); }),
         separator,
         startType,
     };

@@ -232,31 +232,24 @@ void TForm_ST::Build() {
 }
 
 void TForm_ST::BuildMenu() {
-    auto item = [](const wchar_t* name, const wchar_t* caption, int image,
-                   std::function<void(MenuItem&)> click) {
-        MenuItem entry;
-        entry.name = name;
-        entry.tag = 1;
-        entry.caption = caption;
-        entry.imageIndex = image;
-        entry.onClick = std::move(click);
-        return entry;
-    };
     AdvPopupMenu_ST.Images = &PngImageList_16;
     AdvPopupMenu_ST.Items = {
-        item(L"MenuItem_ST_ShowProperties", L"Eigenschaften", 8,
-             [this](MenuItem&) { MenuItem_ST_ShowPropertiesClick(); }),
-        item(L"MenuItem_ST_Activate", L"Aktivieren", 6, [this](MenuItem&) { MenuItem_ST_ActivateClick(); }),
-        item(L"MenuItem_ST_Deactivate", L"Deaktivieren", 7,
-             [this](MenuItem&) { MenuItem_ST_DeactivateClick(); }),
-        item(L"MenuItem_ST_Delete", L"Löschen", 4, [this](MenuItem&) { AdvToolBarButton_ST_DeleteClick(); }),
-        item(L"MenuItem_ST_Edit", L"Bearbeiten", 5, [this](MenuItem&) { AdvToolBarButton_ST_EditClick(); }),
-        item(L"MenuItem_ST_Online", L"Online bewerten", 3,
-             [this](MenuItem&) { AdvToolBarButton_ST_OnlineClick(); }),
-        item(L"MenuItem_ST_AddToException", L"Als Ausnahme hinzufügen", 9,
-             [this](MenuItem&) { MenuItem_ST_AddToExceptionClick(); }),
-        item(L"MenuItem_ST_RemoveException", L"Ausnahme entfernen", 10,
-             [this](MenuItem&) { MenuItem_ST_RemoveExceptionClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_ShowProperties", L"Eigenschaften", 8,
+                         [this](MenuItem&) { MenuItem_ST_ShowPropertiesClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_Activate", L"Aktivieren", 6,
+                         [this](MenuItem&) { MenuItem_ST_ActivateClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_Deactivate", L"Deaktivieren", 7,
+                         [this](MenuItem&) { MenuItem_ST_DeactivateClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_Delete", L"Löschen", 4,
+                         [this](MenuItem&) { AdvToolBarButton_ST_DeleteClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_Edit", L"Bearbeiten", 5,
+                         [this](MenuItem&) { AdvToolBarButton_ST_EditClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_Online", L"Online bewerten", 3,
+                         [this](MenuItem&) { AdvToolBarButton_ST_OnlineClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_AddToException", L"Als Ausnahme hinzufügen", 9,
+                         [this](MenuItem&) { MenuItem_ST_AddToExceptionClick(); }),
+        DesignedMenuItem(L"MenuItem_ST_RemoveException", L"Ausnahme entfernen", 10,
+                         [this](MenuItem&) { MenuItem_ST_RemoveExceptionClick(); }),
     };
     for (MenuItem& entry : AdvPopupMenu_ST.Items)
         entry.enabled = false;

@@ -25,6 +25,26 @@ struct MenuItem {
     int tag = 0;                  // 1 = translated
 };
 
+// An item as the designer makes it: translated through its key `name`, with its built-in caption, an
+// optional image of the menu's list and its handler.
+inline MenuItem DesignedMenuItem(const wchar_t* name,
+                                 const wchar_t* caption,
+                                 int image,
+                                 std::function<void(MenuItem&)> click) {
+    MenuItem entry;
+    entry.name = name;
+    entry.tag = 1;
+    entry.caption = caption;
+    entry.imageIndex = image;
+    entry.onClick = std::move(click);
+    return entry;
+}
+inline MenuItem DesignedMenuItem(const wchar_t* name,
+                                 const wchar_t* caption,
+                                 std::function<void(MenuItem&)> click) {
+    return DesignedMenuItem(name, caption, -1, std::move(click));
+}
+
 class PopupMenu : public Component {
 public:
     PopupMenu(Component* owner, std::wstring_view name) : Component(owner, name) {}
