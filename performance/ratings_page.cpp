@@ -14,8 +14,11 @@
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
 #include "performance/ratings_client.h"
+#include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
+#include "platform/forms/button.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/module_page.h"
 
 namespace {
 
@@ -113,4 +116,78 @@ void DrawRatingStars(Canvas& canvas,
         AverageText(average) + L" (" + std::to_wstring(count) + L" " + MESSAGE_SM_TREE_VOTES + L")";
     canvas.DrawText({x + 84, top, std::max(0, right - x - 84), height}, text,
                     DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+RatingsClient MakeRatingsClient(HKEY productRoot,
+                                const std::wstring& productKey,
+                                const std::wstring& serverBase,
+                                const std::wstring& dataFolder) {
+    HttpSettings http = ReadProxySettings(productRoot, productKey + L"\\Options");
+    if (!serverBase.empty())
+        http.serverBase = serverBase;
+    return RatingsClient(std::move(http), dataFolder, productRoot, productKey);
+}
+
+RatingFileDownload DownloadWithAbortButton(RatingsClient& ratings,
+                                           RatingKind kind,
+                                           Button& abort,
+                                           bool& aborted) {
+    ProcessPendingMessages();
+    abort.SetVisible(true);
+    abort.SetEnabled(true);
+    aborted = false;
+    ProcessPendingMessages();
+    OperationHooks hooks;
+    hooks.continueAfterStep = [&aborted] {
+        ProcessPendingMessages();
+        return !aborted;
+    };
+    RatingFileDownload result = ratings.DownloadRatingFile(kind, hooks);
+    abort.SetVisible(false);
+    return result;
+}
+
+void TellDownloadProblem(const ModulePage& page,
+                         const RatingFileDownload& result,
+                         const wchar_t* fileName,
+                         bool hideErrors) {
+    if (result.download.ok) {
+        if (result.renameFailed)
+            page.ShowError(L"Error renaming/changing " + std::wstring(fileName) + L"!");
+    } else if (!hideErrors) {
+        page.ShowError(MESSAGE_ERROR_DOWNLOAD + L"\r\nFile: " + result.newFile + L"\r\nCode: " +
+                       std::to_wstring(result.download.code) + L"\r\nReason: " + result.download.reason);
+    }
+}
+
+void SendRatingAndTell(const ModulePage& page,
+                       RatingsClient& ratings,
+                       RatingKind kind,
+                       const std::wstring& text) {
+    OperationHooks hooks;
+    hooks.continueAfterStep = [] {
+        ProcessPendingMessages();
+        return true;
+    };
+    const RatingRequestResult result = ratings.SendRating(kind, text, hooks);
+    if (result.busy)
+        return;
+    if (!result.download.ok) {
+        page.ShowError(MESSAGE_RATINGDIALOG_ERROR + L"\r\nCode: " + std::to_wstring(result.download.code) +
+                       L"\r\nReason: " + result.download.reason);
+        return;
+    }
+    switch (result.answer) {
+        case RatingAnswer::Accepted:
+            page.ShowInfo(MESSAGEHTML_RATINGDIALOG_ERROR200);
+            break;
+        case RatingAnswer::AlreadyRated:
+            page.ShowWarning(MESSAGEHTML_RATINGDIALOG_ERROR300);
+            break;
+        case RatingAnswer::ServerError:
+            page.ShowError(MESSAGEHTML_RATINGDIALOG_ERROR500);
+            break;
+        case RatingAnswer::None:
+            break;
+    }
 }

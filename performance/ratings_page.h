@@ -11,7 +11,13 @@
 #include "performance/ratings_format.h"
 #include "platform/graphics/bitmap32.h"
 
+class Button;
 class Canvas;
+class ModulePage;
+class RatingsClient;
+struct OperationHooks;
+enum class RatingKind;
+struct RatingFileDownload;
 
 // Every place of `placeholder`, letters a-z without case, replaced by `value`.
 [[nodiscard]] std::wstring ReplaceAllNoCase(std::wstring text,
@@ -27,6 +33,30 @@ class Canvas;
                                                           const std::wstring& preloadingKey,
                                                           HKEY productRoot,
                                                           const std::wstring& productKey);
+
+// The ratings client of a page: the proxy of the options under the product key, the server (empty: the
+// program's) and the folder of the rating files.
+[[nodiscard]] RatingsClient MakeRatingsClient(HKEY productRoot,
+                                              const std::wstring& productKey,
+                                              const std::wstring& serverBase,
+                                              const std::wstring& dataFolder);
+// Downloads the page's rating file while the abort button is shown; a click on it (which sets `aborted`)
+// ends the download at its next step.
+RatingFileDownload DownloadWithAbortButton(RatingsClient& ratings,
+                                           RatingKind kind,
+                                           Button& abort,
+                                           bool& aborted);
+// Tells the user why a download failed (unless the options hide download errors); `fileName` names the
+// rating file in the message when it could not replace the old one.
+void TellDownloadProblem(const ModulePage& page,
+                         const RatingFileDownload& result,
+                         const wchar_t* fileName,
+                         bool hideErrors);
+// Sends one rating and tells the user the server's answer (nothing while another request waits).
+void SendRatingAndTell(const ModulePage& page,
+                       RatingsClient& ratings,
+                       RatingKind kind,
+                       const std::wstring& text);
 
 // The star pictures of <program folder>\skins: empty, half, full.
 struct RatingStars {

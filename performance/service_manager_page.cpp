@@ -38,10 +38,7 @@ ServiceManagerSetup Completed(ServiceManagerSetup setup) {
 }
 
 RatingsClient MakeRatingsClient(const ServiceManagerSetup& setup) {
-    HttpSettings http = ReadProxySettings(setup.productRoot, setup.productKey + L"\\Options");
-    if (!setup.serverBase.empty())
-        http.serverBase = setup.serverBase;
-    return RatingsClient(std::move(http), setup.dataFolder, setup.productRoot, setup.productKey);
+    return MakeRatingsClient(setup.productRoot, setup.productKey, setup.serverBase, setup.dataFolder);
 }
 
 const std::wstring& StartTypeText(std::int32_t autostart) {
@@ -532,18 +529,8 @@ void TForm_SM::AdvGlowButton_SM_DownloadDB_CX8Click() {
              &AdvToolBarButton_StopService, &AdvToolBarButton_ChangeStartType_CX8,
              &AdvToolBarButton_SM_Online_CX8})
         control->SetEnabled(false);
-    ProcessPendingMessages();
-    Button_AbortDownload.SetVisible(true);
-    Button_AbortDownload.SetEnabled(true);
-    downloadAborted_ = false;
-    ProcessPendingMessages();
-    OperationHooks hooks;
-    hooks.continueAfterStep = [this] {
-        ProcessPendingMessages();
-        return !downloadAborted_;
-    };
-    const RatingFileDownload result = Ratings.DownloadRatingFile(RatingKind::Services, hooks);
-    Button_AbortDownload.SetVisible(false);
+    const RatingFileDownload result =
+        DownloadWithAbortButton(Ratings, RatingKind::Services, Button_AbortDownload, downloadAborted_);
     if (result.download.aborted || result.download.timedOut) {
         // Stopped by the user or by the time limit: nothing to report.
         AdvToolBarButton_Refresh.SetEnabled(true);
@@ -551,13 +538,7 @@ void TForm_SM::AdvGlowButton_SM_DownloadDB_CX8Click() {
         AdvToolBarButton_RefreshClick();
         return;
     }
-    if (result.download.ok) {
-        if (result.renameFailed)
-            ShowError(L"Error renaming/changing services.dat!");
-    } else if (!Hide_Download_Error) {
-        ShowError(MESSAGE_ERROR_DOWNLOAD + L"\r\nFile: " + result.newFile + L"\r\nCode: " +
-                  std::to_wstring(result.download.code) + L"\r\nReason: " + result.download.reason);
-    }
+    TellDownloadProblem(*this, result, L"services.dat", Hide_Download_Error);
     AdvToolBarButton_Refresh.SetEnabled(true);
     AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(!result.download.ok);
     AdvToolBarButton_RefreshClick();
@@ -579,33 +560,8 @@ void TForm_SM::AdvToolBarButton_SM_Online_CX8Click() {
     const RatingRequestHeader header =
         MakeRatingRequestHeader(setup_.machineIdRoot, setup_.cryptographyKey, setup_.preloadingKey,
                                 setup_.productRoot, setup_.productKey);
-    OperationHooks hooks;
-    hooks.continueAfterStep = [] {
-        ProcessPendingMessages();
-        return true;
-    };
-    const RatingRequestResult result = Ratings.SendRating(
-        RatingKind::Services, ServiceRatingText(header, row.RegName, row.Name, rating), hooks);
-    if (result.busy)
-        return;
-    if (!result.download.ok) {
-        ShowError(MESSAGE_RATINGDIALOG_ERROR + L"\r\nCode: " + std::to_wstring(result.download.code) +
-                  L"\r\nReason: " + result.download.reason);
-        return;
-    }
-    switch (result.answer) {
-        case RatingAnswer::Accepted:
-            ShowInfo(MESSAGEHTML_RATINGDIALOG_ERROR200);
-            break;
-        case RatingAnswer::AlreadyRated:
-            ShowWarning(MESSAGEHTML_RATINGDIALOG_ERROR300);
-            break;
-        case RatingAnswer::ServerError:
-            ShowError(MESSAGEHTML_RATINGDIALOG_ERROR500);
-            break;
-        case RatingAnswer::None:
-            break;
-    }
+    SendRatingAndTell(*this, Ratings, RatingKind::Services,
+                      ServiceRatingText(header, row.RegName, row.Name, rating));
 }
 
 // --- drawing

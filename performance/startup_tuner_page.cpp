@@ -74,10 +74,7 @@ StartupTunerSetup Completed(StartupTunerSetup setup) {
 }
 
 RatingsClient MakeRatingsClient(const StartupTunerSetup& setup) {
-    HttpSettings http = ReadProxySettings(setup.productRoot, setup.productKey + L"\\Options");
-    if (!setup.serverBase.empty())
-        http.serverBase = setup.serverBase;
-    return RatingsClient(std::move(http), setup.dataFolder, setup.productRoot, setup.productKey);
+    return MakeRatingsClient(setup.productRoot, setup.productKey, setup.serverBase, setup.dataFolder);
 }
 
 }  // namespace
@@ -377,25 +374,9 @@ void TForm_ST::AdvGlowButton_ST_DownloadDBClick() {
         label->SetCaption(L"");
     Rows.Clear();
     SetRowButtonsEnabled(false);
-    ProcessPendingMessages();
-    Button_AbortDownload.SetVisible(true);
-    Button_AbortDownload.SetEnabled(true);
-    downloadAborted_ = false;
-    ProcessPendingMessages();
-    OperationHooks hooks;
-    hooks.continueAfterStep = [this] {
-        ProcessPendingMessages();
-        return !downloadAborted_;
-    };
-    const RatingFileDownload result = Ratings.DownloadRatingFile(RatingKind::Startup, hooks);
-    Button_AbortDownload.SetVisible(false);
-    if (result.download.ok) {
-        if (result.renameFailed)
-            ShowError(L"Error renaming/changing startup.dat!");
-    } else if (!Hide_Download_Error) {
-        ShowError(MESSAGE_ERROR_DOWNLOAD + L"\r\nFile: " + result.newFile + L"\r\nCode: " +
-                  std::to_wstring(result.download.code) + L"\r\nReason: " + result.download.reason);
-    }
+    const RatingFileDownload result =
+        DownloadWithAbortButton(Ratings, RatingKind::Startup, Button_AbortDownload, downloadAborted_);
+    TellDownloadProblem(*this, result, L"startup.dat", Hide_Download_Error);
     AdvToolBarButton_Refresh.SetEnabled(true);
     AdvToolBarButton_ST_New.SetEnabled(true);
     AdvGlowButton_ST_DownloadDB.SetEnabled(!result.download.ok);
@@ -422,32 +403,7 @@ void TForm_ST::AdvToolBarButton_ST_OnlineClick() {
                                 setup_.productRoot, setup_.productKey);
     const std::wstring text = StartupRatingText(header, row.RealFile_ExePart, row.FileCompany, row.FileDesc,
                                                 std::wstring(row.MD5.begin(), row.MD5.end()), rating);
-    OperationHooks hooks;
-    hooks.continueAfterStep = [] {
-        ProcessPendingMessages();
-        return true;
-    };
-    const RatingRequestResult result = Ratings.SendRating(RatingKind::Startup, text, hooks);
-    if (result.busy)
-        return;
-    if (!result.download.ok) {
-        ShowError(MESSAGE_RATINGDIALOG_ERROR + L"\r\nCode: " + std::to_wstring(result.download.code) +
-                  L"\r\nReason: " + result.download.reason);
-        return;
-    }
-    switch (result.answer) {
-        case RatingAnswer::Accepted:
-            ShowInfo(MESSAGEHTML_RATINGDIALOG_ERROR200);
-            break;
-        case RatingAnswer::AlreadyRated:
-            ShowWarning(MESSAGEHTML_RATINGDIALOG_ERROR300);
-            break;
-        case RatingAnswer::ServerError:
-            ShowError(MESSAGEHTML_RATINGDIALOG_ERROR500);
-            break;
-        case RatingAnswer::None:
-            break;
-    }
+    SendRatingAndTell(*this, Ratings, RatingKind::Startup, text);
 }
 
 // --- filter and counters

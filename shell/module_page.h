@@ -63,17 +63,17 @@ public:
 
     std::wstring_view Kind() const override { return L"TModulePage"; }
 
-protected:
-    ShellServices* Shell() const { return shell_; }
-    // The live settings (built-in defaults without a shell).
-    LiveSettings& Settings() const;
-
-    // Boxes that work with or without a shell (without one they are logged; questions answer
-    // `withoutShell`).
+    // The page's boxes, also for the helpers a page hands itself to; they work with or without a shell
+    // (without one they are logged; questions answer `withoutShell`).
     void ShowError(const std::wstring& text) const;
     void ShowInfo(const std::wstring& text) const;
     void ShowWarning(const std::wstring& text) const;
     [[nodiscard]] int AskYesOrNo(const std::wstring& text, int defaultButton, int withoutShell = 6) const;
+
+protected:
+    ShellServices* Shell() const { return shell_; }
+    // The live settings (built-in defaults without a shell).
+    LiveSettings& Settings() const;
 
     // The page's tool bar and information bar, skinned by FinishCreation (either may stay null).
     AdvPanel* ControlBar = nullptr;
