@@ -1,12 +1,15 @@
 // maintenance/cleaner_page.cpp — the cleaner pages' shared frame and driving protocol.
 #include "maintenance/cleaner_page.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 #include "core/environment.h"
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/strings.h"
+#include "core/strings_win.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/stripe_skinner.h"
@@ -342,6 +345,56 @@ void CleanerPage::ShowCounters(Label& found,
     found.SetCaption(std::to_wstring(foundCount));
     selected.SetCaption(std::to_wstring(selectedCount));
     visible.SetCaption(std::to_wstring(visibleCount));
+}
+
+bool CleanerPage::PaintSummaryTop(std::size_t found, const std::wstring* sizeText, bool deletingNow) {
+    TCleanerZusammenfassung& summary = Zusammenfassung();
+    if (Searching() || Deleting()) {
+        summary.Update_PaintSearch_or_Delete(4, deletingNow);
+        DorranMouseImage3State_Delete.SetVisible(false);
+        return false;
+    }
+    if (found > 0) {
+        Image_Zusammenfassung_Progress.SetVisible(false);
+        summary.AddHeader(4, 44, -16,
+                          FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED
+                                                          : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1,
+                                          L"%1", std::to_wstring(found)));
+        if (sizeText)
+            summary.AddHeader(
+                36, 18, -11,
+                FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED_SMALL
+                                                : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_SMALL,
+                                L"%1", *sizeText));
+    } else {
+        summary.Update_PaintNothingFound(4);
+    }
+    if (found > 0 && CheckedCount() > 0)
+        summary.Update_PaintDeleteButton(4);
+    else
+        DorranMouseImage3State_Delete.SetVisible(false);
+    return true;
+}
+
+void CleanerPage::SaveAndOpenReport(const std::wstring& text) {
+    const std::wstring file = gProgramFolder + L"\\" + key_ + L"_export.txt";
+    DeleteFileW(file.c_str());
+    if (text.empty())
+        return;
+    const std::string bytes = WideToAnsi(text);
+    HANDLE out =
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok = out != INVALID_HANDLE_VALUE &&
+                    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);
+    if (!ok) {
+        ShowError(FillPlaceholder(MESSAGE_IC_REPORT_NOT_SAVED_CX16, L"%1", file));
+        return;
+    }
+    ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CleanerPage::PopUpOnRightClick(PopupMenu& menu, std::function<bool(const MenuItem&)> enabled) {

@@ -140,6 +140,13 @@ protected:
     void PlaceFilterEdit(Control& edit);
     // Status text of the information bar.
     void SetStatus(const std::wstring& html);
+    // The summary's top: the search or deletion while one runs (false then: nothing more to show), else
+    // the number found (with `sizeText` below it when given) or "nothing found", and the Delete button
+    // while a finding is checked.
+    bool PaintSummaryTop(std::size_t found, const std::wstring* sizeText, bool deletingNow);
+    // Writes the findings' report (in the ANSI code page) to <program folder>\<key>_export.txt and opens
+    // it; an empty report writes nothing, a file that cannot be written is said.
+    void SaveAndOpenReport(const std::wstring& text);
     // The counters of the information bar after any change of the findings: the actions on findings
     // (select all and none, delete, report) as the findings and the running operation allow, Delete
     // off with nothing selected, the selection buttons off with nothing visible or the summary shown.

@@ -171,6 +171,27 @@ TEST_CASE("an engine failure ends the search with one clear error; the driver's 
     CHECK_FALSE(page->AdvToolBarButton_Stop.Enabled());
 }
 
+TEST_CASE("a report that cannot be written is said with its file, and nothing is opened") {
+    DcFixture fixture;
+    MakeFileTree(fixture.junk, 20);
+    fixture.WriteCategories({{L"Temp", fixture.junk, L"*.tmp"}});
+    FakeShellServices shell;
+    auto page = fixture.MakeDriven(shell);
+    page->SearchClick();
+    REQUIRE(page->FindingCount() > 0);
+    // The report's place is taken by a folder.
+    const std::wstring programFolder = gProgramFolder;
+    gProgramFolder = fixture.temp.File(L"program");
+    const std::wstring report = gProgramFolder + L"\\DC_export.txt";
+    REQUIRE(CreateDirectoryW(gProgramFolder.c_str(), nullptr));
+    REQUIRE(CreateDirectoryW(report.c_str(), nullptr));
+    page->AdvGlowButton_Report.Click();
+    gProgramFolder = programFolder;
+    REQUIRE(shell.errors.size() == 1);
+    CHECK(shell.errors[0].find(report) != std::wstring::npos);
+    CHECK(shell.errors[0].starts_with(MESSAGE_IC_REPORT_NOT_SAVED_CX16.substr(0, 10)));
+}
+
 TEST_CASE("a damaged category file: the page opens with the message and Search disabled") {
     DcFixture fixture;
     REQUIRE(WriteTestFile(fixture.data + L"\\dc.ini", "[Temp]\r\nID=1\r\nDir1=C:\\x\r\nFilter1=*.*\r\n"));

@@ -516,29 +516,9 @@ void TForm_DC::Update_Zusammenfassung() {
         summary.AddHeader(4, 88, -13, L"<b>" + categoryProblem_ + L"</b>");
         return;
     }
-    if (Searching() || Deleting()) {
-        summary.Update_PaintSearch_or_Delete(4, Deleting());
-        DorranMouseImage3State_Delete.SetVisible(false);
+    const std::wstring size = FormatFileSize(TotalFoundBytes);
+    if (!PaintSummaryTop(findings_.TotalCount(), &size, Deleting()))
         return;
-    }
-    const std::size_t found = findings_.TotalCount();
-    if (found > 0) {
-        Image_Zusammenfassung_Progress.SetVisible(false);
-        summary.AddHeader(4, 44, -16,
-                          FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED
-                                                          : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1,
-                                          L"%1", std::to_wstring(found)));
-        summary.AddHeader(36, 18, -11,
-                          FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED_SMALL
-                                                          : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_SMALL,
-                                          L"%1", FormatFileSize(TotalFoundBytes)));
-    } else {
-        summary.Update_PaintNothingFound(4);
-    }
-    if (found > 0 && CountCheckedNodes(findings_) > 0)
-        summary.Update_PaintDeleteButton(4);
-    else
-        DorranMouseImage3State_Delete.SetVisible(false);
 
     const int items = ComboBox_DC_Filter_Typ.Count();
     std::vector<int> counts(static_cast<std::size_t>(std::max(items, 1)), 0);
@@ -579,26 +559,7 @@ std::wstring TForm_DC::ReportText() const {
 }
 
 void TForm_DC::AdvGlowButton_ReportClick() {
-    const std::wstring file = gProgramFolder + L"\\DC_export.txt";
-    DeleteFileW(file.c_str());
-    const std::wstring text = ReportText();
-    if (text.empty())
-        return;
-    const std::string bytes = WideToAnsi(text);
-    HANDLE out =
-        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-        ShowError(L"The report could not be written to " + file + L".");
-        return;
-    }
-    DWORD written = 0;
-    const BOOL ok = WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(out);
-    if (!ok || written != bytes.size()) {
-        ShowError(L"The report could not be written to " + file + L".");
-        return;
-    }
-    ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SaveAndOpenReport(ReportText());
 }
 
 void Show_DC_as_Dialog(TForm_DC& page) {

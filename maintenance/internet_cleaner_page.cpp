@@ -584,29 +584,9 @@ void TForm_IC::MarkSelected(bool check) {
 void TForm_IC::Update_Zusammenfassung() {
     TCleanerZusammenfassung& summary = Zusammenfassung();
     summary.Update_Begin();
-    if (Searching() || Deleting()) {
-        summary.Update_PaintSearch_or_Delete(4, IC->Status_Delete);
-        DorranMouseImage3State_Delete.SetVisible(false);
+    const std::wstring size = FormatFileSize(TotalFoundBytes);
+    if (!PaintSummaryTop(findings_.TotalCount(), &size, IC->Status_Delete))
         return;
-    }
-    const std::size_t found = findings_.TotalCount();
-    if (found > 0) {
-        Image_Zusammenfassung_Progress.SetVisible(false);
-        summary.AddHeader(4, 44, -16,
-                          FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED
-                                                          : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1,
-                                          L"%1", std::to_wstring(found)));
-        summary.AddHeader(36, 18, -11,
-                          FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED_SMALL
-                                                          : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_SMALL,
-                                          L"%1", FormatFileSize(TotalFoundBytes)));
-    } else {
-        summary.Update_PaintNothingFound(4);
-    }
-    if (found > 0 && CountCheckedNodes(findings_) > 0)
-        summary.Update_PaintDeleteButton(4);
-    else
-        DorranMouseImage3State_Delete.SetVisible(false);
     int y = 64;
     for (std::size_t i = 0; i < kBrowsers.size(); ++i) {
         const int count = IC->Count_Objects_BrowserType(kBrowsers[i].browser);
@@ -639,25 +619,7 @@ std::wstring TForm_IC::ReportText() const {
 }
 
 void TForm_IC::AdvGlowButton_ReportClick() {
-    const std::wstring file = gProgramFolder + L"\\IC_export.txt";
-    DeleteFileW(file.c_str());
-    const std::wstring text = ReportText();
-    if (text.empty())
-        return;
-    const std::string bytes = WideToAnsi(text);
-    HANDLE out =
-        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok = out != INVALID_HANDLE_VALUE &&
-                    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    if (out != INVALID_HANDLE_VALUE)
-        CloseHandle(out);
-    if (!ok) {
-        ShowError(FillPlaceholder(MESSAGE_IC_REPORT_NOT_SAVED_CX16, L"%1", file));
-        return;
-    }
-    ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SaveAndOpenReport(ReportText());
 }
 
 void Show_IC_as_Dialog(TForm_IC& page) {

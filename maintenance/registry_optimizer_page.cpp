@@ -618,25 +618,8 @@ void TForm_RC::MenuItem_RC_AddToExceptionsClick() {
 void TForm_RC::Update_Zusammenfassung() {
     TCleanerZusammenfassung& summary = Zusammenfassung();
     summary.Update_Begin();
-    if (Searching() || Deleting()) {
-        summary.Update_PaintSearch_or_Delete(4, Deleting());
-        DorranMouseImage3State_Delete.SetVisible(false);
+    if (!PaintSummaryTop(findings_.TotalCount(), nullptr, Deleting()))
         return;
-    }
-    const std::size_t found = findings_.TotalCount();
-    if (found > 0) {
-        Image_Zusammenfassung_Progress.SetVisible(false);
-        summary.AddHeader(4, 44, -16,
-                          FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED
-                                                          : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1,
-                                          L"%1", std::to_wstring(found)));
-    } else {
-        summary.Update_PaintNothingFound(4);
-    }
-    if (found > 0 && CountCheckedNodes(findings_) > 0)
-        summary.Update_PaintDeleteButton(4);
-    else
-        DorranMouseImage3State_Delete.SetVisible(false);
     std::array<int, kRcCategories + 1> counts{};
     findings_.ForEach([&](TRegistryCleaner::Node& node) {
         if (node.Data.ComboBoxIndex > 0 && node.Data.ComboBoxIndex <= kRcCategories)
@@ -681,25 +664,7 @@ std::wstring TForm_RC::ReportText() const {
 }
 
 void TForm_RC::AdvGlowButton_ReportClick() {
-    const std::wstring file = gProgramFolder + L"\\RC_export.txt";
-    DeleteFileW(file.c_str());
-    const std::wstring text = ReportText();
-    if (text.empty())
-        return;
-    const std::string bytes = WideToAnsi(text);
-    HANDLE out =
-        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok = out != INVALID_HANDLE_VALUE &&
-                    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    if (out != INVALID_HANDLE_VALUE)
-        CloseHandle(out);
-    if (!ok) {
-        ShowError(L"The report could not be written to " + file + L".");
-        return;
-    }
-    ShellExecuteW(Handle(), L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SaveAndOpenReport(ReportText());
 }
 
 void Show_RC_as_Dialog(TForm_RC& page) {

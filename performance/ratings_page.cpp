@@ -15,8 +15,8 @@
 #include "interface_kit/messages.h"
 #include "performance/ratings_client.h"
 #include "platform/forms/application.h"
-#include "platform/forms/canvas.h"
 #include "platform/forms/button.h"
+#include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/module_page.h"
 
