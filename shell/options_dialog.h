@@ -7,9 +7,11 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface_kit/dorran_mouse_image_3state.h"
@@ -373,6 +375,10 @@ private:
     void LoadDcPart();
     void LoadStartPassword();
     void SaveDataFile(const std::wstring& name, const std::vector<std::wstring>& lines);
+    // The internet cleaner's choices per browser, stored under their own names.
+    std::array<CheckBox*, 24> InternetCleanerBoxes();
+    // The "do not warn again" boxes of the browsers, each with the value it is stored in (1 = hidden).
+    std::array<std::pair<const wchar_t*, CheckBox*>, 4> BrowserWarningBoxes();
     void Box(const std::wstring& text, UINT icon);
     void ShowRcExceptions();
     void CaptureDesignedState();

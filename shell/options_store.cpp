@@ -218,35 +218,10 @@ void TForm_Options::LOAD_OPTIONS(bool forDcOnly) {
     CheckBox_BoottimeKeyboardWaitTime.SetChecked(
         !RegValueExists(root, places_.defragKey, L"BoottimeKeyboardWaitTime"));
 
-    for (CheckBox* box : {&CheckBox_IC_IE_Cache,
-                          &CheckBox_IC_IE_Cookies,
-                          &CheckBox_IC_IE_History,
-                          &CheckBox_IC_IE_TypedURLs,
-                          &CheckBox_IC_IE_FormData,
-                          &CheckBox_IC_FireFox_Cache,
-                          &CheckBox_IC_FireFox_Cookies,
-                          &CheckBox_IC_FireFox_History_CX8,
-                          &CheckBox_IC_FireFox_DownloadHistory,
-                          &CheckBox_IC_FireFox_FormData,
-                          &CheckBox_IC_FireFox_Session,
-                          &CheckBox_IC_Chrome_Cache,
-                          &CheckBox_IC_Chrome_Cookies,
-                          &CheckBox_IC_Chrome_History_andMore,
-                          &CheckBox_IC_Chrome_Other,
-                          &CheckBox_IC_Safari_Cache,
-                          &CheckBox_IC_Safari_Cookies,
-                          &CheckBox_IC_Safari_History,
-                          &CheckBox_IC_Safari_FormData,
-                          &CheckBox_IC_Opera_Cache,
-                          &CheckBox_IC_Opera_Cookies,
-                          &CheckBox_IC_Opera_History,
-                          &CheckBox_IC_Opera_Icons,
-                          &CheckBox_IC_Opera_DownloadHistory})
+    for (CheckBox* box : InternetCleanerBoxes())
         RegLoadCheckBox(root, key, *box);
-    RegLoadCheckBoxAs(root, key, L"IC_Hide_Message_FireFox", true, CheckBox_IC_Firefox_Warning);
-    RegLoadCheckBoxAs(root, key, L"IC_Hide_Message_Opera", true, CheckBox_IC_Opera_Warning);
-    RegLoadCheckBoxAs(root, key, L"IC_Hide_Message_Chrome", true, CheckBox_IC_Chrome_Warning);
-    RegLoadCheckBoxAs(root, key, L"IC_Hide_Message_Safari", true, CheckBox_IC_Safari_Warning);
+    for (const auto& [value, box] : BrowserWarningBoxes())
+        RegLoadCheckBoxAs(root, key, value, true, *box);
     RegLoadCheckBox(root, key, CheckBox_KeepCookies_CX8);
     CreateDirectoryW(places_.dataFolder.c_str(), nullptr);
     ListBox_Cookies.Clear();
@@ -314,6 +289,40 @@ void TForm_Options::LOAD_OPTIONS(bool forDcOnly) {
         for (const wchar_t* folder : {L"\\RECYCLE", L"\\$RECYCLE", L"\\SYSTEM VOLUME INFORMATION"})
             ListView_DF_Ausnahmen.AddRow({folder, {}, 0, false});
     loading_ = false;
+}
+
+std::array<CheckBox*, 24> TForm_Options::InternetCleanerBoxes() {
+    return {&CheckBox_IC_IE_Cache,
+            &CheckBox_IC_IE_Cookies,
+            &CheckBox_IC_IE_History,
+            &CheckBox_IC_IE_TypedURLs,
+            &CheckBox_IC_IE_FormData,
+            &CheckBox_IC_FireFox_Cache,
+            &CheckBox_IC_FireFox_Cookies,
+            &CheckBox_IC_FireFox_History_CX8,
+            &CheckBox_IC_FireFox_DownloadHistory,
+            &CheckBox_IC_FireFox_FormData,
+            &CheckBox_IC_FireFox_Session,
+            &CheckBox_IC_Chrome_Cache,
+            &CheckBox_IC_Chrome_Cookies,
+            &CheckBox_IC_Chrome_History_andMore,
+            &CheckBox_IC_Chrome_Other,
+            &CheckBox_IC_Safari_Cache,
+            &CheckBox_IC_Safari_Cookies,
+            &CheckBox_IC_Safari_History,
+            &CheckBox_IC_Safari_FormData,
+            &CheckBox_IC_Opera_Cache,
+            &CheckBox_IC_Opera_Cookies,
+            &CheckBox_IC_Opera_History,
+            &CheckBox_IC_Opera_Icons,
+            &CheckBox_IC_Opera_DownloadHistory};
+}
+
+std::array<std::pair<const wchar_t*, CheckBox*>, 4> TForm_Options::BrowserWarningBoxes() {
+    return {{{L"IC_Hide_Message_FireFox", &CheckBox_IC_Firefox_Warning},
+             {L"IC_Hide_Message_Opera", &CheckBox_IC_Opera_Warning},
+             {L"IC_Hide_Message_Chrome", &CheckBox_IC_Chrome_Warning},
+             {L"IC_Hide_Message_Safari", &CheckBox_IC_Safari_Warning}}};
 }
 
 void TForm_Options::SaveDataFile(const std::wstring& name, const std::vector<std::wstring>& lines) {
@@ -392,35 +401,10 @@ bool TForm_Options::SAVE_OPTIONS() {
         RegDeleteValue(root, places_.defragKey, L"BoottimeKeyboardWaitTime");
     else
         RegWriteInteger(root, places_.defragKey, L"BoottimeKeyboardWaitTime", 0);
-    for (CheckBox* box : {&CheckBox_IC_IE_Cache,
-                          &CheckBox_IC_IE_Cookies,
-                          &CheckBox_IC_IE_History,
-                          &CheckBox_IC_IE_TypedURLs,
-                          &CheckBox_IC_IE_FormData,
-                          &CheckBox_IC_FireFox_Cache,
-                          &CheckBox_IC_FireFox_Cookies,
-                          &CheckBox_IC_FireFox_History_CX8,
-                          &CheckBox_IC_FireFox_DownloadHistory,
-                          &CheckBox_IC_FireFox_FormData,
-                          &CheckBox_IC_FireFox_Session,
-                          &CheckBox_IC_Chrome_Cache,
-                          &CheckBox_IC_Chrome_Cookies,
-                          &CheckBox_IC_Chrome_History_andMore,
-                          &CheckBox_IC_Chrome_Other,
-                          &CheckBox_IC_Safari_Cache,
-                          &CheckBox_IC_Safari_Cookies,
-                          &CheckBox_IC_Safari_History,
-                          &CheckBox_IC_Safari_FormData,
-                          &CheckBox_IC_Opera_Cache,
-                          &CheckBox_IC_Opera_Cookies,
-                          &CheckBox_IC_Opera_History,
-                          &CheckBox_IC_Opera_Icons,
-                          &CheckBox_IC_Opera_DownloadHistory})
+    for (CheckBox* box : InternetCleanerBoxes())
         RegSaveCheckBox(root, key, *box);
-    RegSaveCheckBoxAs(root, key, L"IC_Hide_Message_FireFox", true, CheckBox_IC_Firefox_Warning);
-    RegSaveCheckBoxAs(root, key, L"IC_Hide_Message_Opera", true, CheckBox_IC_Opera_Warning);
-    RegSaveCheckBoxAs(root, key, L"IC_Hide_Message_Chrome", true, CheckBox_IC_Chrome_Warning);
-    RegSaveCheckBoxAs(root, key, L"IC_Hide_Message_Safari", true, CheckBox_IC_Safari_Warning);
+    for (const auto& [value, box] : BrowserWarningBoxes())
+        RegSaveCheckBoxAs(root, key, value, true, *box);
     RegSaveCheckBox(root, key, CheckBox_KeepCookies_CX8);
 
     // The data files are replaced as a whole: a failed write keeps the old file (and the user's
