@@ -27,6 +27,7 @@
 #include "platform/tree_list/text_ellipsis.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -277,36 +278,13 @@ void TForm_DF::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        int image;
-        int width;
-    };
-    const Tool tools[] = {
-        {AdvToolBarButton_Search, L"Suchen", 2, 64},
-        {AdvToolBarButton_Stop, L"Stop", 4, 56},
-        {AdvGlowButton_Delete, L"Löschen", 3, 64},
-        {AdvToolBarButton_SelectNone, L"Keine markieren", 5, 100},
-        {AdvGlowButton_Options, L"Optionen", 1, 70},
-    };
-    int left = 4;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvPanel_ControlBar);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &PngImageList_32;
-        tool.button.ImageIndex = tool.image;
-        tool.button.SetBounds(left, 4, tool.width, kToolBarHeight - 8);
-        left += tool.width + 2;
-    }
-    AdvGlowButton_Mainmenu.SetParent(&AdvPanel_ControlBar);
-    AdvGlowButton_Mainmenu.Layout = GlowLayout::ImageTop;
-    AdvGlowButton_Mainmenu.Images = &PngImageList_32;
-    AdvGlowButton_Mainmenu.ImageIndex = 0;
-    AdvGlowButton_Mainmenu.SetBounds(kWidth - 114, 4, 110, kToolBarHeight - 8);
-    AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Search, L"Suchen", 64, 2);
+    toolBar.Add(AdvToolBarButton_Stop, L"Stop", 56, 4);
+    toolBar.Add(AdvGlowButton_Delete, L"Löschen", 64, 3);
+    toolBar.Add(AdvToolBarButton_SelectNone, L"Keine markieren", 100, 5);
+    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
+    toolBar.AddAtRight(AdvGlowButton_Mainmenu, kWidth - 4, 110, 0);
     Label_Filter.SetParent(&AdvPanel_ControlBar);
     Label_Filter.SetBounds(kWidth - 330, 14, 200, 16);
     Label_Filter.SetAnchors({false, true, true, false});

@@ -19,6 +19,7 @@
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -108,45 +109,19 @@ void TForm_FW::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        int width;
-    };
-    const Tool tools[] = {
-        {AdvToolBarButton_FW_Start, L"Vernichten", 64},
-        {AdvToolBarButton_FW_Stop, L"Stop", 56},
-        {AdvToolBarButton_FW_DeleteList, L"Liste löschen", 72},
-        {AdvToolBarButton_FW_DeleteSelectedFromList, L"Aus Liste entfernen", 96},
-        {AdvToolBarButton_FW_AddFolder3, L"Ordner", 56},
-        {AdvToolBarButton_FW_AddFiles3, L"Datei(en)", 62},
-        {AdvToolBarButton_FW_AddRecycleBin, L"Papierkorb", 72},
-        {AdvGlowButton_FreeSpace, L"Freier Speicherplatz", 90},
-    };
-    int left = 4;
-    int image = 2;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvPanel_ControlBar);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &PngImageList_32;
-        tool.button.ImageIndex = image++;
-        tool.button.SetBounds(left, 4, tool.width, kToolBarHeight - 8);
-        left += tool.width + 2;
-    }
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_FW_Start, L"Vernichten", 64, 2);
+    toolBar.Add(AdvToolBarButton_FW_Stop, L"Stop", 56, 3);
+    toolBar.Add(AdvToolBarButton_FW_DeleteList, L"Liste löschen", 72, 4);
+    toolBar.Add(AdvToolBarButton_FW_DeleteSelectedFromList, L"Aus Liste entfernen", 96, 5);
+    toolBar.Add(AdvToolBarButton_FW_AddFolder3, L"Ordner", 56, 6);
+    toolBar.Add(AdvToolBarButton_FW_AddFiles3, L"Datei(en)", 62, 7);
+    toolBar.Add(AdvToolBarButton_FW_AddRecycleBin, L"Papierkorb", 72, 8);
+    toolBar.Add(AdvGlowButton_FreeSpace, L"Freier Speicherplatz", 90, 9);
+    toolBar.AddAtRight(AdvGlowButton_Mainmenu, 826 - 4, 110, 0);
+    toolBar.AddAtRight(AdvGlowButton_Options, 826 - 118, 110, 1);
     AdvToolBarButton_FW_Stop.SetEnabled(false);
     AdvToolBarButton_FW_DeleteSelectedFromList.SetEnabled(false);
-    int image0 = 0;
-    for (GlowButton* button : {&AdvGlowButton_Mainmenu, &AdvGlowButton_Options}) {
-        button->SetParent(&AdvPanel_ControlBar);
-        button->Layout = GlowLayout::ImageTop;
-        button->Images = &PngImageList_32;
-        button->ImageIndex = image0++;
-        button->SetAnchors({false, true, true, false});
-    }
-    AdvGlowButton_Mainmenu.SetBounds(826 - 114, 4, 110, kToolBarHeight - 8);
-    AdvGlowButton_Options.SetBounds(826 - 228, 4, 110, kToolBarHeight - 8);
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) {
         if (Shell())

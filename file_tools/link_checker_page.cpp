@@ -15,6 +15,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/tree_list/text_ellipsis.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -100,37 +101,14 @@ void TForm_LNKs::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        int image;
-        int width;
-    };
-    const Tool tools[] = {
-        {AdvToolBarButton_Refresh, L"Neu einlesen", 3, 90},
-        {AdvGlowButton_Info, L"Eigenschaften", 5, 86},
-        {AdvGlowButton_MarkInvalid, L"Ungültige auswählen", 6, 124},
-        {AdvGlowButton_SelectNone, L"Keine auswählen", 7, 100},
-        {AdvGlowButton_Delete, L"Ausgewählte löschen", 4, 120},
-    };
-    int left = 4;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvPanel_ControlBar);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &PngImageList_32;
-        tool.button.ImageIndex = tool.image;
-        tool.button.SetBounds(left, 4, tool.width, kToolBarHeight - 8);
-        left += tool.width + 2;
-    }
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
+    toolBar.Add(AdvGlowButton_Info, L"Eigenschaften", 86, 5);
+    toolBar.Add(AdvGlowButton_MarkInvalid, L"Ungültige auswählen", 124, 6);
+    toolBar.Add(AdvGlowButton_SelectNone, L"Keine auswählen", 100, 7);
+    toolBar.Add(AdvGlowButton_Delete, L"Ausgewählte löschen", 120, 4);
+    toolBar.AddAtRight(AdvGlowButton_Mainmenu, kWidth - 4, 110, 0);
     AdvToolBarButton_Refresh.DropDownMenu = &AdvPopupMenu_LNKs_Search;
-    AdvGlowButton_Mainmenu.SetParent(&AdvPanel_ControlBar);
-    AdvGlowButton_Mainmenu.Layout = GlowLayout::ImageTop;
-    AdvGlowButton_Mainmenu.Images = &PngImageList_32;
-    AdvGlowButton_Mainmenu.ImageIndex = 0;
-    AdvGlowButton_Mainmenu.SetBounds(kWidth - 114, 4, 110, kToolBarHeight - 8);
-    AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
     const int filterLeft = kWidth - 114 - 150;
     ComboBoxEx_Filter.SetParent(&AdvPanel_ControlBar);
     ComboBoxEx_Filter.SetImages(&PngImageList_16);

@@ -16,6 +16,7 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -75,42 +76,22 @@ CleanerPage::CleanerPage(ShellServices* shell, std::wstring_view formName, std::
     // Tool bar: the actions, then options and back on the right.
     AdvToolBar_Main.SetAlign(Align::Top);
     AdvToolBar_Main.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        bool enabled;
-        int image;  // entry of the tool bar's image list
-    };
-    const Tool tools[] = {
-        {AdvToolBarButton_Search, L"Suchen", true, 2},
-        {AdvToolBarButton_Delete, L"Löschen", false, 3},
-        {AdvToolBarButton_Stop, L"Stopp", false, 4},
-        {AdvToolBarButton_SelectAll, L"Alle", false, 5},
-        {AdvToolBarButton_SelectNone, L"Keine", false, 6},
-        {AdvGlowButton_Report, L"Bericht", false, 7},
-        {AdvGlowButton_Options, MESSAGE_OPTIONS.c_str(), true, 1},
-        {AdvGlowButton_Mainmenu, L"Zurück", true, 0},
-    };
-    int left = 4;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvToolBar_Main);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &ImageList_Toolbar;
-        tool.button.ImageIndex = tool.image;
-        tool.button.SetEnabled(tool.enabled);
-        tool.button.SetBounds(left, 4, kToolButtonWidth, kToolBarHeight - 8);
-        left += kToolButtonWidth + 4;
-    }
-    AdvGlowButton_Options.Tag = 0;  // captions from the message table
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar(AdvToolBar_Main, ImageList_Toolbar, {.height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Search, L"Suchen", kToolButtonWidth, 2);
+    toolBar.Add(AdvToolBarButton_Delete, L"Löschen", kToolButtonWidth, 3);
+    toolBar.Add(AdvToolBarButton_Stop, L"Stopp", kToolButtonWidth, 4);
+    toolBar.Add(AdvToolBarButton_SelectAll, L"Alle", kToolButtonWidth, 5);
+    toolBar.Add(AdvToolBarButton_SelectNone, L"Keine", kToolButtonWidth, 6);
+    toolBar.Add(AdvGlowButton_Report, L"Bericht", kToolButtonWidth, 7);
+    for (Control* button : std::initializer_list<Control*>{
+             &AdvToolBarButton_Delete, &AdvToolBarButton_Stop, &AdvToolBarButton_SelectAll,
+             &AdvToolBarButton_SelectNone, &AdvGlowButton_Report})
+        button->SetEnabled(false);
+    // Options and back on the right, captioned from the message table.
+    toolBar.AddAtRight(AdvGlowButton_Options, 800 - kRightButtonWidth - 8, kRightButtonWidth, 1);
+    toolBar.AddAtRight(AdvGlowButton_Mainmenu, 800 - 4, kRightButtonWidth, 0);
+    AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
     AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
-    AdvGlowButton_Options.SetAnchors({false, true, true, false});
-    AdvGlowButton_Mainmenu.SetAnchors({false, true, true, false});
-    AdvGlowButton_Mainmenu.SetBounds(800 - kRightButtonWidth - 4, 4, kRightButtonWidth, kToolBarHeight - 8);
-    AdvGlowButton_Options.SetBounds(800 - 2 * (kRightButtonWidth + 4), 4, kRightButtonWidth,
-                                    kToolBarHeight - 8);
 
     AdvToolBarButton_Search.OnClick = [this](Control&) { SearchClick(); };
     AdvToolBarButton_Delete.OnClick = [this](Control&) { DeleteClick(); };

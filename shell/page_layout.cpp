@@ -6,13 +6,22 @@
 
 void ToolBarRow::Add(GlowButton& button, std::wstring_view caption, int width, int image) {
     button.SetParent(&bar_);
-    button.SetBounds(left_, 4, width, 52);
+    button.SetBounds(left_, 4, width, spacing_.height);
     button.SetCaption(caption);
     button.Layout = GlowLayout::ImageTop;
     button.Images = &images_;
     button.ImageIndex = image;
     button.Tag = 1;
-    left_ += width + 4;
+    left_ += width + spacing_.gap;
+}
+
+void ToolBarRow::AddAtRight(GlowButton& button, int right, int width, int image) {
+    button.SetParent(&bar_);
+    button.SetBounds(right - width, 4, width, spacing_.height);
+    button.Layout = GlowLayout::ImageTop;
+    button.Images = &images_;
+    button.ImageIndex = image;
+    button.SetAnchors({false, true, true, false});
 }
 
 void PlaceInfoCounters(WinControl& infoBar, int barWidth, std::initializer_list<InfoCounterRow> rows) {

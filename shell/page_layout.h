@@ -12,16 +12,29 @@ class ImageList;
 class Label;
 class WinControl;
 
+// Where a row's buttons stand: the first one's left edge, the room between two, and their height (4
+// pixels below the bar's top).
+struct ToolBarSpacing {
+    int left = 4;
+    int gap = 4;
+    int height = 52;
+};
+
 class ToolBarRow {
 public:
     // Buttons take their icons from `images` (filled later from the stripe).
-    ToolBarRow(WinControl& bar, ImageList& images, int left = 4) : bar_(bar), images_(images), left_(left) {}
+    ToolBarRow(WinControl& bar, ImageList& images, ToolBarSpacing spacing = {})
+        : bar_(bar), images_(images), spacing_(spacing), left_(spacing.left) {}
     // The next button: parented, placed, captioned (translated: Tag 1) and given icon `image`.
     void Add(GlowButton& button, std::wstring_view caption, int width, int image);
+    // A button held at the bar's right edge, its right side `right` pixels from the bar's design left;
+    // the page gives its caption.
+    void AddAtRight(GlowButton& button, int right, int width, int image);
 
 private:
     WinControl& bar_;
     ImageList& images_;
+    ToolBarSpacing spacing_;
     int left_;
 };
 
