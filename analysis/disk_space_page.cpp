@@ -283,16 +283,8 @@ void TForm_DSP::Build() {
         label->SetVisible(false);
     }
 
-    Panel_NothingDoneYet.SetParent(this);
-    Panel_NothingDoneYet.SetColor(RGB(255, 255, 255));
-    Panel_NothingDoneYet.SetBounds(0, 0, 420, 200);
-    Image_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
-    Image_NothingDoneYet.SetBounds(0, 0, 420, 128);
-    Image_NothingDoneYet.Center = true;
-    HTMLabel_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
-    HTMLabel_NothingDoneYet.Tag = 1;
-    HTMLabel_NothingDoneYet.SetBounds(40, 136, 380, 60);
-    HTMLabel_NothingDoneYet.SetHTMLText(
+    PlaceFirstReadingHint(
+        *this, Panel_NothingDoneYet, Image_NothingDoneYet, HTMLabel_NothingDoneYet,
         L"<p align=\"center\">Noch keine Analyse durchgeführt.<br>Bitte wählen Sie ein Laufwerk und klicken "
         L"Sie auf Analysieren.</p>");
     OnResize = [this](Form&) { Resized(); };
@@ -348,9 +340,7 @@ void TForm_DSP::Resized() {
     FitColumnsToTreeWidth(&VirtualDrawTree_DT, nameColumn);
     const int folderColumn[] = {0};
     FitColumnsToTreeWidth(&JvDirectoryListBox1, folderColumn);
-    const auto client = ClientSize();
-    Panel_NothingDoneYet.SetBounds(std::max(0, client.width / 2 - 420 / 2),
-                                   std::max(0, client.height / 2 - 200 / 2), 420, 200);
+    CentreFirstReadingHint(*this, Panel_NothingDoneYet);
     UpdateStatusText();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
+#include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
 #include "shell/shell_services.h"
 
@@ -328,24 +329,14 @@ void TForm_UNDELETE::Build() {
         item(L"PopUp_SetAsFilter", L"Ordner als Filter verwenden", 2, [this] { PopUp_SetAsFilterClick(); }),
     };
 
-    Panel_NothingDoneYet.SetParent(this);
-    Panel_NothingDoneYet.SetColor(RGB(255, 255, 255));
-    Panel_NothingDoneYet.SetBounds(0, 0, 420, 200);
-    Image_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
-    Image_NothingDoneYet.SetBounds(0, 0, 420, 128);
-    Image_NothingDoneYet.Center = true;
-    HTMLabel_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
-    HTMLabel_NothingDoneYet.Tag = 1;
-    HTMLabel_NothingDoneYet.SetBounds(40, 136, 380, 60);
-    HTMLabel_NothingDoneYet.SetHTMLText(
+    PlaceFirstReadingHint(
+        *this, Panel_NothingDoneYet, Image_NothingDoneYet, HTMLabel_NothingDoneYet,
         L"<p align=\"center\">Noch keine Suche durchgeführt.<br>Bitte wählen Sie ein Laufwerk und klicken "
         L"Sie auf Suchen.</p>");
     OnResize = [this](Form&) {
         const int columns[] = {0};
         FitColumnsToTreeWidth(&VirtualDrawTree_Undeleter, columns);
-        const auto client = ClientSize();
-        Panel_NothingDoneYet.SetBounds(std::max(0, client.width / 2 - 420 / 2),
-                                       std::max(0, client.height / 2 - 200 / 2), 420, 200);
+        CentreFirstReadingHint(*this, Panel_NothingDoneYet);
     };
 
     VeskThreadTimer_ContextCheck.Interval = 150;

@@ -5,15 +5,21 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwctype>
 
 #include "core/environment.h"
 #include "core/files.h"
 #include "platform/forms/combo_box.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/panel.h"
+#include "platform/rich_controls/html_label.h"
 
 namespace {
 
 constexpr unsigned kRemote = 4, kCdRom = 5, kRamDisk = 6;
+constexpr int kHintWidth = 420, kHintHeight = 200;
 
 wchar_t UpperLetter(wchar_t letter) {
     return static_cast<wchar_t>(std::towupper(letter));
@@ -107,4 +113,27 @@ std::wstring DriveBoxLetters(const ComboBox& box) {
         if (!box.Item(i).empty())
             letters.push_back(UpperLetter(box.Item(i)[0]));
     return letters;
+}
+
+void PlaceFirstReadingHint(WinControl& page,
+                           Panel& panel,
+                           Image& picture,
+                           HtmlLabel& text,
+                           std::wstring_view html) {
+    panel.SetParent(&page);
+    panel.SetColor(RGB(255, 255, 255));
+    panel.SetBounds(0, 0, kHintWidth, kHintHeight);
+    picture.SetParent(&panel);
+    picture.SetBounds(0, 0, kHintWidth, 128);
+    picture.Center = true;
+    text.SetParent(&panel);
+    text.Tag = 1;
+    text.SetBounds(40, 136, kHintWidth - 40, 60);
+    text.SetHTMLText(std::wstring(html));
+}
+
+void CentreFirstReadingHint(const Form& page, Panel& panel) {
+    const auto client = page.ClientSize();
+    panel.SetBounds(std::max(0, client.width / 2 - kHintWidth / 2),
+                    std::max(0, client.height / 2 - kHintHeight / 2), kHintWidth, kHintHeight);
 }

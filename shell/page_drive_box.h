@@ -7,9 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ComboBox;
+class Form;
+class HtmlLabel;
+class Image;
+class Panel;
+class WinControl;
 
 // What a drive-reading page reads of the machine; empty members take the machine's own
 // (UseMachineDrives).
@@ -41,3 +47,13 @@ void FillLocalDriveBox(ComboBox& box, const DrivePageSource& source, bool skipDr
 bool ChooseDriveLetter(ComboBox& box, wchar_t letter);
 // The letters of every item, in the box's order ("CD").
 [[nodiscard]] std::wstring DriveBoxLetters(const ComboBox& box);
+
+// The hint over a drive-reading page's list until its first reading: a white panel of 420 by 200
+// pixels with a picture above the translated text `html` (Tag 1).
+void PlaceFirstReadingHint(WinControl& page,
+                           Panel& panel,
+                           Image& picture,
+                           HtmlLabel& text,
+                           std::wstring_view html);
+// Centres the hint in the page's client area.
+void CentreFirstReadingHint(const Form& page, Panel& panel);
