@@ -74,7 +74,7 @@ TForm_DiskDoctor::TForm_DiskDoctor(ShellServices* shell, DiskDoctorSource source
     Build();
     OnCreate = [this](Form&) {
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
-        SetStatus(MESSAGEHTML_DISKDOCTOR_STARTED, 10);
+        ShowState(DiskDoctorState::Starting);
     };
 }
 
@@ -181,6 +181,8 @@ void TForm_DiskDoctor::Build() {
             node = drives_.GetNext(node);
         if (node)
             drives_.SetSelected(node, true);
+        ShowState(node ? DiskDoctorState::DriveChosen
+                       : DiskDoctorState::NoDrive);  // the last result was another's
         OnClusterMapUpdated();
     };
 
@@ -225,6 +227,32 @@ void TForm_DiskDoctor::SetStatus(const std::wstring& html, int stripeCell) {
     Bitmap32 picture;
     if (stripe_ && stripe_->CopyToPicture(48, picture, stripeCell, false, 1.0f))
         Image_InfoBar.SetPicture(picture);
+}
+
+void TForm_DiskDoctor::ShowState(DiskDoctorState state) {
+    state_ = state;
+    std::wstring problems = Label_DD_ProblemsFound.Caption();
+    const std::size_t at = problems.find(L"%1");
+    if (at != std::wstring::npos)
+        problems.replace(at, 2, std::to_wstring(result_.ProblemCount()));
+    struct Shown {
+        DiskDoctorState state;
+        const std::wstring& text;
+        int cell;
+    };
+    const Shown shown[] = {
+        {DiskDoctorState::Starting, MESSAGEHTML_DISKDOCTOR_STARTED, 10},
+        {DiskDoctorState::NoDrive, MESSAGEHTML_DISKDOCTOR_SELECTDRIVE, 104},
+        {DiskDoctorState::DriveChosen, MESSAGEHTML_DISKDOCTOR_STARTED, 104},
+        {DiskDoctorState::Checking, MESSAGEHTML_DISKDOCTOR_WORKING, 15},
+        {DiskDoctorState::NoProblems, MESSAGEHTML_DISKDOCTOR_DONE_OK, 104},
+        {DiskDoctorState::ProblemsFound, problems, 104},
+        {DiskDoctorState::Stopped, MESSAGE_ABORTED, 104},
+        {DiskDoctorState::Failed, MESSAGEHTML_DISKDOCTOR_DONE_FAILED, 104},
+    };
+    for (const Shown& row : shown)
+        if (row.state == state)
+            SetStatus(row.text, row.cell);
 }
 
 void TForm_DiskDoctor::FormResize() {
@@ -285,7 +313,7 @@ void TForm_DiskDoctor::VeskThreadTimer1Timer() {
 void TForm_DiskDoctor::AdvToolBarButton_RefreshDrivesClick() {
     if (OperationRunning())
         return;
-    SetStatus(MESSAGEHTML_DISKDOCTOR_STARTED, 10);
+    ShowState(DiskDoctorState::Starting);
     defrag_->Refresh_AllDrives();
     ComboBoxEx_Drives.Clear();
     drives_.ForEach([&](TDefrag::Tree::Node& node) {
@@ -295,7 +323,7 @@ void TForm_DiskDoctor::AdvToolBarButton_RefreshDrivesClick() {
         ComboBoxEx_Drives.SetItemIndex(0);
     EnableDriveControls(true);
     App().ProcessMessages();
-    SetStatus(MESSAGEHTML_DISKDOCTOR_SELECTDRIVE, 104);
+    ShowState(ComboBoxEx_Drives.ItemIndex() >= 0 ? DiskDoctorState::DriveChosen : DiskDoctorState::NoDrive);
     OnClusterMapUpdated();
 }
 
@@ -397,12 +425,12 @@ void TForm_DiskDoctor::Do_Chkdsk(bool deep) {
     TTreeData_Defrag* row = SelectedRow();
     if (!row)
         return;
-    SetStatus(MESSAGEHTML_DISKDOCTOR_WORKING, 15);
     DeleteFileW(LOGFile.c_str());
     result_ = {};
     analysisTimedOut_ = false;
     stoppedInAnalysis_ = false;
     checking_ = true;
+    ShowState(DiskDoctorState::Checking);
     defrag_->Option_AlignLegend = LegendAlign::alRight;
     defrag_->OnUpdateClusterMap = [this] { OnClusterMapUpdated(); };
     OnClusterMapUpdated();
@@ -422,7 +450,13 @@ void TForm_DiskDoctor::Do_Chkdsk(bool deep) {
                L" seconds and was stopped; the file check ran after it.\r\n";
     const bool written = WriteDiskDoctorLog(LOGFile, log);
     EnableDriveControls(true);
-    SetStatus(MESSAGEHTML_DISKDOCTOR_SELECTDRIVE, 104);
+    // The bar keeps the check's end until another drive is chosen.
+    if (outcome == OperationOutcome::Failed)
+        ShowState(DiskDoctorState::Failed);
+    else if (result_.stopped)
+        ShowState(DiskDoctorState::Stopped);
+    else
+        ShowState(result_.ProblemCount() > 0 ? DiskDoctorState::ProblemsFound : DiskDoctorState::NoProblems);
     if (outcome == OperationOutcome::Failed)
         return;  // the error was shown
     if (!written)

@@ -36,6 +36,18 @@ struct DiskDoctorSource {
     unsigned analysisLimitMs = 20000;  // the cluster analysis's time limit
 };
 
+// What the information bar tells: the page's state, or the end of the last check.
+enum class DiskDoctorState {
+    Starting,       // the engine is being started
+    NoDrive,        // the drive list is empty
+    DriveChosen,    // a drive is chosen, no check yet (or another drive chosen since)
+    Checking,       // a check runs
+    NoProblems,     // the last check found nothing
+    ProblemsFound,  // the last check found problems (listed in the log)
+    Stopped,        // the last check was stopped
+    Failed,         // the last check could not be run
+};
+
 class TForm_DiskDoctor : public ModulePage {
 public:
     explicit TForm_DiskDoctor(ShellServices* shell, DiskDoctorSource source = {});
@@ -57,6 +69,9 @@ public:
     [[nodiscard]] const DiskDoctorResult& LastResult() const { return result_; }
     [[nodiscard]] bool AnalysisTimedOut() const { return analysisTimedOut_; }
     [[nodiscard]] std::wstring StatusText() const { return HTMLabel_Status.HTMLText(); }
+    [[nodiscard]] DiskDoctorState State() const { return state_; }
+    // The information bar's text and picture for `state` (the problem count from the last result).
+    void ShowState(DiskDoctorState state);
     const std::wstring LOGFile;
 
     AdvPanel AdvPanel_ControlBar{this, L"AdvPanel_ControlBar"};
@@ -102,5 +117,6 @@ private:
     bool analysisTimedOut_ = false;
     bool stoppedInAnalysis_ = false;
     bool checking_ = false;
+    DiskDoctorState state_ = DiskDoctorState::Starting;
     const TStripeSkinner* stripe_ = nullptr;
 };

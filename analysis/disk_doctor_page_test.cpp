@@ -219,3 +219,58 @@ TEST_CASE("disk doctor page: an analysis past its limit, Stop during the analysi
         CHECK_FALSE(s.page->EngineReady());
     }
 }
+
+TEST_CASE("disk doctor page: the information bar follows the drive choice and tells how each check ended") {
+    DoctorScene s(
+        "C:clusters=20000,files=500,frag=20,delay=300,name=System;D:clusters=8000,files=100,name=Data");
+    CHECK(s.page->StatusText() == MESSAGEHTML_DISKDOCTOR_STARTED);
+    s.Start();
+    CHECK(s.page->State() == DiskDoctorState::DriveChosen);  // the first drive is chosen with the list
+
+    // What the bar says while a check runs, seen from the message queue the check serves.
+    std::wstring during;
+    auto alive = std::make_shared<int>(0);
+    App().Queue(alive, [&] { during = s.page->StatusText(); });
+    {
+        UniqueFileHandle held(CreateFileW(s.temp.File(L"drive\\sub\\b.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        REQUIRE(held);
+        s.page->AdvToolBarButton_FastCheckClick();
+    }
+    CHECK(during == MESSAGEHTML_DISKDOCTOR_WORKING);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        DiskDoctorState state;
+        std::wstring text;
+    };
+    const Step steps[] = {
+        {"a check that found the held file", [] {}, DiskDoctorState::ProblemsFound, L""},
+        {"a check that found nothing", [&] { s.page->AdvToolBarButton_FastCheckClick(); },
+         DiskDoctorState::NoProblems, MESSAGEHTML_DISKDOCTOR_DONE_OK},
+        {"another drive chosen after it",
+         [&] {
+             s.page->ComboBoxEx_Drives.SetItemIndex(1);
+             s.page->ComboBoxEx_Drives.OnChange(s.page->ComboBoxEx_Drives);
+         },
+         DiskDoctorState::DriveChosen, MESSAGEHTML_DISKDOCTOR_STARTED},
+        {"a check stopped during the analysis",
+         [&] {
+             App().Queue(alive, [&s] { s.page->AdvToolBarButton_StopClick(); });
+             s.page->AdvToolBarButton_FastCheckClick();
+         },
+         DiskDoctorState::Stopped, MESSAGE_ABORTED},
+        {"the drive list read again", [&] { s.page->AdvToolBarButton_RefreshDrivesClick(); },
+         DiskDoctorState::DriveChosen, MESSAGEHTML_DISKDOCTOR_STARTED},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.what);
+        step.run();
+        CHECK(s.page->State() == step.state);
+        if (!step.text.empty())
+            CHECK(s.page->StatusText() == step.text);
+        else
+            CHECK(s.page->StatusText().find(L"hat 1 Probleme gefunden") != std::wstring::npos);
+        CHECK(s.page->StatusText() != MESSAGEHTML_DISKDOCTOR_SELECTDRIVE);
+    }
+}

@@ -31,6 +31,7 @@
 #include "platform/rich_controls/progress_bars.h"
 #include "platform/tree_list/tree_list_view.h"
 #include "shell/module_page.h"
+#include "shell/page_drive_box.h"
 
 // A row of the page's lists: the engine's entry it shows.
 struct DspRow {
@@ -47,12 +48,7 @@ struct DspRecycleReport {
 
 // What the page reads of the machine and does with it; tests and the gallery give folders as drives
 // and record what would be opened or recycled. Empty members take the machine's own.
-struct DiskSpacePageSource {
-    std::wstring libraryPath;                                     // undelete.dll beside the program
-    std::function<std::vector<std::wstring>()> driveItems;        // the drive box, "C: [label]"
-    std::function<unsigned(const std::wstring& root)> driveType;  // GetDriveTypeW
-    std::function<bool(wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes)> driveSpace;
-    std::function<std::wstring(wchar_t letter)> volumeRoot;  // what is analysed for a letter: "X:\"
+struct DiskSpacePageSource : DrivePageSource {               // volumeRoot: what is analysed for a letter
     std::function<void(const std::wstring& path)> openPath;  // the shell's "open"
     std::function<DspRecycleReport(const std::vector<std::wstring>& paths, HWND owner)> recycle;
     HKEY optionsRoot = HKEY_LOCAL_MACHINE;  // where DSP_LastChartComboBox is kept

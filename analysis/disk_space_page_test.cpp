@@ -2,7 +2,8 @@
 // folder tree that stands in for drive Q (read through the program folder's undelete.dll): the drive
 // box, both views, double click, the filter groups and typed extensions as tables, the popup's open
 // and Explorer actions, recycling (no bin on removable drives, wildcards refused, the report), the
-// start from "-CONTEXTDL" and from the drive health page, a drive without medium and a vanished drive.
+// start from "-CONTEXTDL" and from the drive health page, a drive without medium and a vanished drive;
+// and the drive box that this page shares with the undeleter.
 #include "analysis/disk_space_page.h"
 
 #include <doctest/doctest.h>
@@ -17,6 +18,7 @@
 #include "core/strings.h"
 #include "interface_kit/messages.h"
 #include "shell/fake_shell_services.h"
+#include "shell/page_drive_box.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -377,4 +379,53 @@ TEST_CASE("disk space page: the chart mode is kept, and none hides the chart pan
     source.optionsKey = f.scratch.Sub(L"Options");
     auto next = MakePage<TForm_DSP>(&f.shell, std::move(source));
     CHECK(next->ChartMode() == DspChartMode::LegendAndBars);
+}
+
+TEST_CASE("drive box of the drive-reading pages: local drives with a medium, the chosen letter") {
+    DrivePageSource source;
+    source.driveType = [](const std::wstring& root) {
+        switch (root[0]) {
+            case L'N':
+                return 4u;  // network
+            case L'O':
+                return 5u;  // optical
+            case L'M':
+                return 6u;  // RAM disk
+            case L'U':
+                return 2u;  // removable
+            default:
+                return 3u;
+        }
+    };
+    source.driveSpace = [](wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {
+        freeBytes = totalBytes = letter == L'E' ? 0 : 1 << 20;  // E: has no medium
+        return letter != L'F';                                  // F: cannot be asked
+    };
+    const std::pair<wchar_t, bool> letters[] = {
+        {L'C', true},  {L'c', true},  {L'U', true},  {L'A', true},  {L'N', false},
+        {L'O', false}, {L'M', false}, {L'E', false}, {L'F', false},
+    };
+    for (const auto& [letter, offered] : letters) {
+        CAPTURE(letter);
+        CHECK(IsLocalDriveWithMedium(source, letter) == offered);
+    }
+
+    source.driveItems = [] {
+        return std::vector<std::wstring>{L"a:", L"", L"C: [System]", L"E:", L"n: [Net]", L"u: [Stick]"};
+    };
+    DspFixture f;
+    ComboBox& box = f.page->DriveComboBoxEx1;
+    FillLocalDriveBox(box, source, true);
+    CHECK(DriveBoxLetters(box) == L"CU");
+    CHECK(ChosenDriveLetter(box) == L"C");
+    FillLocalDriveBox(box, source, false);
+    CHECK(DriveBoxLetters(box) == L"ACU");
+    CHECK(ChooseDriveLetter(box, L'u'));
+    CHECK(ChosenDriveLetter(box) == L"U");
+    CHECK_FALSE(ChooseDriveLetter(box, L'N'));
+    CHECK(ChosenDriveLetter(box) == L"U");  // unchanged
+    source.driveItems = [] { return std::vector<std::wstring>{L"N: [Net]"}; };
+    FillLocalDriveBox(box, source, true);
+    CHECK(box.Count() == 0);
+    CHECK(ChosenDriveLetter(box).empty());
 }

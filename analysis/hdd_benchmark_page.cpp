@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
+#include <iterator>
 
 #include "analysis/hdd_benchmark_win.h"
 #include "analysis/smart_engine.h"
@@ -22,6 +24,16 @@
 #include "shell/shell_services.h"
 
 namespace {
+
+// A stored value in the user's locale: its digit groups and decimal separator.
+std::wstring Shown(const std::wstring& stored) {
+    wchar_t thousands[8] = L",", decimal[8] = L".";
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 8) <= 0)
+        wcscpy(thousands, L",");
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8) <= 0 || !decimal[0])
+        wcscpy(decimal, L".");
+    return BenchmarkValueDisplayText(stored, thousands, decimal);
+}
 
 std::string ToAnsi(const std::wstring& text) {
     if (text.empty())
@@ -60,23 +72,46 @@ std::wstring FormatBenchmarkValue(float value, wchar_t decimal) {
     if (!std::isfinite(value))
         value = 0;
     const double v = value;
-    wchar_t text[64] = {};
-    if (std::fabs(v) >= 999.5) {
-        std::swprintf(text, 64, L"%.2E", v);
-    } else {
-        // Three significant digits, then two decimals.
-        double rounded = v;
-        if (v != 0) {
-            const int digits = static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
-            const double scale = std::pow(10.0, 3 - digits);
-            rounded = std::round(v * scale) / scale;
-        }
-        std::swprintf(text, 64, L"%.2f", rounded);
+    // Three significant digits, then two decimals.
+    double rounded = v;
+    if (v != 0) {
+        const int digits = static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
+        const double scale = std::pow(10.0, 3 - digits);
+        rounded = std::round(v * scale) / scale;
     }
+    wchar_t text[352] = {};  // the largest float has 39 digits before the point
+    std::swprintf(text, std::size(text), L"%.2f", rounded);
     std::wstring out = text;
     for (wchar_t& c : out)
         if (c == L'.')
             c = decimal;
+    return out;
+}
+
+std::wstring BenchmarkValueDisplayText(const std::wstring& stored,
+                                       std::wstring_view thousands,
+                                       std::wstring_view decimal) {
+    std::wstring plain = stored;
+    for (wchar_t& c : plain)
+        if (c == L',')
+            c = L'.';  // stored with the comparison request's separator
+    wchar_t* end = nullptr;
+    const double value = plain.empty() ? 0 : std::wcstod(plain.c_str(), &end);
+    if (plain.empty() || end != plain.c_str() + plain.size() || !std::isfinite(value) ||
+        plain.find_first_not_of(L"0123456789.+-eE") != std::wstring::npos)
+        return stored;
+    if (plain.find_first_of(L"eE") != std::wstring::npos) {
+        wchar_t text[352] = {};
+        std::swprintf(text, std::size(text), L"%.2f", value);
+        plain = text;
+    }
+    const std::size_t point = plain.find(L'.');
+    std::wstring whole = plain.substr(0, point);
+    if (!whole.empty() && whole[0] == L'+')
+        whole.erase(0, 1);
+    std::wstring out = GroupThousands(whole, thousands);
+    if (point != std::wstring::npos)
+        out += std::wstring(decimal) + plain.substr(point + 1);
     return out;
 }
 
@@ -337,7 +372,7 @@ void TForm_HDDBenchmark::DrawRow(TreeCellPaint& paint) {
     const TTreeData_HDDBenchmark& r = DriveModel::Cast(&paint.node)->Data;
     std::wstring text;
     auto unit = [](const std::wstring& value, const wchar_t* suffix) {
-        return value.empty() ? std::wstring() : value + suffix;
+        return value.empty() ? std::wstring() : Shown(value) + suffix;
     };
     switch (paint.column) {
         case 0:
@@ -399,10 +434,10 @@ std::wstring TForm_HDDBenchmark::ResultsText(const TTreeData_HDDBenchmark& row) 
     for (std::size_t at = text.find(L"x=\"80\""); at != std::wstring::npos; at = text.find(L"x=\"80\"", at))
         text.replace(at, 6, L"x=\"120\"");
     const std::pair<const wchar_t*, std::wstring> values[] = {
-        {L"%1", row.read_min_Text + L" MB/sec"},
-        {L"%2", row.read_max_Text + L" MB/sec"},
-        {L"%3", row.read_average_Text + L" MB/sec"},
-        {L"%4", row.accesstime_average_Text + L" ms"},
+        {L"%1", Shown(row.read_min_Text) + L" MB/sec"},
+        {L"%2", Shown(row.read_max_Text) + L" MB/sec"},
+        {L"%3", Shown(row.read_average_Text) + L" MB/sec"},
+        {L"%4", Shown(row.accesstime_average_Text) + L" ms"},
     };
     for (const auto& [mark, value] : values) {
         const std::size_t at = text.find(mark);

@@ -40,9 +40,16 @@ struct TTreeData_HDDBenchmark {
 
 // The drive's key below the product key: "SMART-Data\" and the PNP id with every "\" as "#".
 [[nodiscard]] std::wstring SmartDataKeyPath(const std::wstring& productKey, const std::wstring& pnpId);
-// A stored value: three significant digits, two decimals ("123.00", "8.46"), or "1.23E+03" from
-// four digits before the point on; `decimal` is the locale's separator.
+// A stored value: three significant digits, two decimals ("123.00", "8.46", "7800.00"), never in an
+// exponent form and without digit groups (the comparison request sends it too); `decimal` is the
+// separator before the decimals.
 [[nodiscard]] std::wstring FormatBenchmarkValue(float value, wchar_t decimal = L'.');
+// A stored value as the page shows it: the digits before the point grouped by `thousands` and the
+// point shown as `decimal` ("7800.00" gives "7,800.00"); a value stored in an exponent form
+// ("7.80E+03") is shown as a plain number as well. A text that is no number is shown as it stands.
+[[nodiscard]] std::wstring BenchmarkValueDisplayText(const std::wstring& stored,
+                                                     std::wstring_view thousands,
+                                                     std::wstring_view decimal);
 // The drive list from Win32_DiskDrive and Win32_LogicalDiskToPartition (either may be missing).
 [[nodiscard]] std::vector<TTreeData_HDDBenchmark> FillBenchmarkDiskList(const WmiTable* drives,
                                                                         const WmiTable* partitions);

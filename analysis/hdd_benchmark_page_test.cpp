@@ -3,6 +3,8 @@
 // the registry, a device that cannot be opened, and the comparison request.
 #include "analysis/hdd_benchmark_page.h"
 
+#include <cmath>
+
 #include <doctest/doctest.h>
 
 #include <memory>
@@ -161,12 +163,45 @@ TEST_CASE("disk benchmark page: bad input leaves the page usable") {
 TEST_CASE("disk benchmark page: key paths, stored number texts and the drive list") {
     CHECK(SmartDataKeyPath(L"P", L"IDE\\DISKWDC_WD5000AAKS\\5&1A2B") ==
           L"P\\SMART-Data\\IDE#DISKWDC_WD5000AAKS#5&1A2B");
+    // Stored and sent: three significant digits, two decimals, never an exponent, no digit groups.
     const std::pair<float, const wchar_t*> numbers[] = {
-        {123.456f, L"123.00"}, {8.456f, L"8.46"}, {1234.5f, L"1.23E+03"}, {0.f, L"0.00"}, {99.96f, L"100.00"},
+        {123.456f, L"123.00"}, {8.456f, L"8.46"},        {1234.5f, L"1230.00"}, {7800.f, L"7800.00"},
+        {999.6f, L"1000.00"},  {123456.f, L"123000.00"}, {0.f, L"0.00"},        {99.96f, L"100.00"},
+        {-2.5f, L"-2.50"},     {NAN, L"0.00"},           {INFINITY, L"0.00"},
     };
-    for (const auto& [value, text] : numbers)
+    for (const auto& [value, text] : numbers) {
+        CAPTURE(value);
         CHECK(FormatBenchmarkValue(value) == text);
+        CHECK(FormatBenchmarkValue(value).find_first_of(L"eE") == std::wstring::npos);
+    }
     CHECK(FormatBenchmarkValue(8.456f, L',') == L"8,46");
+    CHECK(FormatBenchmarkValue(7800.f, L',') == L"7800,00");
+
+    // Shown: plain numbers with the locale's groups, also for texts stored in an exponent form.
+    struct Shown {
+        const wchar_t* stored;
+        const wchar_t* thousands;
+        const wchar_t* decimal;
+        const wchar_t* shown;
+    };
+    const Shown shown[] = {
+        {L"7.80E+03", L",", L".", L"7,800.00"},
+        {L"7800.00", L",", L".", L"7,800.00"},
+        {L"7800.00", L".", L",", L"7.800,00"},
+        {L"1.23E+06", L",", L".", L"1,230,000.00"},
+        {L"112.00", L",", L".", L"112.00"},
+        {L"8,46", L",", L".", L"8.46"},
+        {L"-1234.50", L",", L".", L"-1,234.50"},
+        {L"15.2", L" ", L",", L"15,2"},
+        {L"", L",", L".", L""},
+        {L"n/a", L",", L".", L"n/a"},
+        {L"12abc", L",", L".", L"12abc"},
+        {L"1e999", L",", L".", L"1e999"},
+    };
+    for (const Shown& c : shown) {
+        CAPTURE(std::wstring(c.stored));
+        CHECK(BenchmarkValueDisplayText(c.stored, c.thousands, c.decimal) == c.shown);
+    }
 
     WmiTable drives({L"DeviceID", L"PNPDeviceID", L"Index", L"Model", L"Size"});
     drives.AddInstance({L"\\\\.\\PHYSICALDRIVE0", kPnp, L"0", L"Disk A", L"500107862016"});

@@ -51,6 +51,10 @@ struct SiCategory {
 };
 [[nodiscard]] const std::vector<SiCategory>& SiCategories();
 
+// The value rows (Field items) that the layout puts under `header`, at most `limit`: under a sheet's
+// name those before its first group, under a group's name those up to the next group.
+[[nodiscard]] std::vector<const SiItem*> SiFieldsUnder(std::wstring_view header, std::size_t limit);
+
 // The built-in caption of any control the layout names (sheet, label, group, check box, button,
 // HTML label); empty for an unknown name.
 [[nodiscard]] std::wstring SiDefaultCaption(std::wstring_view name);

@@ -1,5 +1,7 @@
 #include "analysis/si_report.h"
 
+#include "analysis/si_layout.h"
+
 namespace {
 
 class ReportWriter {
@@ -57,6 +59,55 @@ std::wstring Cell(const SiRow& row, std::size_t i) {
     return i < row.Cells.size() ? row.Cells[i] : std::wstring();
 }
 
+std::wstring VideoCodecLine(const SiRow& row) {
+    return HtmlEscape(Cell(row, 2)) + L" (" + HtmlEscape(Cell(row, 1)) + L" )";
+}
+std::wstring AudioCodecLine(const SiRow& row) {
+    return HtmlEscape(Cell(row, 0));
+}
+std::wstring ProgramLine(const SiRow& row) {
+    std::wstring line = HtmlEscape(Cell(row, 0));
+    if (std::wstring version = Cell(row, 1); !version.empty())
+        line += L" (Version " + HtmlEscape(version) + L")";
+    return line;
+}
+std::wstring DriverLine(const SiRow& row) {
+    return HtmlEscape(Cell(row, 1)) + L"\\" + HtmlEscape(Cell(row, 0));
+}
+
+// One part of the report, after its heading (the caption of `header`): the first `fields` value rows
+// that the layout puts under `header`, then the rows of `list`: one line each, or all joined into one
+// value row under the label `joinedUnder`; or the drives. Parts are parted by an empty row.
+struct ReportSection {
+    const wchar_t* header;
+    std::size_t fields = 0;
+    const wchar_t* list = nullptr;
+    std::wstring (*line)(const SiRow&) = nullptr;
+    const wchar_t* joinedUnder = nullptr;
+    bool drives = false;
+    bool onlyWithRows = false;  // left out without rows
+};
+
+constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+
+const ReportSection kSections[] = {
+    {L"TabSheet_CPU", kAll},
+    {L"TabSheet_Mainboard", kAll, L"ListView_OnBoardDevices", nullptr, L"Label_DOnboard"},
+    {L"TabSheet_Display", 3},
+    {L"TabSheet_Drives", 0, nullptr, nullptr, nullptr, true},
+    {L"TabSheet_Windows", kAll},
+    {L"TabSheet_Network", kAll},
+    {L"GroupBox_RAM", kAll},
+    {L"GroupBox_PageFile", kAll},
+    {L"GroupBox_Framework_Java", kAll},
+    {L"GroupBox_Framework_dotnet", kAll},
+    {L"GroupBox_Framework_Browser", kAll},
+    {L"TabSheet_VideoCodecs", 0, L"ListView_VideoCodecs", &VideoCodecLine, nullptr, false, true},
+    {L"TabShee_AudioCodecs", 0, L"TreeView_AudioCodecs", &AudioCodecLine, nullptr, false, true},
+    {L"TabSheet_Software", 0, L"VirtualDrawTree_UNINSTALL", &ProgramLine},
+    {L"TabSheet_Driver", 0, L"ListView_Treiber", &DriverLine},
+};
+
 }  // namespace
 
 std::wstring HtmlEscape(std::wstring_view text) {
@@ -99,117 +150,33 @@ std::wstring BuildSystemReport(const SiReportSource& source) {
           L"<colgroup></colgroup><colgroup><col width=\"192\"><col width=\"580\"></colgroup>", L"<tbody>"})
         w.Line(head);
 
-    w.Header(L"TabSheet_CPU");
-    w.Pairs({{L"Label_DCPU_Count", L"Label_CPU_Count"},
-             {L"Label_DCPUTyp_Name", L"Label_CPU_Name"},
-             {L"Label_DCPUTyp_Frequenz", L"Label_CPU_Freq"},
-             {L"Label_DCPU_Socket", L"Label_CPU_Socket"},
-             {L"Label_DCPU_Voltage", L"Label_CPU_Voltage"},
-             {L"Label_DCpu_Vendor", L"Label_CPU_Vendor"},
-             {L"Label_DCpuTyp_Modell", L"Label_CPU_Modell"},
-             {L"Label_DCPU_Cache", L"Label_CPU_Cache"}});
-    w.Separator();
-
-    w.Header(L"TabSheet_Mainboard");
-    w.Pairs({{L"Label_DMainboard_Name", L"Label_Mainboard_Modell"},
-             {L"Label_DMainboard_Typ", L"Label_Mainboard_Vendor"},
-             {L"Label_DMainboard_SN", L"Label_Mainboard_SN"}});
-    std::wstring onboard;
-    for (const SiRow& row : w.Rows(L"ListView_OnBoardDevices"))
-        onboard += HtmlEscape(Cell(row, 0)) + L"<br>";
-    w.Row(w.Escaped(L"Label_DOnboard"), onboard);
-    w.Separator();
-
-    w.Header(L"TabSheet_Display");
-    w.Pairs({{L"Label_DGrafikkarte_name", L"Label_GFX_Name"},
-             {L"Label_DGrafikkarte_Chip", L"Label_GFX_Chipset"},
-             {L"Label_DGrafikkarte_RAM", L"Label_GFX_RAM"}});
-    w.Separator();
-
-    w.Header(L"TabSheet_Drives");
-    for (const SiReportDrive& d : source.drives)
-        w.Row(HtmlEscape(d.name),
-              HtmlEscape(d.capacity) + L" (" + w.Escaped(L"Label_DLaufwerke_Size") + L")<br>" +
-                  HtmlEscape(d.used) + L" (" + w.Escaped(L"Label_DLaufwerke_BytesUsed") + L")<br>" +
-                  HtmlEscape(d.free) + L" (" + w.Escaped(L"Label_DLaufwerke_Bytesfree") + L")<br>");
-    w.Separator();
-
-    w.Header(L"TabSheet_Windows");
-    w.Pairs({{L"Label_DWindows_Typ", L"Label_OS_Typ"},
-             {L"Label_DWindows_Version", L"Label_OS_Version"},
-             {L"Label_DWindows_SP", L"Label_OS_SP"},
-             {L"Label_DInstalledTime", L"Label_OS_InstalledTime"},
-             {L"Label_DWindows_gestartet", L"Label_OS_UpTime"},
-             {L"Label_DLizenz_ID", L"Label_WIN_ProductID"},
-             {L"Label_DLizenz_Name", L"Label_WIN_LicensedUser"},
-             {L"Label_DLizenz_Firma", L"Label_WIN_LicensedCompany"},
-             {L"Label_DAnmeldung_Computername", L"Label_WIN_Computername"},
-             {L"Label_DAnmeldung_Benutzername", L"Label_WIN_UserName"}});
-    w.Separator();
-
-    w.Header(L"TabSheet_Network");
-    w.Pairs({{L"Label_DAdapter_Hostname", L"Label_NET_Host"},
-             {L"Label_DAdapter_Domain", L"Label_NET_Domain"},
-             {L"Label_DAdapter_Adressen", L"Label_NET_IPs"},
-             {L"Label_DAdapter_MACs", L"Label_NET_MACs"}});
-    w.Separator();
-
-    w.Header(L"GroupBox_RAM");
-    w.Pairs({{L"Label_DRAM_Module", L"Label_RAM_Anzahl"},
-             {L"Label_DRAM_Typ", L"Label_RAM_Typ"},
-             {L"Label_DRAM_Speed", L"Label_RAM_Speed"},
-             {L"Label_DPhysRAM_Gesamt", L"Label_RAM_Phy_TOTAL"},
-             {L"Label_DPhysRAM_Belegt", L"Label_RAM_Phy_USED"},
-             {L"Label_DPhysRAM_Free", L"Label_RAM_Phy_FREE"}});
-    w.Separator();
-
-    w.Header(L"GroupBox_PageFile");
-    w.Pairs({{L"Label_DRAM_PageFile_TOTAL", L"Label_RAM_PageFile_TOTAL"},
-             {L"Label_DRAM_PageFile_USED", L"Label_RAM_PageFile_USED"},
-             {L"Label_DRAM_PageFile_FREE", L"Label_RAM_PageFile_FREE"}});
-    w.Separator();
-
-    w.Header(L"GroupBox_Framework_Java");
-    w.Pairs({{L"Label_Framework_Java1", L"Label_Framework_Java_32"},
-             {L"Label_Framework_Java2", L"Label_Framework_Java_64"}});
-    w.Separator();
-
-    w.Header(L"GroupBox_Framework_dotnet");
-    w.Pairs({{L"Label_dotnet_Header", L"Label_DotNet"}});
-    w.Separator();
-
-    w.Header(L"GroupBox_Framework_Browser");
-    w.Pairs({{L"Label_Browsers1", L"Label_Browsers_IE"},
-             {L"Label_Browsers2", L"Label_Browsers_FireFox"},
-             {L"Label_Browsers3", L"Label_Browsers_Chrome"},
-             {L"Label_Browsers4", L"Label_Browsers_Opera"}});
-
-    if (auto video = w.Rows(L"ListView_VideoCodecs"); !video.empty()) {
-        w.Separator();
-        w.Header(L"TabSheet_VideoCodecs");
-        for (const SiRow& row : video)
-            w.Single(HtmlEscape(Cell(row, 2)) + L" (" + HtmlEscape(Cell(row, 1)) + L" )");
+    bool first = true;
+    for (const ReportSection& section : kSections) {
+        const std::vector<SiRow> rows = section.list ? w.Rows(section.list) : std::vector<SiRow>();
+        if (section.onlyWithRows && rows.empty())
+            continue;
+        if (!first)
+            w.Separator();
+        first = false;
+        w.Header(section.header);
+        for (const SiItem* field : SiFieldsUnder(section.header, section.fields))
+            w.Row(w.Escaped(field->name), w.Escaped(field->value));
+        if (section.joinedUnder) {
+            std::wstring joined;
+            for (const SiRow& row : rows)
+                joined += HtmlEscape(Cell(row, 0)) + L"<br>";
+            w.Row(w.Escaped(section.joinedUnder), joined);
+        } else if (section.line) {
+            for (const SiRow& row : rows)
+                w.Single(section.line(row));
+        }
+        if (section.drives)
+            for (const SiReportDrive& d : source.drives)
+                w.Row(HtmlEscape(d.name),
+                      HtmlEscape(d.capacity) + L" (" + w.Escaped(L"Label_DLaufwerke_Size") + L")<br>" +
+                          HtmlEscape(d.used) + L" (" + w.Escaped(L"Label_DLaufwerke_BytesUsed") + L")<br>" +
+                          HtmlEscape(d.free) + L" (" + w.Escaped(L"Label_DLaufwerke_Bytesfree") + L")<br>");
     }
-    if (auto audio = w.Rows(L"TreeView_AudioCodecs"); !audio.empty()) {
-        w.Separator();
-        w.Header(L"TabShee_AudioCodecs");
-        for (const SiRow& row : audio)
-            w.Single(HtmlEscape(Cell(row, 0)));
-    }
-
-    w.Separator();
-    w.Header(L"TabSheet_Software");
-    for (const SiRow& row : w.Rows(L"VirtualDrawTree_UNINSTALL")) {
-        std::wstring line = HtmlEscape(Cell(row, 0));
-        if (std::wstring version = Cell(row, 1); !version.empty())
-            line += L" (Version " + HtmlEscape(version) + L")";
-        w.Single(line);
-    }
-
-    w.Separator();
-    w.Header(L"TabSheet_Driver");
-    for (const SiRow& row : w.Rows(L"ListView_Treiber"))
-        w.Single(HtmlEscape(Cell(row, 1)) + L"\\" + HtmlEscape(Cell(row, 0)));
 
     w.Line(L"</table>");
     w.Line(L"<br>");

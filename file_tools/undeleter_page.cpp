@@ -20,6 +20,7 @@
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
+#include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
 #include "shell/shell_services.h"
 
@@ -29,7 +30,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 constexpr int kToolBarHeight = 70;
 constexpr int kInfoBarHeight = 100;
-constexpr unsigned kRemote = 4, kCdRom = 5, kRamDisk = 6;
 constexpr DWORD kSupportsEncryption = 0x20000;
 
 std::wstring Upper(std::wstring text) {
@@ -55,34 +55,6 @@ std::wstring Trim(const std::wstring& text) {
     if (first == std::wstring::npos)
         return {};
     return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
-
-std::vector<std::wstring> CommandLineArguments() {
-    std::vector<std::wstring> result;
-    int count = 0;
-    if (LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i)
-            result.emplace_back(args[i]);
-        LocalFree(args);
-    }
-    return result;
-}
-
-std::vector<std::wstring> MachineDrives() {
-    std::vector<std::wstring> items;
-    const DWORD mask = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i) {
-        if (!(mask & (1u << i)))
-            continue;
-        const std::wstring root{static_cast<wchar_t>(L'A' + i), L':', L'\\'};
-        wchar_t label[MAX_PATH + 1] = {};
-        std::wstring item = root.substr(0, 2);
-        if (GetVolumeInformationW(root.c_str(), label, MAX_PATH, nullptr, nullptr, nullptr, nullptr, 0) &&
-            label[0])
-            item += L" [" + std::wstring(label) + L"]";
-        items.push_back(item);
-    }
-    return items;
 }
 
 const std::wstring& ConditionName(std::int32_t condition) {
@@ -123,16 +95,7 @@ TForm_UNDELETE::TForm_UNDELETE(ShellServices* shell) : TForm_UNDELETE(shell, Und
 
 TForm_UNDELETE::TForm_UNDELETE(ShellServices* shell, UndeletePageSource source)
     : ModulePage(shell, L"Form_UNDELETE"), source_(std::move(source)) {
-    if (source_.libraryPath.empty())
-        source_.libraryPath = gProgramFolder + L"\\undelete.dll";
-    if (!source_.driveItems)
-        source_.driveItems = MachineDrives;
-    if (!source_.driveType)
-        source_.driveType = [](const std::wstring& root) { return GetDriveTypeW(root.c_str()); };
-    if (!source_.driveSpace)
-        source_.driveSpace = [](wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {
-            return GetDriveSpace(letter, freeBytes, totalBytes);
-        };
+    UseMachineDrives(source_);
     if (!source_.askFolder)
         source_.askFolder = [this](const std::wstring& title) {
             return BrowseForFolder(title, L"", Handle());
@@ -147,7 +110,7 @@ TForm_UNDELETE::TForm_UNDELETE(ShellServices* shell, UndeletePageSource source)
         source_.statsAddToCounter = [](const std::wstring& counter, std::int64_t amount) {
             StatsAddToCounter(counter, amount);
         };
-    StartArguments = CommandLineArguments();
+    StartArguments = ProgramStartArguments();
     Build();
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
@@ -366,24 +329,14 @@ void TForm_UNDELETE::Build() {
         item(L"PopUp_SetAsFilter", L"Ordner als Filter verwenden", 2, [this] { PopUp_SetAsFilterClick(); }),
     };
 
-    Panel_NothingDoneYet.SetParent(this);
-    Panel_NothingDoneYet.SetColor(RGB(255, 255, 255));
-    Panel_NothingDoneYet.SetBounds(0, 0, 420, 200);
-    Image_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
-    Image_NothingDoneYet.SetBounds(0, 0, 420, 128);
-    Image_NothingDoneYet.Center = true;
-    HTMLabel_NothingDoneYet.SetParent(&Panel_NothingDoneYet);
-    HTMLabel_NothingDoneYet.Tag = 1;
-    HTMLabel_NothingDoneYet.SetBounds(40, 136, 380, 60);
-    HTMLabel_NothingDoneYet.SetHTMLText(
+    PlaceFirstReadingHint(
+        *this, Panel_NothingDoneYet, Image_NothingDoneYet, HTMLabel_NothingDoneYet,
         L"<p align=\"center\">Noch keine Suche durchgeführt.<br>Bitte wählen Sie ein Laufwerk und klicken "
         L"Sie auf Suchen.</p>");
     OnResize = [this](Form&) {
         const int columns[] = {0};
         FitColumnsToTreeWidth(&VirtualDrawTree_Undeleter, columns);
-        const auto client = ClientSize();
-        Panel_NothingDoneYet.SetBounds(std::max(0, client.width / 2 - 420 / 2),
-                                       std::max(0, client.height / 2 - 200 / 2), 420, 200);
+        CentreFirstReadingHint(*this, Panel_NothingDoneYet);
     };
 
     VeskThreadTimer_ContextCheck.Interval = 150;
@@ -434,29 +387,12 @@ void TForm_UNDELETE::ShowOperationProgress(std::int64_t position, std::int64_t m
 }
 
 std::wstring TForm_UNDELETE::SelectedDrive() const {
-    const int index = DriveComboBoxEx1.ItemIndex();
-    if (index < 0 || index >= DriveComboBoxEx1.Count() || DriveComboBoxEx1.Item(index).empty())
-        return {};
-    return std::wstring(1, static_cast<wchar_t>(std::towupper(DriveComboBoxEx1.Item(index)[0])));
+    return ChosenDriveLetter(DriveComboBoxEx1);
 }
 
 void TForm_UNDELETE::FormShow() {
     // The drive box: local drives with a size, no network, optical or RAM drives.
-    DriveComboBoxEx1.Clear();
-    for (const std::wstring& item : source_.driveItems()) {
-        if (item.empty())
-            continue;
-        const wchar_t letter = static_cast<wchar_t>(std::towupper(item[0]));
-        const unsigned type = source_.driveType(std::wstring{letter, L':', L'\\'});
-        std::int64_t freeBytes = 0, totalBytes = 0;
-        if (type == kRemote || type == kCdRom || type == kRamDisk)
-            continue;
-        if (!source_.driveSpace(letter, freeBytes, totalBytes) || totalBytes <= 0)
-            continue;
-        DriveComboBoxEx1.AddItem(item);
-    }
-    if (DriveComboBoxEx1.Count() > 0)
-        DriveComboBoxEx1.SetItemIndex(0);
+    FillLocalDriveBox(DriveComboBoxEx1, source_, false);
     if (!Undeleter_->LibraryLoaded())
         AdvToolBarButton_Refresh.SetEnabled(false);  // the engine reported its missing library
     if (!ONSHOW_DONE) {
@@ -502,9 +438,7 @@ void TForm_UNDELETE::AdvToolBarButton_RefreshClick() {
     std::wstring letters;
     if (SPECIAL_RECYCLER_MODE) {
         SPECIAL_RECYCLER_MODE = false;
-        for (int i = 0; i < DriveComboBoxEx1.Count(); ++i)
-            if (!DriveComboBoxEx1.Item(i).empty())
-                letters.push_back(static_cast<wchar_t>(std::towupper(DriveComboBoxEx1.Item(i)[0])));
+        letters = DriveBoxLetters(DriveComboBoxEx1);
         Undeleter_->Filters.RecyclerFilesOnly = !letters.empty();
     } else if (!SelectedDrive().empty()) {
         letters = SelectedDrive() + L":\\";

@@ -25,15 +25,11 @@
 #include "platform/rich_controls/progress_bars.h"
 #include "platform/tree_list/tree_list_view.h"
 #include "shell/module_page.h"
+#include "shell/page_drive_box.h"
 
 // What the page reads of the machine; tests and the gallery give image files as drives and answer
 // the folder browser. Empty members take the machine's own.
-struct UndeletePageSource {
-    std::wstring libraryPath;                                     // undelete.dll beside the program
-    std::function<std::wstring(wchar_t letter)> volumeRoot;       // "X:\"
-    std::function<std::vector<std::wstring>()> driveItems;        // the drive box, "C: [label]"
-    std::function<unsigned(const std::wstring& root)> driveType;  // GetDriveTypeW
-    std::function<bool(wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes)> driveSpace;
+struct UndeletePageSource : DrivePageSource {  // volumeRoot: the engine's own when empty
     std::function<std::wstring(const std::wstring& title)> askFolder;  // empty: cancelled
     std::function<bool(const std::wstring& root)> supportsEncryption;
     std::function<void(const std::wstring& counter, std::int64_t amount)> statsAddToCounter;

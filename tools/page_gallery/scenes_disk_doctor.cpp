@@ -61,6 +61,7 @@ GALLERY_SCENE(
         page->Drives().SetSelected(first, true);
         page->DEFRAG().Option_AlignLegend = LegendAlign::alRight;
         (void)page->DEFRAG().Analyse(static_cast<TDefrag::Tree::Node*>(first)->Data.ID);
+        page->ShowState(DiskDoctorState::Checking);  // what the bar says while a check runs
         PumpFor(2500);
         page->OnClusterMapUpdated();
         App().ProcessMessages();
