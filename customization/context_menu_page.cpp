@@ -5,6 +5,8 @@
 
 #include <shellapi.h>
 
+#include <array>
+
 #include "core/backup_journal.h"
 #include "core/environment.h"
 #include "core/files.h"
@@ -14,6 +16,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/list_page_search.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
@@ -126,7 +129,7 @@ void TForm_CM::Build() {
     CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
     CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
     CurvyEdit_Filter.SetAnchors({false, true, true, false});
-    CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBoxEx_FilterChange(); };
+    BindSearchEdit(CurvyEdit_Filter, [this] { ComboBoxEx_FilterChange(); });
     Image_Search.SetParent(&AdvPanel_ControlBar);
     Image_Search.SetBounds(800 - 170, 36, 16, 16);
     Image_Search.SetAnchors({false, true, true, false});
@@ -159,12 +162,7 @@ void TForm_CM::Build() {
         return TContextMenuManager::Model::Data(node).Display_Name;
     };
     VirtualDrawTree_CM2.SetCompare(Rows, &CompareHandlers);
-    VirtualDrawTree_CM2.OnHeaderClick = [this](TreeListView& tree, int column) {
-        CM->DefaultEvent_HeaderClick(column);
-        tree.SortTree(CM->SortColumn, CM->SortOrder);
-        if (TreeNodeBase* first = Rows.GetFirstSelected())
-            tree.ScrollIntoView(first, true);
-    };
+    BindSortHeader(VirtualDrawTree_CM2, CM, RowInView::Centred);
     VirtualDrawTree_CM2.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_CM2Change(); };
     Rows.OnChecked = [this](TreeNodeBase&) { VirtualDrawTree_CM2Checked(); };
     OnResize = [this, previous = OnResize](Form& form) {
@@ -315,7 +313,6 @@ void TForm_CM::AdvGlowButton_InfoClick() {
 void TForm_CM::ComboBoxEx_FilterChange() {
     if (!CM)
         return;
-    const std::wstring search = UpperAscii(CurvyEdit_Filter.Text());
     switch (ComboBoxEx_Filter.ItemIndex()) {
         case 1:
             CM->Filter(true, false);
@@ -327,20 +324,12 @@ void TForm_CM::ComboBoxEx_FilterChange() {
             CM->Filter(true, true);
             break;
     }
-    if (!search.empty()) {
-        TreeUpdateBracket bracket(Rows);
-        Rows.ForEach([&](TContextMenuManager::Node& node) {
-            if (node.IsVisible())
-                Rows.SetVisible(&node,
-                                UpperAscii(node.Data.Display_Name).find(search) != std::wstring::npos ||
-                                    UpperAscii(node.Data.Server_File).find(search) != std::wstring::npos);
-        });
-    }
+    NarrowToSearch(Rows, CurvyEdit_Filter, SearchScope::ShownRows, [](const TTreeData_CM& row) {
+        return std::array<std::wstring_view, 2>{row.Display_Name, row.Server_File};
+    });
     Update_Displays();
-    if (TContextMenuManager::Node* node = Selected(); node && !node->IsVisible()) {
-        Rows.ClearSelection();
+    if (DropHiddenSelection(Rows))
         VirtualDrawTree_CM2Change();
-    }
 }
 
 void TForm_CM::AdvGlowButton_ApplyClick() {

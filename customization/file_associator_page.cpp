@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/backup_journal.h"
 #include "core/command_line_path.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/common_dialogs.h"
 #include "platform/graphics/icon_bitmap.h"
+#include "shell/list_page_search.h"
 #include "shell/live_settings.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
@@ -277,7 +279,7 @@ void TForm_FA::Build() {
     CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
     CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
     CurvyEdit_Filter.SetAnchors({false, true, true, false});
-    CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_FilterChange(); };
+    BindSearchEdit(CurvyEdit_Filter, [this] { ComboBox_FilterChange(); });
     Image_Search.SetParent(&AdvPanel_ControlBar);
     Image_Search.SetBounds(800 - 170, 36, 16, 16);
     Image_Search.SetAnchors({false, true, true, false});
@@ -308,12 +310,7 @@ void TForm_FA::Build() {
         return TFileAssociator::Model::Data(node).Display_Endung;
     };
     VirtualDrawTree_FA.SetCompare(Rows, &CompareFileTypes);
-    VirtualDrawTree_FA.OnHeaderClick = [this](TreeListView& tree, int column) {
-        FA->DefaultEvent_HeaderClick(column);
-        tree.SortTree(FA->SortColumn, FA->SortOrder);
-        if (TreeNodeBase* first = Rows.GetFirstSelected())
-            tree.ScrollIntoView(first, true);
-    };
+    BindSortHeader(VirtualDrawTree_FA, FA, RowInView::Centred);
     VirtualDrawTree_FA.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_FAChange(); };
     VirtualDrawTree_FA.OnDblClick = [this](Control&) { AdvGlowButton_EditClick(); };
     VirtualDrawTree_FA.OnKeyPress = [this](Control&, wchar_t& ch) {
@@ -461,27 +458,14 @@ void TForm_FA::ComboBox_FilterChange() {
             list = Trim(Settings().EditText(L"Edit_FA_Filter" + std::to_wstring(item), L""));
         FA->Filter(list);
     }
-    if (!CurvyEdit_Filter.Text().empty())
-        Apply_Filter();
-    if (TFileAssociator::Node* selected = Selected(); selected && !selected->IsVisible()) {
-        Rows.ClearSelection();
+    Apply_Filter();
+    if (DropHiddenSelection(Rows))
         VirtualDrawTree_FAChange();
-    }
 }
 
 void TForm_FA::Apply_Filter() {
-    const std::wstring search = UpperAscii(CurvyEdit_Filter.Text());
-    if (search.empty())
-        return;
-    TreeUpdateBracket bracket(Rows);
-    Rows.ForEach([&](TFileAssociator::Node& node) {
-        if (!node.IsVisible())
-            return;
-        const TTreeData_FA& row = node.Data;
-        const bool match = UpperAscii(row.Display_Endung).find(search) != std::wstring::npos ||
-                           UpperAscii(row.Display_Format).find(search) != std::wstring::npos ||
-                           UpperAscii(row.Command).find(search) != std::wstring::npos;
-        Rows.SetVisible(&node, match);
+    NarrowToSearch(Rows, CurvyEdit_Filter, SearchScope::ShownRows, [](const TTreeData_FA& row) {
+        return std::array<std::wstring_view, 3>{row.Display_Endung, row.Display_Format, row.Command};
     });
 }
 

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/backup_journal.h"
 #include "core/environment.h"
@@ -20,6 +21,7 @@
 #include "performance/ratings_page.h"
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
+#include "shell/list_page_search.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
@@ -153,10 +155,7 @@ void TForm_Uninstall::Build() {
     CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
     CurvyEdit_Filter.SetBounds(800 - 170, 19, 164, 22);
     CurvyEdit_Filter.SetAnchors({false, true, true, false});
-    CurvyEdit_Filter.OnChange = [this](Edit&) {
-        if (CurvyEdit_Filter.Enabled())
-            Apply_Filter();
-    };
+    BindSearchEdit(CurvyEdit_Filter, [this] { Apply_Filter(); });
     Image_Search.SetParent(&AdvPanel_ControlBar);
     Image_Search.SetBounds(800 - 190, 22, 16, 16);
     Image_Search.SetAnchors({false, true, true, false});
@@ -201,12 +200,7 @@ void TForm_Uninstall::Build() {
     VirtualDrawTree_UNINSTALL.SetModel(&Rows);
     VirtualDrawTree_UNINSTALL.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
     VirtualDrawTree_UNINSTALL.SetCompare(Rows, &CompareUninstallRows);
-    VirtualDrawTree_UNINSTALL.OnHeaderClick = [this](TreeListView& tree, int column) {
-        UNINSTALL->DefaultEvent_HeaderClick(column);
-        tree.SortTree(UNINSTALL->SortColumn, UNINSTALL->SortOrder);
-        if (TreeNodeBase* first = Rows.GetFirstSelected())
-            tree.ScrollIntoView(first);
-    };
+    BindSortHeader(VirtualDrawTree_UNINSTALL, UNINSTALL, RowInView::Nearest);
     VirtualDrawTree_UNINSTALL.OnSelectionChange = [this](TreeListView&) {
         VirtualDrawTree_UNINSTALLChange();
     };
@@ -376,18 +370,11 @@ void TForm_Uninstall::AdvToolBarButton_DeleteEntryClick() {
 void TForm_Uninstall::Apply_Filter() {
     if (Rows.Empty())
         return;
-    const std::wstring search = UpperAscii(CurvyEdit_Filter.Text());
-    Rows.BeginUpdate();
-    Rows.ForEach([&](TUninstallManager::Node& node) {
-        Rows.SetVisible(&node, search.empty() ||
-                                   UpperAscii(node.Data.DisplayName).find(search) != std::wstring::npos ||
-                                   UpperAscii(node.Data.Publisher).find(search) != std::wstring::npos);
+    NarrowToSearch(Rows, CurvyEdit_Filter, SearchScope::AllRows, [](const TTreeData_Uninstall& row) {
+        return std::array<std::wstring_view, 2>{row.DisplayName, row.Publisher};
     });
-    Rows.EndUpdate();
-    if (TUninstallManager::Node* selected = Selected(); selected && !selected->IsVisible()) {
-        Rows.ClearSelection();
+    if (DropHiddenSelection(Rows))
         VirtualDrawTree_UNINSTALLChange();
-    }
 }
 
 int TForm_Uninstall::IconOf(const TTreeData_Uninstall& row) {

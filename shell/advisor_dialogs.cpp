@@ -7,6 +7,7 @@
 #include "interface_kit/form_translation.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
+#include "interface_kit/skinned_dialog.h"
 #include "interface_kit/skinned_drawing.h"
 #include "platform/forms/application.h"
 #include "shell/navi_common.h"
@@ -24,18 +25,6 @@ std::wstring ReplaceNoCase(std::wstring text, std::wstring_view what, std::wstri
          at = UpperAscii(text).find(upperWhat, at + with.size()))
         text.replace(at, what.size(), with);
     return text;
-}
-
-// Every control is placed on the dialog now (radio groups need their parent before the window
-// exists), the skin's background behind them.
-void PlaceOnDialog(Form& dialog, Image& background, int width, int height) {
-    for (Component* component : std::vector<Component*>(dialog.Components()))
-        if (auto* control = dynamic_cast<Control*>(component); control && !control->Parent())
-            control->SetParent(&dialog);
-    background.SetBounds(0, 0, width, height);
-    if (gSkin.HasPicture(L"bgmain.bmp"))
-        background.SetPicture(gSkin.Picture(L"bgmain.bmp"));
-    background.SendToBack();
 }
 
 }  // namespace
@@ -136,7 +125,7 @@ TForm_CX_Profil::TForm_CX_Profil(MaintenanceAdvisor* advisor)
              &HTMLabel_Header1, &CheckBox_HideProblemDialogIfCleanerOnly,
              &CheckBox_StartWartungsScan_Automatic, &Button_DeleteHiddenVorschlagKey, &Button_Cancel})
         c->Tag = 1;
-    PlaceOnDialog(*this, Image_Background, 600, 470);
+    PlaceOnDialog(*this, &Image_Background, 600, 470);
 
     OnCreate = [this](Form&) {
         OK = false;
@@ -280,7 +269,7 @@ TForm_Probleme::TForm_Probleme(MaintenanceAdvisor* advisor)
     Button_Ok.SetCaption(L"Ok");
     Button_Ok.Default = Button_Ok.Cancel = true;
     Button_Ok.ModalResult = 1;
-    PlaceOnDialog(*this, Image_Background, 600, 420);
+    PlaceOnDialog(*this, &Image_Background, 600, 420);
 
     OnCreate = [this](Form&) {
         Current_Liste = nullptr;

@@ -17,6 +17,7 @@
 #include "interface_kit/help_links.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
+#include "interface_kit/skinned_dialog.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/navi_common.h"
@@ -33,19 +34,6 @@ constexpr int kRowHeight = 38;
 
 int PlainMessageBox(HWND owner, const std::wstring& text, UINT flags) {
     return MessageBoxExW(owner, text.c_str(), gProductTitle.c_str(), flags | MB_SETFOREGROUND, 0);
-}
-
-// Every control is placed on the dialog (those given no container), the skin's background behind.
-void PlaceOnDialog(Form& dialog, Image* background, int width, int height) {
-    for (Component* component : std::vector<Component*>(dialog.Components()))
-        if (auto* control = dynamic_cast<Control*>(component); control && !control->Parent())
-            control->SetParent(&dialog);
-    if (!background)
-        return;
-    background->SetBounds(0, 0, width, height);
-    if (gSkin.HasPicture(L"bgmain.bmp"))
-        background->SetPicture(gSkin.Picture(L"bgmain.bmp"));
-    background->SendToBack();
 }
 
 SYSTEMTIME Now(int plusSeconds = 0) {

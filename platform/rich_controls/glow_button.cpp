@@ -20,7 +20,50 @@ void FillHalf(HDC dc, const Rect& r, COLORREF from, COLORREF to) {
     FillGradient(dc, r, from, to == kColorDefault ? from : to);
 }
 
+std::wstring_view TrimBlanks(std::wstring_view text) {
+    while (!text.empty() && text.front() == L' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == L' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
+
+GlowCaptionLines LayOutGlowCaption(std::wstring_view caption,
+                                   int width,
+                                   int maxLines,
+                                   const std::function<int(std::wstring_view)>& textWidth) {
+    GlowCaptionLines result;
+    if (caption.empty())
+        return result;
+    const bool fits = textWidth(caption) <= width;
+    std::size_t split = std::wstring_view::npos;  // the blank the second line starts after
+    if (!fits && maxLines >= 2) {
+        // The last blank whose words before it fit; else the first blank (one word is too wide).
+        for (std::size_t blank = caption.find(L' '); blank != std::wstring_view::npos;
+             blank = caption.find(L' ', blank + 1)) {
+            const std::wstring_view head = TrimBlanks(caption.substr(0, blank));
+            if (head.empty())
+                continue;
+            const bool headFits = textWidth(head) <= width;
+            if (headFits || split == std::wstring_view::npos)
+                split = blank;
+            if (!headFits)
+                break;
+        }
+    }
+    if (split == std::wstring_view::npos || TrimBlanks(caption.substr(split)).empty()) {
+        result.lines.emplace_back(caption);
+        result.cut = !fits;
+        return result;
+    }
+    for (std::wstring_view line : {TrimBlanks(caption.substr(0, split)), TrimBlanks(caption.substr(split))}) {
+        result.lines.emplace_back(line);
+        result.cut = result.cut || textWidth(line) > width;
+    }
+    return result;
+}
 
 GlowButton::GlowButton(Component* owner, std::wstring_view name) : GraphicControl(owner, name) {
     SetDefaultSize(100, 32);
@@ -76,11 +119,18 @@ void GlowButton::Paint(Canvas& canvas) {
     const int th = canvas.TextHeight(L"Ag");
     const int room = Width() - arrow;
     if (Layout == GlowLayout::ImageTop) {
-        const int top = (Height() - ih - (tw ? th + 2 : 0)) / 2;
+        // A second line only when it fits under the image too.
+        const int maxLines = th > 0 && Height() - ih - 2 >= 2 * th ? 2 : 1;
+        const GlowCaptionLines text =
+            LayOutGlowCaption(caption, room - 4, maxLines,
+                              [&canvas](std::wstring_view line) { return canvas.TextWidth(line); });
+        const int lines = static_cast<int>(text.lines.size());
+        const int top = (Height() - ih - (lines ? 2 + lines * th : 0)) / 2;
         if (image)
             Images->Draw(dc, (room - iw) / 2 + shift, top + shift, ImageIndex, Enabled());
-        if (tw)
-            canvas.DrawText({2 + shift, top + ih + 2 + shift, room - 4, th}, caption,
+        for (int i = 0; i < lines; ++i)
+            canvas.DrawText({2 + shift, top + ih + 2 + i * th + shift, room - 4, th},
+                            text.lines[static_cast<std::size_t>(i)],
                             DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     } else {
         const int gap = image && tw ? 4 : 0;

@@ -3,6 +3,11 @@
 // and mirrored lower half, each a gradient), and an optional drop-down menu.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/forms/control.h"
 
 class ImageList;
@@ -19,9 +24,21 @@ struct GlowAppearance {
     COLORREF BorderColorHot = RGB(194, 169, 120), BorderColorDown = RGB(142, 129, 101);
 };
 
+// The caption lines of a button: the caption on one line when it is no wider than `width` or only
+// one line is allowed; else broken at blanks onto two lines, the first holding as many words as fit
+// (at least one). `cut` when a line is still wider than `width`: the painter ends it with "...".
+struct GlowCaptionLines {
+    std::vector<std::wstring> lines;
+    bool cut = false;
+};
+[[nodiscard]] GlowCaptionLines LayOutGlowCaption(std::wstring_view caption,
+                                                 int width,
+                                                 int maxLines,
+                                                 const std::function<int(std::wstring_view)>& textWidth);
+
 enum class GlowLayout {
     ImageLeft,
-    ImageTop,
+    ImageTop,  // the caption centred under the image, on two lines when one is too narrow
 };
 
 class GlowButton : public GraphicControl {

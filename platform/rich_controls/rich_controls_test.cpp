@@ -159,6 +159,71 @@ TEST_CASE("glow button: hot and down looks, greyed icon when disabled, drop-down
     CHECK(tool.Layout == GlowLayout::ImageTop);
 }
 
+TEST_CASE("glow button: a caption under the image wraps onto a second line, and is cut only beyond two") {
+    const auto sixPerChar = [](std::wstring_view text) { return 6 * static_cast<int>(text.size()); };
+    struct Case {
+        const wchar_t* caption;
+        int width;
+        int maxLines;
+        std::vector<std::wstring> lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {L"Options", 60, 2, {L"Options"}, false},
+        {L"Back to overview", 96, 2, {L"Back to overview"}, false},  // exactly as wide as the button
+        {L"Back to overview", 80, 2, {L"Back to", L"overview"}, false},
+        {L"Zurück zur Übersicht", 76, 2, {L"Zurück zur", L"Übersicht"}, false},
+        {L"Anwendung deinstallieren", 100, 2, {L"Anwendung", L"deinstallieren"}, false},
+        {L"Back to overview", 80, 1, {L"Back to overview"}, true},              // no room for a second line
+        {L"Zurück zur Übersicht", 50, 2, {L"Zurück", L"zur Übersicht"}, true},  // two lines too narrow
+        {L"Deinstallationsprogramm starten", 60, 2, {L"Deinstallationsprogramm", L"starten"}, true},
+        {L"Übersichtsseite", 40, 2, {L"Übersichtsseite"}, true},  // one word: nowhere to break
+        {L" Back  to   overview ", 80, 2, {L"Back  to", L"overview"}, false},
+        {L"", 40, 2, {}, false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.caption));
+        CAPTURE(c.width);
+        const GlowCaptionLines laid = LayOutGlowCaption(c.caption, c.width, c.maxLines, sixPerChar);
+        CHECK(laid.lines == c.lines);
+        CHECK(laid.cut == c.cut);
+    }
+
+    // Painted: the rows holding caption pixels under a 32-pixel image, in buttons of a tool bar.
+    WhiteForm f;
+    ImageList images(32, 32);
+    Bitmap32 square(32, 32);
+    square.Fill(MakeArgb(255, 0, 160, 0));
+    images.Add(square);
+    ToolBarButton button(&f.form, L"AdvGlowButton_Mainmenu");
+    button.SetParent(&f.form);
+    button.Images = &images;
+    button.ImageIndex = 0;
+    button.SetCaption(L"Back to overview");
+    auto dark = [](Argb p) { return RedOf(p) < 110 && GreenOf(p) < 110 && BlueOf(p) < 110; };
+    struct Painted {
+        int width, height;
+        int lines;
+    };
+    for (const Painted& c : {Painted{140, 62, 1}, Painted{80, 62, 2}, Painted{80, 52, 1}}) {
+        CAPTURE(c.width);
+        CAPTURE(c.height);
+        button.SetBounds(20, 20, c.width, c.height);
+        PumpFor(10);
+        const Bitmap32 pixels = f.Pixels();
+        int first = -1, last = -1;
+        for (int y = 20; y < 20 + c.height; ++y)
+            if (Count(pixels, {20, y, c.width, 1}, dark) > 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        REQUIRE(first >= 0);
+        const int rows = last - first + 1;
+        CHECK((c.lines == 2 ? rows > 16 : rows <= 14));
+        CHECK(Count(pixels, {0, 20 + c.height, 400, 40}, dark) == 0);  // nothing drawn below the button
+    }
+}
+
 TEST_CASE("panels, bars, tab set and page control") {
     WhiteForm f(500, 400);
     SmoothPanel panel(&f.form, L"AdvSmoothPanel_Info");
