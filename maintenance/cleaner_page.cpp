@@ -36,8 +36,9 @@ constexpr int kNaviButtonHeight = 24;
 // Stripe cells of the tool bar's image list: back, options, search, delete, stop, select all, select
 // none, report, and close (the back button of the modal display, entry 8).
 constexpr int kToolBarIcons[] = {75, 23, 15, 14, 7, 20, 21, 12, 67};
-constexpr int kToolButtonWidth = 76;
-constexpr int kRightButtonWidth = 96;
+constexpr int kToolButtonWidth = 72;
+constexpr int kOptionsButtonWidth = 96;
+constexpr int kBackButtonWidth = 124;  // room for the longest translation of "back to overview" on one line
 
 }  // namespace
 
@@ -88,8 +89,8 @@ CleanerPage::CleanerPage(ShellServices* shell, std::wstring_view formName, std::
              &AdvToolBarButton_SelectNone, &AdvGlowButton_Report})
         button->SetEnabled(false);
     // Options and back on the right, captioned from the message table.
-    toolBar.AddAtRight(AdvGlowButton_Options, 800 - kRightButtonWidth - 8, kRightButtonWidth, 1);
-    toolBar.AddAtRight(AdvGlowButton_Mainmenu, 800 - 4, kRightButtonWidth, 0);
+    toolBar.AddAtRight(AdvGlowButton_Options, 800 - kBackButtonWidth - 8, kOptionsButtonWidth, 1);
+    toolBar.AddAtRight(AdvGlowButton_Mainmenu, 800 - 4, kBackButtonWidth, 0);
     AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
     AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
 
@@ -274,7 +275,7 @@ void CleanerPage::LayOutNaviButtons() {
 void CleanerPage::PlaceFilterEdit(Control& edit) {
     // Between the last action button and the options button, anchored with the latter.
     const int left = 4 + 6 * (kToolButtonWidth + 4) + 4;
-    const int right = 800 - 2 * (kRightButtonWidth + 4) - 8;
+    const int right = 800 - kBackButtonWidth - kOptionsButtonWidth - 8 - 8;
     edit.SetParent(&AdvToolBar_Main);
     edit.SetBounds(left, (kToolBarHeight - 22) / 2, right - left, 22);
     edit.SetAnchors({false, true, true, false});
