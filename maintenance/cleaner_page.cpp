@@ -342,12 +342,16 @@ bool CleanerPage::PaintSummaryTop(std::size_t found, const std::wstring* sizeTex
                           FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED
                                                           : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1,
                                           L"%1", std::to_wstring(found)));
-        if (sizeText)
-            summary.AddHeader(
-                36, 18, -11,
+        if (sizeText) {
+            // From the top of its place, so that a translation wrapped onto a second line stays above the
+            // groups instead of running into the line above.
+            HtmlLabel& line = summary.AddHeader(
+                38, 26, -11,
                 FillPlaceholder(OCO_DELETE_DONE ? MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_DELETED_SMALL
                                                 : MESSAGE_IC_ZUSAMMENFASSUNG_HEADER1_SMALL,
                                 L"%1", *sizeText));
+            line.VAlignCenter = false;
+        }
     } else {
         summary.Update_PaintNothingFound(4);
     }
