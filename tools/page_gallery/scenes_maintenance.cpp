@@ -18,10 +18,11 @@ GALLERY_SCENE(L"TForm_DC", [](Form& form, ShellServices&, const std::wstring& wo
     const std::wstring junk = work + L"\\dc_junk";
     MakeFileTree(junk, 600, 3000);
     std::string ini = "[ThisINI]\r\nMinVersion=10\r\n";
+    // The first four groups of the shipped category file, whose summary lines describe them.
     const char* categories[][3] = {{"Temporary files", "1", "*.tmp"},
-                                   {"Log files", "2", "*.log"},
-                                   {"Backups", "3", "*.bak"},
-                                   {"Old files", "4", "*.old"}};
+                                   {"Thumbnail cache", "2", "*.log"},
+                                   {"Recycle Bin", "3", "*.bak"},
+                                   {"Update backups", "4", "*.old"}};
     std::string folder;
     for (wchar_t c : junk)
         folder += static_cast<char>(c);
