@@ -97,6 +97,17 @@ std::wstring IntToZeroPadded(std::int64_t value, std::int64_t width) {
     return PadLeftWith(CopyLeft(std::to_wstring(value), width), L'0', width);
 }
 
+std::wstring ShortenMiddle(std::wstring_view text, std::size_t maxChars) {
+    if (text.size() <= maxChars || maxChars < 5)
+        return std::wstring(text);
+    const std::size_t kept = maxChars - 3;
+    const std::size_t head = kept / 3;
+    std::wstring out(text.substr(0, head));
+    out += L"...";
+    out.append(text.substr(text.size() - (kept - head)));
+    return out;
+}
+
 std::wstring GroupThousands(std::wstring_view text, std::wstring_view separator) {
     const bool negative = text.size() > 1 && text[0] == L'-';
     std::wstring_view digits = negative ? text.substr(1) : text;

@@ -35,6 +35,9 @@ std::wstring RepeatChar(wchar_t c, std::int64_t count);
 std::wstring PadLeftWith(std::wstring_view text, wchar_t c, std::int64_t width);
 // The decimal text cut to its first `width` characters, then zero-padded to `width`.
 std::wstring IntToZeroPadded(std::int64_t value, std::int64_t width);
+// At most `maxChars` characters: a longer text keeps its first third and its end, joined by "...", so
+// that a long path still shows its drive and its file name. Unchanged when it fits or `maxChars` < 5.
+std::wstring ShortenMiddle(std::wstring_view text, std::size_t maxChars);
 
 // Digits grouped by threes from the right with `separator`; a leading "-" stays in front.
 std::wstring GroupThousands(std::wstring_view text, std::wstring_view separator);

@@ -99,6 +99,29 @@ TEST_CASE("padding and cutting") {
     CHECK(IntToZeroPadded(0, 0).empty());
 }
 
+TEST_CASE("shortening in the middle keeps the start and the end") {
+    struct Case {
+        const wchar_t* text;
+        std::size_t maxChars;
+        const wchar_t* shortened;
+    };
+    const Case cases[] = {
+        {L"C:\\short.dll", 20, L"C:\\short.dll"},  // fits
+        {L"abcdefghij", 10, L"abcdefghij"},        // exactly fits
+        {L"abcdefghijk", 10, L"ab...ghijk"},       // one too many: 2 + 3 + 5
+        {L"C:\\Windows\\System32\\drivers\\etc\\hosts", 24,
+         L"C:\\Wind...vers\\etc\\hosts"},     // file name kept
+        {L"abcdefghijk", 4, L"abcdefghijk"},  // no room for a sensible cut
+        {L"", 10, L""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::wstring(c.text));
+        const std::wstring out = ShortenMiddle(c.text, c.maxChars);
+        CHECK(out == c.shortened);
+        CHECK((out.size() <= c.maxChars || c.maxChars < 5));
+    }
+}
+
 TEST_CASE("digit grouping") {
     struct Case {
         const wchar_t* text;

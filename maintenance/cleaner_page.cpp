@@ -289,6 +289,8 @@ void CleanerPage::PlaceCounters(std::initializer_list<std::pair<Label*, const wc
         const int left = 800 - 2 * kColumn + (i % 2) * kColumn;
         const int top = 8 + (i / 2) * 20;
         Label& label = Adopt(std::make_unique<Label>(this, value->Name() + L"_DESC"));
+        if (i == 0)
+            firstCounter_ = &label;
         label.SetParent(&AdvSmoothPanel_InfoBar);
         label.Tag = 1;
         label.AutoSize = false;
@@ -303,7 +305,7 @@ void CleanerPage::PlaceCounters(std::initializer_list<std::pair<Label*, const wc
         ++i;
     }
     ProgressBar.SetBounds(800 - 2 * kColumn - 170, 22, 160, 12);
-    HTMLabel_Status.SetWidth(800 - 60 - 2 * kColumn - 180);
+    ShowProgressBar(false);
 }
 
 void CleanerPage::ShowCounters(Label& found,
@@ -403,6 +405,13 @@ void CleanerPage::FitColumnsOnResize(std::vector<int> columns) {
     };
 }
 
+void CleanerPage::ShowProgressBar(bool shown) {
+    ProgressBar.SetVisible(shown);
+    // The status text takes the bar's room while no bar is shown.
+    const int right = shown || !firstCounter_ ? ProgressBar.Left() : firstCounter_->Left();
+    HTMLabel_Status.SetWidth(std::max(0, right - 10 - HTMLabel_Status.Left()));
+}
+
 void CleanerPage::SetStatus(const std::wstring& html) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
@@ -443,13 +452,13 @@ void CleanerPage::SearchClick() {
     BeforeSearch();
     ProgressBar.Min = 0;
     ProgressBar.SetPosition(0);
-    ProgressBar.SetVisible(true);
+    ShowProgressBar(true);
     Update_Zusammenfassung();  // the searching line
     RunLongOperation([this](const OperationHooks& hooks) { RunSearch(hooks); });
     searching_ = false;
     if (gAppClosing.load() != 0)
         return;  // no end steps while the program closes
-    ProgressBar.SetVisible(false);
+    ShowProgressBar(false);
     AfterSearch();
     Refresh_Status();
     Update_Filter_ComboBoxen();
@@ -464,7 +473,7 @@ DeleteOutcome CleanerPage::DeleteClick() {
     deleting_ = true;
     ProgressBar.Min = 0;
     ProgressBar.SetPosition(0);
-    ProgressBar.SetVisible(true);
+    ShowProgressBar(true);
     Update_Zusammenfassung();  // the deleting line
     const OperationOutcome outcome = RunLongOperation([this](const OperationHooks& hooks) {
         try {
@@ -477,7 +486,7 @@ DeleteOutcome CleanerPage::DeleteClick() {
     deleting_ = false;
     if (gAppClosing.load() != 0)
         return DeleteOutcome::Stopped;
-    ProgressBar.SetVisible(false);
+    ShowProgressBar(false);
     AfterDelete();
     Refresh_Status();
     Update_Filter_ComboBoxen();

@@ -140,6 +140,8 @@ protected:
     void PlaceFilterEdit(Control& edit);
     // Status text of the information bar.
     void SetStatus(const std::wstring& html);
+    // The operation's progress bar shown or hidden; the status text is narrowed for it.
+    void ShowProgressBar(bool shown);
     // The summary's top: the search or deletion while one runs (false then: nothing more to show), else
     // the number found (with `sizeText` below it when given) or "nothing found", and the Delete button
     // while a finding is checked.
@@ -182,6 +184,7 @@ private:
     bool searching_ = false;
     bool deleting_ = false;
     int naviTop_ = 8;
+    Label* firstCounter_ = nullptr;            // the information bar's leftmost counter caption
     TVeskUnicodeSTButton* current_ = nullptr;  // the navigation choice shown
 };
 

@@ -557,8 +557,11 @@ void TForm_RC::SelectGroupOf(TVeskUnicodeSTButton& button) {
 void TForm_RC::VirtualDrawTree_RCChange() {
     if (TreeNodeBase* node = findings_.GetFirstSelected()) {
         const TTreeData_RegCleaner& data = TRegistryCleaner::Model::Data(*node);
-        const std::wstring key = ShownKey(data.Delete_Root, data.Delete_Key);
-        const std::wstring value = data.Delete_Value.empty() ? L"(default)" : data.Delete_Value;
+        // Long keys and values (paths) cut in the middle, so the sentence fits the information bar.
+        constexpr std::size_t kShown = 48;
+        const std::wstring key = ShortenMiddle(ShownKey(data.Delete_Root, data.Delete_Key), kShown);
+        const std::wstring value =
+            data.Delete_Value.empty() ? L"(default)" : ShortenMiddle(data.Delete_Value, kShown);
         if (data.DeleteKey)
             SetStatus(FillPlaceholder(MESSAGEHTML_RC_STATUS_ACTION_SELECTED_DELETE_KEY, L"%1", key));
         else if (data.DeleteValue)
