@@ -154,6 +154,9 @@ private:
     void BuildShutdownScript();
     void BuildPinToStart();
     void BuildClassSettings();
+    void BuildBootOptions();
+    void BuildCommandPrompt();
+    void BuildFirefoxPrefs();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();

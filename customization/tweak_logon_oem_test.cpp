@@ -1,0 +1,114 @@
+// The tweaking page's automatic logon (its password only in the protected store) and Windows XP's OEM
+// file copied into the backup before it changes.
+#include "customization/tweak_page_test_scene.h"
+
+TEST_CASE("tweaking page: the automatic logon's password goes to the protected store, never into a backup") {
+    TwScene s;
+    const std::wstring winlogon =
+        s.Key(RowRoot::LocalMachine, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
+    RegWriteString(s.scratch.Root(), winlogon, L"DefaultUserName", L"Anna");
+    RegWriteString(s.scratch.Root(), winlogon, L"DefaultPassword",
+                   L"alt-geheim-4711");  // plain, as older tools left it
+    std::vector<std::wstring> stored;
+    TweakContext context;
+    s.page = std::make_unique<TForm_TW>(&s.shell, &context);
+    TForm_TW& page = *s.page;
+    page.AutoStart = false;
+    page.WindowsVersion = 601;
+    page.BackupFolder = s.temp.File(L"Backups");
+    page.StorePasswordSecret = [&](const std::wstring* password) {
+        stored.push_back(password ? *password : L"<removed>");
+        return true;
+    };
+    page.PasswordSecretExists = [] { return false; };
+    page.RelocateRows([&s](const RowLocation& at) {
+        return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+    });
+    page.DoCreate();
+    page.FinishCreation();
+    page.AdvToolBarButton_RefreshClick();
+    auto* box = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_AutoLogON"));
+    auto* password = dynamic_cast<Edit*>(page.FindComponent(L"Edit_Kennwort"));
+    REQUIRE(box);
+    REQUIRE(password);
+    CHECK(password->Text().empty());  // the stored password is never shown
+
+    box->SetChecked(true);
+    password->SetText(L"neu-geheim-0815");
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    CHECK(stored == std::vector<std::wstring>{L"neu-geheim-0815"});
+    CHECK(RegReadString(s.scratch.Root(), winlogon, L"AutoAdminLogon") == L"1");
+    CHECK(RegReadString(s.scratch.Root(), winlogon, L"DefaultUserName") == L"Anna");
+    CHECK_FALSE(RegValueExists(s.scratch.Root(), winlogon, L"DefaultPassword"));
+    const std::string backup = ReadTestFile(page.LastBackupFile);
+    REQUIRE_FALSE(backup.empty());
+    auto contains = [&](const std::wstring& text) {
+        const std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        return backup.find(wide) != std::string::npos;
+    };
+    CHECK(contains(L"DefaultPassword"));  // that there was one
+    CHECK_FALSE(contains(L"alt-geheim-4711"));
+    CHECK_FALSE(contains(L"neu-geheim-0815"));
+
+    // Switched off again: the stored secret is removed.
+    box->SetChecked(false);
+    page.AdvGlowButton_ApplyClick();
+    CHECK(stored.back() == L"<removed>");
+    CHECK(RegReadString(s.scratch.Root(), winlogon, L"AutoAdminLogon") == L"0");
+}
+
+TEST_CASE("tweaking page: automatic logon without any password before Windows 8 is refused with a warning") {
+    TwScene s;
+    TForm_TW& page = s.Open(601);
+    page.StorePasswordSecret = [](const std::wstring*) { return true; };
+    auto* box = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_AutoLogON"));
+    REQUIRE(box);
+    box->SetChecked(true);
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    CHECK_FALSE(box->Checked());
+    CHECK(s.shell.warnings.size() == 1);
+    const std::wstring winlogon =
+        s.Key(RowRoot::LocalMachine, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
+    CHECK_FALSE(RegValueExists(s.scratch.Root(), winlogon, L"AutoAdminLogon"));
+}
+
+TEST_CASE("tweaking page: Windows XP's OEM file is copied into the backup before it changes") {
+    TwScene s;
+    const std::wstring folder = s.temp.File(L"system32");
+    const std::string original =
+        "[General]\r\nManufacturer=Muster AG\r\nModel=Office 2000\r\n[Support Information]\r\nLine1=Hotline "
+        "0800\r\n"
+        "Line2=Mo-Fr\r\n";
+    REQUIRE(WriteTestFile(folder + L"\\oeminfo.ini", original));
+    TweakContext context;
+    s.page = std::make_unique<TForm_TW>(&s.shell, &context);
+    TForm_TW& page = *s.page;
+    page.AutoStart = false;
+    page.WindowsVersion = 501;
+    page.BackupFolder = s.temp.File(L"Backups");
+    page.OemFolder = folder;
+    page.RelocateRows([&s](const RowLocation& at) {
+        return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+    });
+    page.DoCreate();
+    page.FinishCreation();
+    page.AdvToolBarButton_RefreshClick();
+    auto* maker = dynamic_cast<Edit*>(page.FindComponent(L"Edit_OemXP_Manufacturer"));
+    auto* support = dynamic_cast<Memo*>(page.FindComponent(L"Memo_OEM"));
+    REQUIRE(maker);
+    REQUIRE(support);
+    CHECK(maker->Text() == L"Muster AG");
+    CHECK(support->Lines() == std::vector<std::wstring>{L"Hotline 0800", L"Mo-Fr"});
+    maker->SetText(L"Beispiel GmbH");
+    support->SetLines({L"Hotline 0900"});
+    s.shell.answer = IDYES;
+    page.AdvGlowButton_ApplyClick();
+    wchar_t text[64] = {};
+    GetPrivateProfileStringW(L"General", L"Manufacturer", L"", text, 64, (folder + L"\\oeminfo.ini").c_str());
+    CHECK(std::wstring(text) == L"Beispiel GmbH");
+    std::wstring why;
+    CHECK(s.RestoreLast(why));
+    CHECK(ReadTestFile(folder + L"\\oeminfo.ini") == original);
+}
