@@ -10,9 +10,20 @@
 
 std::vector<TweakFamily> TweakFamilies(const TweakContext& context) {
     using namespace tweak_tables;
-    return {MediaPlayer(), Logon(),        Office(context), OutlookExpress(), InternetExplorer(context),
-            Devices(),     Drives(),       System(),        Explorer(),       Vista(),
-            Input(),       Newer(context), Win8(),          Firefox()};
+    return {MediaPlayer(),
+            Logon(),
+            Office(context),
+            OutlookExpress(context),
+            InternetExplorer(context),
+            Devices(),
+            Drives(),
+            System(),
+            Explorer(),
+            Vista(),
+            Input(),
+            Newer(context),
+            Win8(),
+            Firefox()};
 }
 
 const std::vector<std::wstring>& OutlookAttachmentTypes() {

@@ -97,6 +97,42 @@ TweakFamily InternetExplorer(const TweakContext& c) {
     };
     for (const auto& lock : locks)
         items.push_back(Box(8, lock.id, Lm(res, lock.name), V::DWord(0), V::DWord(1), false, lock.caption));
+    // The "related links" add-on: its extension key with the values that make it.
+    TweakItem alexa =
+        Only(Keep(Box(38, L"CheckBox_Alexa",
+                      Lm(L"SOFTWARE\\Microsoft\\Internet Explorer\\Extensions\\"
+                         L"{c95fe080-8f5d-11d2-a20b-00aa003c157a}",
+                         L""),
+                      V::Absent(), V::Key(), false, L"Das Plug-In\"Alexa\" aktivieren im Internet Explorer")),
+             0, kWinXPMax);
+    const std::string script = "%SystemRoot%\\web\\related.htm";
+    std::vector<std::uint8_t> scriptBytes(script.begin(), script.end());
+    scriptBytes.push_back(0);
+    alexa.row.keyValues = {{L"ButtonText", V::Text(L"@shdoclc.dll,-866")},
+                           {L"clsid", V::Text(L"{1FBA04EE-3024-11D2-8F1F-0000F87ABD16}")},
+                           {L"HotIcon", V::Text(L",4")},
+                           {L"Icon", V::Text(L",4")},
+                           {L"MenuStatusBar", V::Text(L"@shdoclc.dll,-865")},
+                           {L"MenuText", V::Text(L"@shdoclc.dll,-864")},
+                           {L"Script", V::Bytes(std::move(scriptBytes))}};
+    items.push_back(std::move(alexa));
+    // The search pane's provider (Internet Explorer 6 and older): a list of providers before the address.
+    TweakItem search =
+        Only(Keep(Text(38, L"Edit_Searchbar",
+                       Lm(L"SOFTWARE\\Microsoft\\Internet Explorer\\Search", L"SearchAssistant"), L"URL:",
+                       true, false)),
+             0, kWinXPMax);
+    search.look = ItemLook::Presets;
+    search.presetLabel = L"Suchmaschine:";
+    search.stateCaptions = {
+        L"Benutzerdefiniert", L"Google", L"Yahoo", L"Lycos", L"MSN", L"Auf Windows-Standard zurücksetzen"};
+    search.presets = {L"",
+                      L"http://www.google.com/ie",
+                      L"http://search.yahoo.com/search/ie.html",
+                      L"http://www.lycos.com/search/msie40.html",
+                      L"http://search.msn.com/en-us/srchasst/srchasst.htm",
+                      L"http://ie.search.msn.com/{SUB_RFC1766}/srchasst/srchasst.htm"};
+    items.push_back(std::move(search));
     items.push_back(Box(8, L"CheckBox_SecurityTab", Lm(cpl, L"SecurityTab"), V::DWord(0), V::DWord(1), false,
                         L"Internetoptionen :  \"Sicherheit\" deaktivieren"));
     items.push_back(
@@ -184,13 +220,27 @@ TweakFamily Office(const TweakContext& c) {
     return {L"MSOFFICE", {menus, assistant, reports, plain, types, url}};
 }
 
-TweakFamily OutlookExpress() {
+TweakFamily OutlookExpress(const TweakContext& c) {
     const wchar_t* oe = L"SOFTWARE\\Microsoft\\Outlook Express";
+    // The first identity's settings; without an identity they are unavailable.
+    const int identity = c.oeIdentityKey.empty() ? 99999 : 0;
+    TweakItem title = Only(Text(1, L"Edit_WindowTitle_Outlook", Cu(c.oeIdentityKey, L"WindowTitle"),
+                                L"Fenstertitel verwenden:", true, false),
+                           identity, kWinXPMax);
+    AlsoReads(title.row, 0, {V::Text(L"Outlook Express")});
+    TweakItem splash =
+        Only(BoxAbsent(1, L"CheckBox_NoSplash_Outlook", Cu(c.oeIdentityKey, L"NoSplash"), true, V::DWord(1),
+                       V::DWord(0), true, L"Splash-Screen während des Ladens von Outlook Express anzeigen"),
+             identity, kWinXPMax);
+    AlsoReads(splash.row, 0, {V::Text(L"1")});
+    AlsoReads(splash.row, 1, {V::Text(L"0"), V::Text(L"")});
     return {L"OE",
             {
                 Only(Box(1, L"CheckBox_OE_BlockExeAttachments", Lm(oe, L"BlockExeAttachments"), V::Text(L"0"),
                          V::Text(L"1"), false, L"Empfangen von ausführbare Dateien in E-Mails blockieren"),
                      0, kWinXPMax),
+                title,
+                splash,
                 Only(Keep(Box(1, L"CheckBox_OE_NoModifyAccts", Lm(oe, L"No Modify Accts"), V::DWord(0),
                               V::DWord(1), false, L"Änderungen an Konteneinstellungen blockieren")),
                      0, kWinXPMax),

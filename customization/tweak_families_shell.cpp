@@ -99,6 +99,11 @@ TweakFamily Explorer() {
                         V::Text(L"imageres.dll,-121"), V::Absent(), true,
                         L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
                     kWin7, 0)),
+        // Before Windows 7 the arrow is the presence of the shortcut class's IsShortCut; the same box.
+        SameControl(Only(Box(19, L"CheckBox_LNKs_CX6_IsShortCut", Cr(L"Lnkfile", L"IsShortCut"), V::Absent(),
+                             V::Text(L""), true, L"Verknüpfungen im Symbol (als kleinen Pfeil) darstellen"),
+                         0, kVista),
+                    L"CheckBox_LNKs_CX6"),
         Box(19, L"CheckBox_PIFs", Cr(L"Piffile", L"IsShortCut"), V::Absent(), V::Text(L""), true,
             L"Verknüpfungen zu DOS-Anwendungen (PIF-Dateien) im Symbol darstellen"),
         link,
@@ -234,6 +239,28 @@ TweakFamily Newer(const TweakContext& c) {
     items.push_back(count);
     items.push_back(Box(5, L"CheckBox_VerboseStatus", Lm(kPolicySystem, L"VerboseStatus"), V::DWord(0),
                         V::DWord(1), false, L"Zusätzliche Statusmeldungen beim An- und Abmelden zeigen"));
+    // Windows XP's logon screen, one group of buttons for two values: the welcome screen with or without
+    // the count of unread mails (3 days is what Windows assumes without a value), or the classic logon.
+    TweakItem mail = Only(
+        NumberChoice(37, L"AdvSpinEdit_MessageExpiryDays",
+                     Cu(L"Software\\Microsoft\\Windows\\CurrentVersion\\UnreadMail", L"MessageExpiryDays"),
+                     RowKind::DWord, 1, 9999, 3,
+                     {RowState{V::DWord(0), {}}, RowState{V::DWord(0xFFFFFFFF), {}},
+                      RowState{V::Absent(), {V::DWord(3)}}},
+                     {L"Willkommensseite zeigen und Anzahl ungelesener E-Mails nicht anzeigen",
+                      L"Willkommensseite zeigen und Anzahl aller ungelesener E-Mails anzeigen"},
+                     L"Willkommensseite zeigen und Anzahl ungelesener E-Mails anzeigen, die "
+                     L"maximal",
+                     L"Tage alt sind"),
+        0, kWinXPMax);
+    mail.row.defaultState = 2;
+    items.push_back(std::move(mail));
+    TweakItem classic =
+        Only(Box(37, L"AdvOfficeRadioButton_LogonType0", Lm(kWinlogon, L"LogonType"), V::DWord(1),
+                 V::DWord(0), false, L"Klassische Windows2000-Anmeldung verwenden"),
+             0, kWinXPMax);
+    classic.look = ItemLook::JoinedRadio;
+    items.push_back(std::move(classic));
     items.push_back(Only(
         BoxAbsent(37, L"CheckBox_DontDisplayLastUserName", Lm(kWinlogon, L"DontDisplayLastUserName"), false,
                   V::DWord(1), V::DWord(0), false, L"Kontoname des zuletzt angemeldeten Benutzers verbergen"),

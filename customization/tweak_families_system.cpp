@@ -5,28 +5,34 @@
 namespace tweak_tables {
 
 TweakFamily Logon() {
+    // The logon message: shown while its caption is not empty; without a caption there is no text.
+    TweakItem notice = Text(36, L"Edit_LegalNoticeCaption", Lm(kWinlogon, L"LegalNoticeCaption"),
+                            L"Titelzeile:", false, false);
+    notice.look = ItemLook::CheckText;
+    notice.checkCaption = L"Nachricht anzeigen bei Anmeldung";
+    TweakItem noticeText =
+        Text(36, L"Memo_LegalNoticeText", Lm(kWinlogon, L"LegalNoticeText"), L"Nachricht:", false, false);
+    noticeText.emptyWith = L"Edit_LegalNoticeCaption";
     const wchar_t* userList =
         L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\SpecialAccounts\\UserList";
-    return {
-        L"ANMELDUNG",
-        {
-            Box(5, L"CheckBox_IgnoreShiftOverride", Lm(kWinlogon, L"IgnoreShiftOverride"), V::Text(L"0"),
-                V::Text(L"1"), false,
-                L"Automatische Anmeldung kann nicht durch Drücken von \"SHIFT\" umgangen werden"),
-            Box(5, L"CheckBox_AllowMultipleTSSessions", Lm(kWinlogon, L"AllowMultipleTSSessions"),
-                V::DWord(0), V::DWord(1), true, L"\"Benutzer wechseln\" anzeige bei Abmeldung"),
-            Box(5, L"CheckBox_ShutdownWithoutLogon", Lm(kPolicySystem, L"ShutdownWithoutLogon"), V::DWord(0),
-                V::DWord(1), false,
-                L"Schaltfläche \"Herunterfahren / Ausschalten\" im Anmeldebildschirm anzeigen"),
-            Only(BoxAbsent(5, L"CheckBox_Administrator", Lm(userList, L"Administrator"), false, V::DWord(1),
-                           V::DWord(0), false,
-                           L"Konto \"Administrator\" zeigen (Auf keinen Fall abschalten wenn dies das "
-                           L"aktuelle Konto ist!)"),
-                 0, kWinXPMax),
-            Text(36, L"Edit_LegalNoticeCaption", Lm(kWinlogon, L"LegalNoticeCaption"), L"Titelzeile:", false,
-                 false),
-            Text(36, L"Memo_LegalNoticeText", Lm(kWinlogon, L"LegalNoticeText"), L"Nachricht:", false, false),
-        }};
+    return {L"ANMELDUNG",
+            {
+                Box(5, L"CheckBox_IgnoreShiftOverride", Lm(kWinlogon, L"IgnoreShiftOverride"), V::Text(L"0"),
+                    V::Text(L"1"), false,
+                    L"Automatische Anmeldung kann nicht durch Drücken von \"SHIFT\" umgangen werden"),
+                Box(5, L"CheckBox_AllowMultipleTSSessions", Lm(kWinlogon, L"AllowMultipleTSSessions"),
+                    V::DWord(0), V::DWord(1), true, L"\"Benutzer wechseln\" anzeige bei Abmeldung"),
+                Box(5, L"CheckBox_ShutdownWithoutLogon", Lm(kPolicySystem, L"ShutdownWithoutLogon"),
+                    V::DWord(0), V::DWord(1), false,
+                    L"Schaltfläche \"Herunterfahren / Ausschalten\" im Anmeldebildschirm anzeigen"),
+                Only(BoxAbsent(5, L"CheckBox_Administrator", Lm(userList, L"Administrator"), false,
+                               V::DWord(1), V::DWord(0), false,
+                               L"Konto \"Administrator\" zeigen (Auf keinen Fall abschalten wenn dies das "
+                               L"aktuelle Konto ist!)"),
+                     0, kWinXPMax),
+                notice,
+                noticeText,
+            }};
 }
 
 TweakFamily Devices() {

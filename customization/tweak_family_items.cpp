@@ -115,6 +115,10 @@ TweakItem&& NoCase(TweakItem&& item) {
     item.row.ignoreCase = true;
     return std::move(item);
 }
+TweakItem&& SameControl(TweakItem&& item, const wchar_t* id) {
+    item.sameControlAs = id;
+    return std::move(item);
+}
 TweakItem&& Keep(TweakItem&& item) {
     item.row.keepOnDefaults = true;
     return std::move(item);

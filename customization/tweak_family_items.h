@@ -103,12 +103,14 @@ TweakItem Choice(int sheet,
 TweakItem&& Only(TweakItem&& item, int minVersion, int maxVersion);
 TweakItem&& NoCase(TweakItem&& item);
 TweakItem&& Keep(TweakItem&& item);
+// A row shown by the box of the row `id` (or by that box alone where `id`'s row does not exist).
+TweakItem&& SameControl(TweakItem&& item, const wchar_t* id);
 
 // The families, each in its table.
 TweakFamily MediaPlayer();
 TweakFamily Logon();
 TweakFamily Office(const TweakContext& c);
-TweakFamily OutlookExpress();
+TweakFamily OutlookExpress(const TweakContext& c);
 TweakFamily InternetExplorer(const TweakContext& c);
 TweakFamily Devices();
 TweakFamily Drives();

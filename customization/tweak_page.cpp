@@ -206,6 +206,18 @@ TweakContext TForm_TW::MachineContext(int windowsVersion) {
         if (context.officeVersion.empty() && RegKeyExists(root, key))
             context.officeVersion = version;
     }
+    // Outlook Express keeps its settings per identity: the first one listed.
+    HKEY root = HKEY_CURRENT_USER;
+    std::wstring identities = L"Identities";
+    RedirectCurrentUserKey(root, identities);
+    std::vector<std::wstring> names;
+    if (RegEnumSubKeys(root, identities, names) && !names.empty()) {
+        const std::wstring key =
+            L"Identities\\" + names.front() + L"\\Software\\Microsoft\\Outlook Express\\5.0";
+        if (RegKeyExists(root,
+                         identities + L"\\" + names.front() + L"\\Software\\Microsoft\\Outlook Express\\5.0"))
+            context.oeIdentityKey = key;
+    }
     return context;
 }
 
@@ -408,6 +420,14 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
     }
     switch (item.row.view) {
         case RowView::Check: {
+            if (item.look == ItemLook::JoinedRadio) {
+                --radioGroup_;  // the group of the row before
+                top -= 4;
+                radio(id, item.caption, top, width);
+                ++radioGroup_;
+                top += 26;
+                break;
+            }
             CheckBox& check = Make<CheckBox>(id, box);
             check.Tag = 1;
             check.SetCaption(item.caption);
@@ -462,6 +482,26 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
             }
             break;
         case RowView::Text:
+            if (item.look == ItemLook::Presets) {
+                label(id + L"_PresetLabel", item.presetLabel, 16, top, 120);
+                ComboBox& list = Make<ComboBox>(L"ComboBox_" + id.substr(id.find(L'_') + 1), box);
+                list.SetBounds(140, top, 260, 200);
+                for (size_t p = 0; p < item.stateCaptions.size(); ++p)
+                    list.AddItem(p == 0                               ? MESSAGE_TW_IESEARCHBAR1
+                                 : p + 1 == item.stateCaptions.size() ? MESSAGE_TW_IESEARCHBAR2
+                                                                      : item.stateCaptions[p]);
+                binding.presets = &list;
+                binding.all.push_back(&list);
+                top += 28;
+            } else if (item.look == ItemLook::CheckText) {
+                CheckBox& check = Make<CheckBox>(id + L"_Check", box);
+                check.Tag = 1;
+                check.SetCaption(item.checkCaption);
+                check.SetBounds(16, top, width, 20);
+                binding.check = &check;
+                binding.all.push_back(&check);
+                top += 26;
+            }
             label(id + L"_Label", item.caption, 16, top, width);
             top += 20;
             if (item.look == ItemLook::TypeList) {
@@ -487,6 +527,32 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
             break;
     }
     bindings_.push_back(std::move(binding));
+    const size_t index = bindings_.size() - 1;
+    if (bindings_[index].presets)
+        bindings_[index].presets->OnChange = [this, index](ComboBox&) { PresetChosen(bindings_[index]); };
+    if (item.look == ItemLook::CheckText)
+        bindings_[index].check->OnClick = [this, index](Control&) { FollowTextBox(bindings_[index]); };
+}
+
+void TForm_TW::PresetChosen(Binding& b) {
+    if (!b.presets || !b.edit)
+        return;
+    const int chosen = b.presets->ItemIndex();
+    const bool own = chosen <= 0 || static_cast<size_t>(chosen) >= b.item->presets.size();
+    if (b.edit->Enabled())
+        b.typedText = b.edit->Text();  // the user's own text comes back with the first entry
+    b.edit->SetText(own ? b.typedText : b.item->presets[static_cast<size_t>(chosen)]);
+    b.edit->SetEnabled(own && b.presets->Enabled());
+}
+
+void TForm_TW::FollowTextBox(Binding& b) {
+    if (b.check && b.edit)
+        b.edit->SetEnabled(b.check->Enabled() && b.check->Checked());
+}
+
+bool TForm_TW::PrimaryAvailable(const Binding& b) const {
+    const Binding& first = bindings_[static_cast<size_t>(b.primary)];
+    return families_[first.family].rows->Available(first.row);
 }
 
 void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& relocate) {
@@ -602,12 +668,14 @@ void TForm_TW::EnableActions(bool enabled) {
 
 void TForm_TW::ShowRows() {
     for (Binding& b : bindings_) {
-        if (b.primary >= 0)
+        if (b.primary >= 0 && PrimaryAvailable(b))
             continue;  // its box shows the first row
         const SettingRows& rows = *families_[b.family].rows;
         const bool enabled = rows.Enabled(b.row);
         const RowShown& shown = rows.Shown(b.row);
         const TweakItem& item = *b.item;
+        if (b.primary >= 0)
+            b.check->SetEnabled(enabled);  // the box of a row this Windows does not have
         for (Control* control : b.all)
             control->SetEnabled(enabled);
         // A stored value no control can show: the disabled control says so in its hint.
@@ -616,7 +684,12 @@ void TForm_TW::ShowRows() {
             control->Hint = unknown ? Label_TW_UnknownValue.Caption() : std::wstring();
         switch (item.row.view) {
             case RowView::Check:
-                b.check->SetChecked(shown.state == 1);
+                if (item.look == ItemLook::JoinedRadio) {
+                    if (shown.state == 1)
+                        b.radios.front()->SetChecked(true);  // the other buttons of its group go out
+                } else {
+                    b.check->SetChecked(shown.state == 1);
+                }
                 break;
             case RowView::Choice:
                 for (size_t s = 0; s < b.radios.size(); ++s)
@@ -633,10 +706,12 @@ void TForm_TW::ShowRows() {
                 } else if (item.look == ItemLook::CheckNumber) {
                     b.check->SetChecked(shown.state != 0);  // state 0 is "off"
                 } else if (item.look == ItemLook::ChoiceNumber) {
+                    // A state without a button of its own is the number it reads as.
+                    const bool named =
+                        shown.state >= 0 && static_cast<size_t>(shown.state) < item.stateCaptions.size();
                     for (size_t s = 0; s < b.radios.size(); ++s) {
                         const bool custom = s + 1 == b.radios.size();
-                        b.radios[s]->SetChecked(custom ? shown.state < 0
-                                                       : static_cast<int>(s) == shown.state);
+                        b.radios[s]->SetChecked(custom ? !named : static_cast<int>(s) == shown.state);
                     }
                 }
                 break;
@@ -650,6 +725,15 @@ void TForm_TW::ShowRows() {
                                                 released.end());
                 } else {
                     b.edit->SetText(shown.text);
+                    b.typedText = shown.text;
+                    if (b.presets) {
+                        b.presets->SetItemIndex(0);
+                        PresetChosen(b);
+                    }
+                    if (item.look == ItemLook::CheckText) {
+                        b.check->SetChecked(!shown.text.empty());
+                        FollowTextBox(b);
+                    }
                 }
                 break;
         }
@@ -662,16 +746,20 @@ void TForm_TW::CollectRows() {
         if (!rows.Enabled(b.row))
             continue;
         if (b.primary >= 0) {
-            // A second row of one box follows the box only when the user changed the box.
+            // A second row of one box follows the box only when the user changed the box (or alone
+            // shows it where the first row does not exist).
             const Binding& first = bindings_[static_cast<size_t>(b.primary)];
-            if (families_[first.family].rows->Changed(first.row))
+            if (!PrimaryAvailable(b) || families_[first.family].rows->Changed(first.row))
                 rows.SetState(b.row, b.check->Checked() ? 1 : 0);
             continue;
         }
         const TweakItem& item = *b.item;
         switch (item.row.view) {
             case RowView::Check:
-                rows.SetState(b.row, b.check->Checked() ? 1 : 0);
+                if (item.look == ItemLook::JoinedRadio)
+                    rows.SetState(b.row, b.radios.front()->Checked() ? 1 : 0);
+                else
+                    rows.SetState(b.row, b.check->Checked() ? 1 : 0);
                 break;
             case RowView::Choice:
                 for (size_t s = 0; s < b.radios.size(); ++s)
@@ -714,11 +802,22 @@ void TForm_TW::CollectRows() {
                     const RowShown& read = rows.Shown(b.row);
                     rows.SetText(b.row, JoinReleasedTypes(OutlookAttachmentTypes(), blocked,
                                                           read.state >= 0 ? std::wstring() : read.text));
+                } else if (item.look == ItemLook::CheckText && !b.check->Checked()) {
+                    rows.SetText(b.row, L"");
                 } else {
                     rows.SetText(b.row, b.edit->Text());
                 }
                 break;
         }
+    }
+    // A text that exists only with another one (a logon message needs its caption).
+    for (Binding& b : bindings_) {
+        if (b.item->emptyWith.empty())
+            continue;
+        for (const Binding& other : bindings_)
+            if (other.item->row.id == b.item->emptyWith &&
+                families_[other.family].rows->Shown(other.row).text.empty())
+                families_[b.family].rows->SetText(b.row, L"");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "interface_kit/dorran_mouse_image_3state.h"
 #include "interface_kit/vesk_thread_timer.h"
 #include "platform/forms/button.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/label.h"
 #include "platform/forms/panel.h"
@@ -129,6 +130,8 @@ private:
         SpinEdit* spin = nullptr;
         Edit* edit = nullptr;
         std::vector<CheckBox*> drives;
+        ComboBox* presets = nullptr;
+        std::wstring typedText;  // Presets: the text of the user's own entry
         std::vector<Control*> all;
         int primary = -1;  // a second row: the index of the binding whose box shows it
     };
@@ -170,6 +173,10 @@ private:
     void CollectRows();
     void ApplyRows(const std::wstring& action);
     void EnableActions(bool enabled);
+    // The edit of a Presets row after its list changed; a CheckText row's edit after its box changed.
+    void PresetChosen(Binding& binding);
+    void FollowTextBox(Binding& binding);
+    [[nodiscard]] bool PrimaryAvailable(const Binding& binding) const;
     // The sheet's header picture, once per stripe (ApplyStripeIcons starts again).
     void MakeSheetHeader(int sheet, const TStripeSkinner& stripe);
 

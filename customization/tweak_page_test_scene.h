@@ -174,6 +174,8 @@ inline void ChangeControls(TForm_TW& page, const SettingRow& row) {
         check->SetChecked(!check->Checked());
     } else if (auto* edit = dynamic_cast<Edit*>(first)) {
         edit->SetText(edit->Text() + L"X");
+    } else if (auto* joined = dynamic_cast<RadioButton*>(first)) {
+        joined->SetChecked(!joined->Checked());
     } else if (auto* second = dynamic_cast<RadioButton*>(page.FindComponent(row.id + L"2"))) {
         auto* one = dynamic_cast<RadioButton*>(page.FindComponent(row.id + L"1"));
         (second->Checked() ? one : second)->SetChecked(true);
