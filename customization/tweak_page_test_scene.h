@@ -48,6 +48,8 @@ struct TwScene {
     std::vector<UINT> parameterSets;
     bool hibernation = true;
     std::vector<bool> hibernationSwitches;
+    // Outlook Express's identity key the page is given (empty: none).
+    std::wstring oeIdentity;
 
     void StubParameters(TForm_TW& form) {
         static const std::map<UINT, UINT> setterOf = {
@@ -89,6 +91,7 @@ struct TwScene {
         context.wow64Twins = true;
         context.officeVersion = L"16.0";
         context.outlookVersion = L"16.0";
+        context.oeIdentityKey = oeIdentity;
         page = std::make_unique<TForm_TW>(&shell, &context);
         page->AutoStart = false;
         page->WindowsVersion = version;

@@ -26,7 +26,7 @@ cx_library(tweak_page
     SYSLIBS shell32 user32 advapi32)
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp tweak_system_test.cpp tweak_shell_keys_test.cpp tweak_firefox_test.cpp
-        tweak_logon_oem_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
+        tweak_logon_oem_test.cpp tweak_xp_settings_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS tweak_page cx_restore_harness cx_test_support)
 if(TARGET tweak_page_test)
     target_compile_definitions(tweak_page_test PRIVATE CX_SKINS_FOLDER_W=L"Z:${CX_DIST}/skins")
