@@ -112,3 +112,55 @@ TEST_CASE("tweaking page: Windows XP's OEM file is copied into the backup before
     CHECK(s.RestoreLast(why));
     CHECK(ReadTestFile(folder + L"\\oeminfo.ini") == original);
 }
+
+TEST_CASE("tweaking page: the logon message's box; no message without its caption, empty texts written") {
+    const wchar_t* winlogon = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+    struct Case {
+        const char* what;
+        const wchar_t *caption, *text;  // stored (null: missing)
+        bool box;                       // then set to
+        const wchar_t *newCaption, *newText;
+        const wchar_t *captionAfter, *textAfter;
+    };
+    const Case cases[] = {
+        {"switched off: both texts emptied", L"Hinweis", L"Nur für Befugte", false, L"Hinweis",
+         L"Nur für Befugte", L"", L""},
+        {"switched on with a message", nullptr, nullptr, true, L"Hinweis", L"Nur für Befugte", L"Hinweis",
+         L"Nur für Befugte"},
+        {"a text without caption is no message", L"Hinweis", L"Alt", true, L"", L"Neu", L"", L""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        TwScene s;
+        const HKEY root = s.scratch.Root();
+        const std::wstring key = s.Key(RowRoot::LocalMachine, winlogon);
+        if (c.caption)
+            RegWriteString(root, key, L"LegalNoticeCaption", c.caption);
+        if (c.text)
+            RegWriteString(root, key, L"LegalNoticeText", c.text);
+        const RegistrySnapshot before = s.Snapshot();
+        TForm_TW& page = s.Open(601);
+        auto* box = dynamic_cast<CheckBox*>(page.FindComponent(L"Edit_LegalNoticeCaption_Check"));
+        auto* caption = dynamic_cast<Edit*>(page.FindComponent(L"Edit_LegalNoticeCaption"));
+        auto* text = dynamic_cast<Edit*>(page.FindComponent(L"Memo_LegalNoticeText"));
+        REQUIRE((box && caption && text));
+        CHECK(box->Checked() == (c.caption != nullptr));
+        CHECK(caption->Enabled() == (c.caption != nullptr));
+        box->SetChecked(c.box);
+        box->OnClick(*box);
+        CHECK(caption->Enabled() == c.box);
+        caption->SetText(c.newCaption);
+        text->SetText(c.newText);
+        s.shell.answer = IDYES;
+        page.AdvGlowButton_ApplyClick();
+        DWORD size = 0, type = 0;
+        REQUIRE(RegGetValueInfo(root, key, L"LegalNoticeCaption", size, type));
+        CHECK(type == REG_SZ);
+        CHECK(RegReadString(root, key, L"LegalNoticeCaption") == c.captionAfter);
+        REQUIRE(RegValueExists(root, key, L"LegalNoticeText"));
+        CHECK(RegReadString(root, key, L"LegalNoticeText") == c.textAfter);
+        std::wstring why;
+        CHECK(s.RestoreLast(why));
+        CHECK(DescribeDifferences(before, s.Snapshot()).empty());
+    }
+}
