@@ -6,13 +6,16 @@
 
 #include "core/backup_journal.h"
 #include "core/backup_reg_text.h"
+#include "core/debug_log.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "customization/firefox_prefs.h"
 #include "customization/setting_rows_win.h"
 #include "customization/tweak_page.h"
 #include "interface_kit/messages.h"
+#include "platform/forms/common_dialogs.h"
 #include "platform/forms/memo.h"
+#include "platform/graphics/image_decode.h"
 
 namespace {
 
@@ -236,4 +239,110 @@ void TForm_TW::BuildOemFile() {
         return ok;
     };
     extras_.push_back(std::move(oem));
+    BuildOemLogo();
+}
+
+// Windows XP's logo beside the OEM information: "oemlogo.bmp" in the System folder, 172 x 172 pixels.
+// A chosen picture is copied there on Apply; a removed one is deleted; the old file is copied into the
+// backup first.
+void TForm_TW::BuildOemLogo() {
+    if (!ChooseOemPicture)
+        ChooseOemPicture = [this]() {
+            FileDialogOptions options;
+            options.filter = L"Bitmap (*.bmp)|*.bmp";
+            options.defaultExtension = L"bmp";
+            return ShowOpenDialog(Handle(), options);
+        };
+    SheetParts& sheet = sheetParts_[11];
+    Label& label = Make<Label>(L"Label_OEM1_04", sheet.box);
+    label.Tag = 1;
+    label.AutoSize = false;
+    label.SetCaption(L"Logo (172 x 172 Bildpunkte):");
+    label.SetBounds(16, sheet.nextTop + 3, 560, 17);
+    sheet.nextTop += 22;
+    Panel& frame = Make<Panel>(L"Panel1", sheet.box);
+    frame.SetBounds(16, sheet.nextTop, 176, 176);
+    Image& picture = Make<Image>(L"Image_Oemlogo", &frame);
+    picture.SetBounds(2, 2, 172, 172);
+    picture.Center = true;
+    Button& choose = Make<Button>(L"Button_OEMBild", sheet.box);
+    choose.Tag = 1;
+    choose.SetCaption(L"Bild auswählen");
+    choose.SetBounds(204, sheet.nextTop, 140, 26);
+    Button& remove = Make<Button>(L"Button_OemBildDELETE", sheet.box);
+    remove.Tag = 1;
+    remove.SetCaption(L"Bild entfernen");
+    remove.SetBounds(204, sheet.nextTop + 32, 140, 26);
+    sheet.nextTop += 184;
+    auto show = [this, &picture, &remove](Bitmap32 shown) {
+        oemLogo_.shown = shown.Width() > 0;
+        picture.SetPicture(std::move(shown));
+        picture.Invalidate();
+        remove.SetEnabled(oemLogo_.shown && WindowsVersion <= kWinXPMax);
+    };
+    // Hidden: the text of the error when a chosen file is no picture.
+    Label& unreadable = Make<Label>(L"Label_OEM1_Unreadable", sheet.box);
+    unreadable.Tag = 1;
+    unreadable.SetCaption(L"Diese Datei kann nicht als Bild geladen werden:");
+    unreadable.SetVisible(false);
+    choose.OnClick = [this, show, &unreadable](Control&) {
+        const std::optional<std::wstring> file = ChooseOemPicture();
+        if (!file || file->empty())
+            return;
+        auto loaded = LoadImageFile(*file);
+        if (!loaded) {
+            DebugLog(L"OEM logo " + *file + L": " + loaded.error());
+            ShowError(unreadable.Caption() + L"\r\n" + *file);
+            return;  // the logo shown stays
+        }
+        oemLogo_.source = *file;
+        show(std::move(*loaded));
+    };
+    remove.OnClick = [this, show](Control&) {
+        oemLogo_.source.clear();
+        show(Bitmap32());
+    };
+
+    Extra logo;
+    logo.read = [this, show, &label, &frame, &choose, &remove](bool defaults) {
+        if (defaults)
+            return;  // the maker's logo has no Windows default
+        const bool xp = WindowsVersion <= kWinXPMax;
+        for (Control* control : std::initializer_list<Control*>{&label, &frame, &choose, &remove})
+            control->SetVisible(xp);  // later Windows keep no such file
+        choose.SetEnabled(xp);
+        const std::wstring file = OemFolder + L"\\oemlogo.bmp";
+        oemLogo_.source.clear();
+        oemLogo_.read = false;
+        Bitmap32 shown;
+        if (xp && GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            oemLogo_.read = true;
+            if (auto loaded = LoadImageFile(file))
+                shown = std::move(*loaded);
+        }
+        show(std::move(shown));
+        oemLogo_.shown = oemLogo_.read;  // a file that cannot be shown is still there
+        remove.SetEnabled(xp && oemLogo_.shown);
+    };
+    logo.changed = [this] {
+        return WindowsVersion <= kWinXPMax && (oemLogo_.shown != oemLogo_.read || !oemLogo_.source.empty());
+    };
+    logo.apply = [this](const std::wstring& regFile) {
+        const std::wstring file = OemFolder + L"\\oemlogo.bmp";
+        if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!BackupAddFile(regFile, file, L"oemlogo"))
+                return false;  // without its copy in the backup the logo is not changed
+        }
+        bool ok = true;
+        if (!oemLogo_.source.empty())
+            ok = CopyFileW(oemLogo_.source.c_str(), file.c_str(), FALSE) != FALSE;
+        else if (!oemLogo_.shown)
+            ok = DeleteFileW(file.c_str()) != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND;
+        oemLogo_.read = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+        oemLogo_.shown = oemLogo_.read;
+        oemLogo_.source.clear();
+        return ok;
+    };
+    extras_.push_back(std::move(logo));
 }

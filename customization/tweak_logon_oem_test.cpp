@@ -164,3 +164,108 @@ TEST_CASE("tweaking page: the logon message's box; no message without its captio
         CHECK(DescribeDifferences(before, s.Snapshot()).empty());
     }
 }
+
+namespace {
+
+// A BMP file of width x height pixels of one colour (24 bits, rows padded to 4 bytes).
+std::string TestBitmap(int width, int height, std::uint8_t blue) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    const int size = 54 + row * height;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    auto put = [&](int at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[static_cast<size_t>(at + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<std::uint32_t>(size), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes[static_cast<size_t>(54 + y * row + x * 3)] = static_cast<char>(blue);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_CASE("tweaking page: Windows XP's OEM logo chosen, shown and removed; the old file kept in the backup") {
+    TwScene s;
+    const std::wstring folder = s.temp.File(L"system32");
+    const std::wstring logo = folder + L"\\oemlogo.bmp";
+    const std::string original = TestBitmap(4, 3, 0x20);
+    const std::string chosen = TestBitmap(5, 5, 0xC0);
+    REQUIRE(WriteTestFile(logo, original));
+    REQUIRE(WriteTestFile(s.temp.File(L"new.bmp"), chosen));
+    REQUIRE(WriteTestFile(s.temp.File(L"notes.bmp"), "no picture"));
+    struct Case {
+        const char* what;
+        const wchar_t* choose;  // null: remove
+        bool exists;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"another picture", L"new.bmp", true, chosen},
+        {"removed", nullptr, false, ""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        TweakContext context;
+        s.page = std::make_unique<TForm_TW>(&s.shell, &context);
+        TForm_TW& page = *s.page;
+        page.AutoStart = false;
+        page.WindowsVersion = 501;
+        page.BackupFolder = s.temp.File(L"Backups");
+        page.OemFolder = folder;
+        page.RelocateRows([&s](const RowLocation& at) {
+            return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+        });
+        std::wstring answer;
+        page.ChooseOemPicture = [&answer] { return std::optional<std::wstring>(answer); };
+        page.DoCreate();
+        page.FinishCreation();
+        page.AdvToolBarButton_RefreshClick();
+        auto* picture = dynamic_cast<Image*>(page.FindComponent(L"Image_Oemlogo"));
+        auto* choose = dynamic_cast<Button*>(page.FindComponent(L"Button_OEMBild"));
+        auto* remove = dynamic_cast<Button*>(page.FindComponent(L"Button_OemBildDELETE"));
+        REQUIRE((picture && choose && remove));
+        CHECK(picture->Picture().Width() == 4);
+        CHECK(remove->Enabled());
+
+        // A file that is no picture: said so, the logo shown stays.
+        answer = s.temp.File(L"notes.bmp");
+        choose->Click();
+        CHECK(s.shell.errors.size() == 1);
+        CHECK(picture->Picture().Width() == 4);
+
+        if (c.choose) {
+            answer = s.temp.File(c.choose);
+            choose->Click();
+            CHECK(picture->Picture().Width() == 5);
+        } else {
+            remove->Click();
+            CHECK(picture->Picture().Width() == 0);
+            CHECK_FALSE(remove->Enabled());
+        }
+        s.shell.answer = IDYES;
+        page.AdvGlowButton_ApplyClick();
+        CHECK((GetFileAttributesW(logo.c_str()) != INVALID_FILE_ATTRIBUTES) == c.exists);
+        if (c.exists)
+            CHECK(ReadTestFile(logo) == c.after);
+        std::wstring why;
+        CHECK(s.RestoreLast(why));
+        CHECK(ReadTestFile(logo) == original);
+        s.shell.errors.clear();
+    }
+
+    SUBCASE("on Windows Vista and later there is no logo file to show") {
+        TwScene later;
+        TForm_TW& page = later.Open(601);
+        CHECK_FALSE(page.FindComponent(L"Button_OEMBild") == nullptr);
+        CHECK_FALSE(dynamic_cast<Control*>(page.FindComponent(L"Button_OEMBild"))->Visible());
+    }
+}

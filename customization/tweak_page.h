@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,10 @@ public:
     RowLocation PinToStartModel;
     // The file classes (HKEY_CLASSES_ROOT; tests move them).
     RowLocation ClassesKey;
-    // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
+    // The folder of Windows XP's oeminfo.ini and oemlogo.bmp (the System folder; tests move it).
     std::wstring OemFolder;
+    // Asks for the OEM logo's picture file (an open dialog; tests answer instead).
+    std::function<std::optional<std::wstring>()> ChooseOemPicture;
     // SystemParametersInfoW for the mouse, keyboard and window settings; tests answer instead. Their
     // registry values are recorded below SystemParametersRoot's key (empty: the user's own).
     std::function<bool(UINT action, UINT uiParam, void* pvParam, UINT flags)> SystemParameters;
@@ -151,6 +154,7 @@ private:
     void BuildExtras();
     void BuildAutoLogon();
     void BuildOemFile();
+    void BuildOemLogo();
     void BuildFirefoxStyles();
     void BuildSystemParameters();
     void BuildHibernation();
@@ -194,6 +198,11 @@ private:
         std::wstring maker, model;
         std::vector<std::wstring> support;
     } oemRead_;
+    struct {
+        bool read = false;    // oemlogo.bmp was there
+        bool shown = false;   // a logo is shown (or kept)
+        std::wstring source;  // the picture chosen since, copied on Apply
+    } oemLogo_;
     struct {
         bool tab = false;
         COLORREF color = RGB(255, 200, 120);
