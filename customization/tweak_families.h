@@ -40,6 +40,10 @@ struct TweakItem {
     std::wstring presetLabel;           // Presets: the list's label
     std::wstring checkCaption;          // CheckText: the box's caption
     std::wstring emptyWith;             // Text: stored empty while this other row's text is empty
+    // Check: a shell object (its parsing name, "::{CLSID}") whose name and small icon the box shows,
+    // the caption and this icon ("file,index") when the shell has none; such boxes are sorted by name.
+    std::wstring shellObject;
+    std::wstring fallbackIcon;
 };
 
 struct TweakFamily {

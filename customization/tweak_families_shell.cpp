@@ -18,28 +18,29 @@ void AddDesktopObjects(std::vector<TweakItem>& items) {
         int kind;  // 0 hidden value, 1 name-space key, 2 both
         bool shown;
         bool xpOnly;
-        const wchar_t* caption;
+        const wchar_t* caption;  // when the shell names it not
+        const wchar_t* icon;     // when the shell has no icon for it: file and index
     } objects[] = {
         {L"ListView_Desktop_MyComputer", L"{20D04FE0-3AEA-1069-A2D8-08002B30309D}", 0, false, false,
-         L"Arbeitsplatz"},
+         L"Arbeitsplatz", L"%SystemRoot%\\explorer.exe,0"},
         {L"ListView_Desktop_Network", L"{208D2C60-3AEA-1069-A2D7-08002B30309D}", 0, false, true,
-         L"Netzwerkumgebung"},
+         L"Netzwerkumgebung", L"%SystemRoot%\\system32\\SHELL32.dll,17"},
         {L"ListView_Desktop_Printers", L"{2227A280-3AEA-1069-A2DE-08002B30309D}", 1, false, false,
-         L"Drucker und Faxgeräte"},
+         L"Drucker und Faxgeräte", L"%SystemRoot%\\System32\\shell32.dll,-138"},
         {L"ListView_Desktop_Personal", L"{450D8FBA-AD25-11D0-98A8-0800361B1103}", 1, true, true,
-         L"Eigene Dateien"},
+         L"Eigene Dateien", L"%SystemRoot%\\System32\\shell32.dll,-138"},
         {L"ListView_Desktop_Tasks", L"{D6277990-4C6A-11CF-8D87-00AA0060F5BF}", 1, false, true,
-         L"Geplante Tasks"},
+         L"Geplante Tasks", L"%SystemRoot%\\System32\\mstask.dll,-100"},
         {L"ListView_Desktop_Connections", L"{7007ACC7-3202-11D1-AAD2-00805FC1270E}", 1, false, false,
-         L"Netzwerkverbindungen"},
+         L"Netzwerkverbindungen", L"%SystemRoot%\\system32\\netshell.dll"},
         {L"ListView_Desktop_RecycleBin", L"{645FF040-5081-101B-9F08-00AA002F954E}", 2, true, false,
-         L"Papierkorb"},
+         L"Papierkorb", L"%SystemRoot%\\system32\\SHELL32.dll,31"},
         {L"ListView_Desktop_Scanners", L"{E211B736-43FD-11D1-9EFB-0000F8757FCD}", 1, false, true,
-         L"Scanner und Kameras"},
+         L"Scanner und Kameras", L"wiashext.dll,0"},
         {L"ListView_Desktop_Fonts", L"{D20EA4E1-3957-11d2-A40B-0C5020524152}", 1, false, true,
-         L"Schriftarten"},
-        {L"ListView_Desktop_Tools", L"{D20EA4E1-3957-11d2-A40B-0C5020524153}", 1, false, false,
-         L"Verwaltung"},
+         L"Schriftarten", L"%SystemRoot%\\system32\\main.cpl,9"},
+        {L"ListView_Desktop_Tools", L"{D20EA4E1-3957-11d2-A40B-0C5020524153}", 1, false, false, L"Verwaltung",
+         L"%SystemRoot%\\system32\\main.cpl,10"},
     };
     for (const auto& object : objects) {
         const int maxVersion = object.xpOnly ? kWinXPMax : 0;
@@ -48,6 +49,8 @@ void AddDesktopObjects(std::vector<TweakItem>& items) {
                                  V::DWord(0), object.shown, object.caption);
             item.row.twins.push_back(Cu(hide + L"ClassicStartMenu", object.clsid));
             item.row.maxVersion = maxVersion;
+            item.shellObject = std::wstring(L"::") + object.clsid;
+            item.fallbackIcon = object.icon;
             items.push_back(std::move(item));
         }
         if (object.kind != 0) {
@@ -55,8 +58,12 @@ void AddDesktopObjects(std::vector<TweakItem>& items) {
                 Box(20, object.kind == 2 ? L"ListView_Desktop_RecycleBin_NameSpace" : object.id,
                     Lm(space + object.clsid, L""), V::Absent(), V::Key(), object.shown, object.caption);
             item.row.maxVersion = maxVersion;
-            if (object.kind == 2)
+            if (object.kind == 2) {
                 item.sameControlAs = object.id;
+            } else {
+                item.shellObject = std::wstring(L"::") + object.clsid;
+                item.fallbackIcon = object.icon;
+            }
             items.push_back(std::move(item));
         }
     }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "core/browser_profiles.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/number_text.h"
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/strings.h"
@@ -20,6 +22,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
+#include "platform/graphics/icon_bitmap.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -179,6 +182,47 @@ int RunningWindowsVersion() {
     GetVersionExW(&info);
 #pragma GCC diagnostic pop
     return static_cast<int>(info.dwMajorVersion * 100 + info.dwMinorVersion);
+}
+
+// The shell's name and small icon of `parsingName`; an icon from `fallbackIcon` ("file,index", with
+// environment variables) when the shell has none. The name is empty when the shell has none.
+struct ShellObjectLook {
+    std::wstring name;  // empty: the shell has none
+    Bitmap32 icon;
+};
+
+ShellObjectLook ShellObjectFromShell(const std::wstring& parsingName, const std::wstring& fallbackIcon) {
+    ShellObjectLook look;
+    PIDLIST_ABSOLUTE pidl = nullptr;
+    if (SUCCEEDED(SHParseDisplayName(parsingName.c_str(), nullptr, &pidl, 0, nullptr)) && pidl) {
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON)) {
+            look.name = info.szDisplayName;
+            if (info.hIcon) {
+                look.icon = BitmapFromIcon(info.hIcon, 16);
+                DestroyIcon(info.hIcon);
+            }
+        }
+        CoTaskMemFree(pidl);
+    }
+    if (look.icon.Width() == 0 && !fallbackIcon.empty()) {
+        wchar_t expanded[2048] = {};
+        if (!ExpandEnvironmentStringsW(fallbackIcon.c_str(), expanded, 2048))
+            return look;
+        std::wstring file = Trim(std::wstring(expanded));
+        int index = 0;
+        if (const size_t comma = file.rfind(L','); comma != std::wstring::npos) {
+            index = static_cast<int>(ParseInt64(Trim(file.substr(comma + 1))).value_or(0));
+            file = Trim(file.substr(0, comma));
+        }
+        HICON small = nullptr;
+        if (ExtractIconExW(file.c_str(), index, nullptr, &small, 1) > 0 && small) {
+            look.icon = BitmapFromIcon(small, 16);
+            DestroyIcon(small);
+        }
+    }
+    return look;
 }
 
 const wchar_t kBackupError[] =
@@ -357,6 +401,7 @@ void TForm_TW::BuildSheets() {
     for (size_t f = 0; f < families_.size(); ++f)
         for (size_t r = 0; r < families_[f].table.items.size(); ++r)
             BuildItem(f, r, families_[f].table.items[r]);
+    SortShellObjects();
     BuildExtras();
     for (SheetParts& parts : sheetParts_)
         parts.box->UpdateScrollRange();
@@ -434,6 +479,19 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
             check.SetBounds(16, top, width, 20);
             binding.check = &check;
             binding.all.push_back(&check);
+            if (!item.shellObject.empty()) {
+                // The shell's own name (translated by Windows) and small icon of the object.
+                ShellObjectLook look = ShellObjectFromShell(item.shellObject, item.fallbackIcon);
+                if (!look.name.empty()) {
+                    check.Tag = 0;
+                    check.SetCaption(look.name);
+                }
+                Image& icon = Make<Image>(id + L"_Icon", box);
+                icon.SetBounds(16, top + 2, 16, 16);
+                icon.SetPicture(std::move(look.icon));
+                binding.icon = &icon;
+                check.SetBounds(38, top, width - 22, 20);
+            }
             top += 24;
             break;
         }
@@ -532,6 +590,27 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
         bindings_[index].presets->OnChange = [this, index](ComboBox&) { PresetChosen(bindings_[index]); };
     if (item.look == ItemLook::CheckText)
         bindings_[index].check->OnClick = [this, index](Control&) { FollowTextBox(bindings_[index]); };
+}
+
+void TForm_TW::SortShellObjects() {
+    std::vector<Binding*> objects;
+    std::vector<int> tops;
+    for (Binding& b : bindings_) {
+        if (b.icon && b.check) {
+            objects.push_back(&b);
+            tops.push_back(b.check->Top());
+        }
+    }
+    // The objects by name, in the places they took in the table's order (all on one sheet).
+    std::stable_sort(objects.begin(), objects.end(), [](const Binding* a, const Binding* b) {
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a->check->Caption().c_str(), -1,
+                              b->check->Caption().c_str(), -1) == CSTR_LESS_THAN;
+    });
+    std::sort(tops.begin(), tops.end());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        objects[i]->check->SetTop(tops[i]);
+        objects[i]->icon->SetTop(tops[i] + 2);
+    }
 }
 
 void TForm_TW::PresetChosen(Binding& b) {

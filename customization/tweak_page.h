@@ -134,6 +134,7 @@ private:
         Edit* edit = nullptr;
         std::vector<CheckBox*> drives;
         ComboBox* presets = nullptr;
+        Image* icon = nullptr;   // a shell object's icon beside its box
         std::wstring typedText;  // Presets: the text of the user's own entry
         std::vector<Control*> all;
         int primary = -1;  // a second row: the index of the binding whose box shows it
@@ -179,6 +180,7 @@ private:
     void EnableActions(bool enabled);
     // The edit of a Presets row after its list changed; a CheckText row's edit after its box changed.
     void PresetChosen(Binding& binding);
+    void SortShellObjects();
     void FollowTextBox(Binding& binding);
     [[nodiscard]] bool PrimaryAvailable(const Binding& binding) const;
     // The sheet's header picture, once per stripe (ApplyStripeIcons starts again).

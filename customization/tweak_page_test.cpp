@@ -192,3 +192,32 @@ TEST_CASE("tweaking page: a sheet's windows and header picture are made when the
     }
     gStripeSkinner.reset();
 }
+
+TEST_CASE(
+    "tweaking page: the desktop's objects by the shell's names with their icons, in the order of the names") {
+    for (int version : {501, 601}) {
+        CAPTURE(version);
+        TwScene s;
+        TForm_TW& page = s.Open(version);
+        std::vector<std::pair<int, std::wstring>> boxes;
+        for (const wchar_t* id :
+             {L"ListView_Desktop_MyComputer", L"ListView_Desktop_Network", L"ListView_Desktop_Printers",
+              L"ListView_Desktop_Personal", L"ListView_Desktop_Tasks", L"ListView_Desktop_Connections",
+              L"ListView_Desktop_RecycleBin", L"ListView_Desktop_Scanners", L"ListView_Desktop_Fonts",
+              L"ListView_Desktop_Tools"}) {
+            auto* box = dynamic_cast<CheckBox*>(page.FindComponent(id));
+            auto* icon = dynamic_cast<Image*>(page.FindComponent(std::wstring(id) + L"_Icon"));
+            REQUIRE((box && icon));
+            CHECK_FALSE(box->Caption().empty());
+            CHECK(icon->Top() == box->Top() + 2);
+            boxes.emplace_back(box->Top(), box->Caption());
+        }
+        std::sort(boxes.begin(), boxes.end());
+        for (size_t i = 1; i < boxes.size(); ++i) {
+            CAPTURE(std::string(boxes[i].second.begin(), boxes[i].second.end()));
+            CHECK(boxes[i - 1].first < boxes[i].first);
+            CHECK(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, boxes[i - 1].second.c_str(), -1,
+                                 boxes[i].second.c_str(), -1) != CSTR_GREATER_THAN);
+        }
+    }
+}

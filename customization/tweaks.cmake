@@ -23,7 +23,7 @@ cx_library(tweak_page
     SOURCES tweak_page.cpp tweak_extras.cpp tweak_shell_keys.cpp tweak_firefox.cpp tweak_logon_oem.cpp
         tweak_system_calls.cpp
     DEPS tweak_families boot_options firefox_prefs setting_rows page_protocol
-    SYSLIBS shell32 user32 advapi32)
+    SYSLIBS shell32 user32 advapi32 ole32)
 cx_test(tweak_page_test GUI
     SOURCES tweak_page_test.cpp tweak_system_test.cpp tweak_shell_keys_test.cpp tweak_firefox_test.cpp
         tweak_logon_oem_test.cpp tweak_xp_settings_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
