@@ -529,8 +529,15 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
                     radio(id + L"_State" + std::to_wstring(s + 1), item.stateCaptions[s], top, width);
                     top += 22;
                 }
-                radio(id + L"_Custom", item.caption, top, 300);
-                spin(330, top);
+                if (item.caption.size() > 60) {
+                    // A long caption: the number below its button.
+                    radio(id + L"_Custom", item.caption, top, width);
+                    spin(36, top + 24);
+                    top += 24;
+                } else {
+                    radio(id + L"_Custom", item.caption, top, 300);
+                    spin(330, top);
+                }
                 ++radioGroup_;
                 top += 30;
             } else {
