@@ -33,6 +33,7 @@ class TForm_TW : public ModulePage {
 public:
     static constexpr int kSheetCount = 50;
     static constexpr int kCategoryCount = 10;
+    static constexpr int kSheetWidth = 645;  // the client area beside the navigation panel
 
     // `context`: what the tables depend on; null: found on this machine.
     explicit TForm_TW(ShellServices* shell, const TweakContext* context = nullptr);

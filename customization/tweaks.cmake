@@ -20,7 +20,7 @@ cx_library(tweak_families PURE
     DEPS setting_rows_pure)
 
 cx_library(tweak_page
-    SOURCES tweak_page.cpp tweak_extras.cpp tweak_shell_keys.cpp tweak_firefox.cpp tweak_logon_oem.cpp
+    SOURCES tweak_page.cpp tweak_row_controls.cpp tweak_extras.cpp tweak_shell_keys.cpp tweak_firefox.cpp tweak_logon_oem.cpp
         tweak_system_calls.cpp
     DEPS tweak_families boot_options firefox_prefs setting_rows page_protocol
     SYSLIBS shell32 user32 advapi32 ole32)
