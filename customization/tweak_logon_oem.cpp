@@ -261,6 +261,7 @@ void TForm_TW::BuildOemLogo() {
     label.SetBounds(16, sheet.nextTop + 3, 560, 17);
     sheet.nextTop += 22;
     Panel& frame = Make<Panel>(L"Panel1", sheet.box);
+    frame.Border = true;
     frame.SetBounds(16, sheet.nextTop, 176, 176);
     Image& picture = Make<Image>(L"Image_Oemlogo", &frame);
     picture.SetBounds(2, 2, 172, 172);

@@ -1,5 +1,5 @@
-// customization/tweak_page.cpp — the tweaking page: frame, categories, sheets made from the settings
-// tables, read again, apply and set to Windows defaults.
+// customization/tweak_page.cpp — the tweaking page: frame, categories, the sheets (the controls of
+// their rows in tweak_row_controls.cpp), read again, apply and set to Windows defaults.
 #include "customization/tweak_page.h"
 
 #include <windows.h>
