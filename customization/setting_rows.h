@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The registry roots the rows use (HKEY_CURRENT_USER is the console user's hive when it is known).
@@ -100,6 +101,9 @@ struct SettingRow {
     int maxVersion = 0;              // inclusive; 0 = any
     bool keepOnDefaults = false;     // "set to defaults" leaves the row as read
     std::vector<RowLocation> twins;  // written alike (and backed up) after the row itself
+    // KeyExists rows: the values written into the key when the row makes it (a key already there is
+    // left as it is).
+    std::vector<std::pair<std::wstring, RowValue>> keyValues;
 };
 
 // What a row's control shows: a state (Check/Choice, or a Number/Text row's named state), else

@@ -76,7 +76,28 @@ bool WriteValueAt(const RowLocation& at, const RowValue& value, const std::wstri
     return false;
 }
 
-bool WriteKeyAt(const RowLocation& at, bool present, const std::wstring& regFile) {
+// Writes a value into a key this Apply made (the key's record already undoes it).
+bool WriteInMadeKey(HKEY root, const std::wstring& key, const std::wstring& name, const RowValue& value) {
+    switch (value.kind) {
+        case RowValue::Kind::DWord:
+            return RegWriteInteger(root, key, name, static_cast<std::int32_t>(value.number));
+        case RowValue::Kind::Text:
+            return RegWriteString(root, key, name, value.text);
+        case RowValue::Kind::Bytes:
+            return RegWriteValue(root, key, name, value.bytes.data(), static_cast<DWORD>(value.bytes.size()),
+                                 REG_BINARY);
+        case RowValue::Kind::Absent:
+        case RowValue::Kind::Key:
+        case RowValue::Kind::Other:
+            break;
+    }
+    return false;
+}
+
+bool WriteKeyAt(const RowLocation& at,
+                bool present,
+                const std::vector<std::pair<std::wstring, RowValue>>& contents,
+                const std::wstring& regFile) {
     HKEY root = nullptr;
     std::wstring key;
     ResolveRowLocation(at, root, key);
@@ -85,16 +106,14 @@ bool WriteKeyAt(const RowLocation& at, bool present, const std::wstring& regFile
             return true;
         }
         // The highest missing key is recorded, so the undo also removes the parents made here.
-        std::wstring missing = key;
-        for (size_t cut = missing.rfind(L'\\'); cut != std::wstring::npos && cut > 0;
-             cut = missing.rfind(L'\\')) {
-            const std::wstring parent = missing.substr(0, cut);
-            if (RegKeyExists(root, parent)) {
-                break;
-            }
-            missing = parent;
+        if (!BackupRegistryKey(root, HighestMissing(root, key), regFile) || !RegCreateKey(root, key)) {
+            return false;
         }
-        return BackupRegistryKey(root, missing, regFile) && RegCreateKey(root, key);
+        bool ok = true;
+        for (const auto& [name, value] : contents) {
+            ok = WriteInMadeKey(root, key, name, value) && ok;
+        }
+        return ok;
     }
     if (!RegKeyExists(root, key)) {
         return true;
@@ -144,7 +163,7 @@ bool WriteRow(const SettingRow& row,
     }
     for (const RowLocation* at : places) {
         if (row.kind == RowKind::KeyExists) {
-            ok = WriteKeyAt(*at, value.kind == RowValue::Kind::Key, regFile) && ok;
+            ok = WriteKeyAt(*at, value.kind == RowValue::Kind::Key, row.keyValues, regFile) && ok;
         } else {
             ok = WriteValueAt(*at, value, regFile) && ok;
         }

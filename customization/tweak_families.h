@@ -21,6 +21,10 @@ enum class ItemLook {
     ChoiceNumber,  // radio buttons for the states and one for the number with its spin edit
     DriveMask,     // 26 check boxes A: .. Z:, bit i of the number; `inverted`: checked = bit clear
     TypeList,      // Outlook's attachment types: one check box per type, checked = blocked
+    Presets,       // Text: a list of fixed texts (`stateCaptions`, `presets`) before the edit; the
+                   // first entry (an empty preset) lets the user type, the others fill the edit
+    CheckText,     // Text: a check box (`checkCaption`) before the edit; unchecked stores an empty text
+    JoinedRadio,   // Check: one more radio button in the group of the row before it; checked = state 1
 };
 
 struct TweakItem {
@@ -32,6 +36,14 @@ struct TweakItem {
     ItemLook look = ItemLook::Auto;
     std::wstring sameControlAs;  // a second row shown by another row's check box
     bool inverted = false;
+    std::vector<std::wstring> presets;  // Presets: the text of each entry
+    std::wstring presetLabel;           // Presets: the list's label
+    std::wstring checkCaption;          // CheckText: the box's caption
+    std::wstring emptyWith;             // Text: stored empty while this other row's text is empty
+    // Check: a shell object (its parsing name, "::{CLSID}") whose name and small icon the box shows,
+    // the caption and this icon ("file,index") when the shell has none; such boxes are sorted by name.
+    std::wstring shellObject;
+    std::wstring fallbackIcon;
 };
 
 struct TweakFamily {
@@ -47,6 +59,9 @@ struct TweakContext {
     std::wstring officeVersion;   // "16.0" .. "10.0"; empty: no Office, its rows are unavailable
     std::wstring outlookVersion;  // likewise for Outlook
     std::wstring windowsFolder = L"C:\\Windows";
+    // Outlook Express's first identity: its key below HKEY_CURRENT_USER; empty: none, its rows are
+    // unavailable.
+    std::wstring oeIdentityKey;
 };
 
 // The families in the page's order of reading and writing.

@@ -2,6 +2,7 @@
 
 #include <doctest/doctest.h>
 
+#include <cwchar>
 #include <set>
 
 TEST_CASE(
@@ -76,4 +77,65 @@ TEST_CASE("family tables: unique control names, rows on existing sheets, default
         }
     }
     CHECK(ids.size() > 120);
+}
+
+namespace {
+
+const TweakItem* FindItem(const std::vector<TweakFamily>& families, const std::wstring& id) {
+    for (const TweakFamily& family : families)
+        for (const TweakItem& item : family.items)
+            if (item.row.id == id)
+                return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "family tables: the Windows XP groups, Outlook Express's identity and the arrow per Windows version") {
+    struct Case {
+        const wchar_t* id;
+        bool identity;
+        bool xp, vista, seven;
+    };
+    const Case cases[] = {
+        {L"AdvSpinEdit_MessageExpiryDays", false, true, false, false},
+        {L"AdvOfficeRadioButton_LogonType0", false, true, false, false},
+        {L"Edit_Searchbar", false, true, false, false},
+        {L"CheckBox_Alexa", false, true, false, false},
+        {L"Edit_WindowTitle_Outlook", true, true, false, false},
+        {L"CheckBox_NoSplash_Outlook", true, true, false, false},
+        {L"Edit_WindowTitle_Outlook", false, false, false, false},
+        {L"CheckBox_LNKs_CX6_IsShortCut", false, true, true, false},
+        {L"CheckBox_LNKs_CX6", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.id, c.id + wcslen(c.id)));
+        CAPTURE(c.identity);
+        TweakContext context;
+        if (c.identity)
+            context.oeIdentityKey = L"Identities\\{1}\\Software\\Microsoft\\Outlook Express\\5.0";
+        const std::vector<TweakFamily> families = TweakFamilies(context);
+        const TweakItem* item = FindItem(families, c.id);
+        REQUIRE(item);
+        CHECK(RowAvailable(item->row, 501) == c.xp);
+        CHECK(RowAvailable(item->row, 600) == c.vista);
+        CHECK(RowAvailable(item->row, 601) == c.seven);
+    }
+}
+
+TEST_CASE("family tables: the mail days of the logon screen; 3 days is no value, -1 all mails") {
+    const std::vector<TweakFamily> families = TweakFamilies();
+    const TweakItem* item = FindItem(families, L"AdvSpinEdit_MessageExpiryDays");
+    REQUIRE(item);
+    const SettingRow& row = item->row;
+    CHECK(DefaultShown(row).state == 2);  // the days button, 3 days
+    CHECK(ShowValue(row, RowValue::DWord(3))->state == 2);
+    CHECK(ShowValue(row, RowValue::Absent())->state == 2);
+    CHECK(ShowValue(row, RowValue::DWord(0xFFFFFFFF))->state == 1);
+    CHECK(ShowValue(row, RowValue::DWord(0))->state == 0);
+    CHECK(ShowValue(row, RowValue::DWord(14))->number == 14);
+    CHECK(ValueFor(row, RowShown{-1, 3, {}}, RawValue{}) == RowValue::Absent());
+    CHECK(ValueFor(row, RowShown{-1, 14, {}}, RawValue{}) == RowValue::DWord(14));
+    CHECK(ValueFor(row, RowShown{1, 0, {}}, RawValue{}) == RowValue::DWord(0xFFFFFFFF));
 }

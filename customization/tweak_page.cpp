@@ -1,5 +1,5 @@
-// customization/tweak_page.cpp — the tweaking page: frame, categories, sheets made from the settings
-// tables, read again, apply and set to Windows defaults.
+// customization/tweak_page.cpp — the tweaking page: frame, categories, the sheets (the controls of
+// their rows in tweak_row_controls.cpp), read again, apply and set to Windows defaults.
 #include "customization/tweak_page.h"
 
 #include <windows.h>
@@ -13,7 +13,6 @@
 #include "core/environment.h"
 #include "core/product.h"
 #include "core/registry.h"
-#include "core/strings.h"
 #include "core/trim.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
@@ -30,7 +29,7 @@ constexpr int kTabHeight = 26;
 constexpr int kClientWidth = 826;
 constexpr int kClientHeight = 480;
 constexpr int kHeaderHeight = 62;
-constexpr int kSheetWidth = kClientWidth - kNaviWidth;
+static_assert(TForm_TW::kSheetWidth == kClientWidth - kNaviWidth);
 
 struct SheetLook {
     const wchar_t* name;
@@ -206,6 +205,18 @@ TweakContext TForm_TW::MachineContext(int windowsVersion) {
         if (context.officeVersion.empty() && RegKeyExists(root, key))
             context.officeVersion = version;
     }
+    // Outlook Express keeps its settings per identity: the first one listed.
+    HKEY root = HKEY_CURRENT_USER;
+    std::wstring identities = L"Identities";
+    RedirectCurrentUserKey(root, identities);
+    std::vector<std::wstring> names;
+    if (RegEnumSubKeys(root, identities, names) && !names.empty()) {
+        const std::wstring key =
+            L"Identities\\" + names.front() + L"\\Software\\Microsoft\\Outlook Express\\5.0";
+        if (RegKeyExists(root,
+                         identities + L"\\" + names.front() + L"\\Software\\Microsoft\\Outlook Express\\5.0"))
+            context.oeIdentityKey = key;
+    }
     return context;
 }
 
@@ -345,148 +356,10 @@ void TForm_TW::BuildSheets() {
     for (size_t f = 0; f < families_.size(); ++f)
         for (size_t r = 0; r < families_[f].table.items.size(); ++r)
             BuildItem(f, r, families_[f].table.items[r]);
+    SortShellObjects();
     BuildExtras();
     for (SheetParts& parts : sheetParts_)
         parts.box->UpdateScrollRange();
-}
-
-void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
-    SheetParts& parts = sheetParts_.at(static_cast<size_t>(item.sheet));
-    WinControl* box = parts.box;
-    const int width = kSheetWidth - 40;
-    int& top = parts.nextTop;
-    Binding binding;
-    binding.family = family;
-    binding.row = row;
-    binding.item = &item;
-    const std::wstring& id = item.row.id;
-    auto label = [&](const std::wstring& name, const std::wstring& caption, int x, int y, int w) {
-        Label& text = Make<Label>(name, box);
-        text.Tag = 1;
-        text.AutoSize = false;
-        text.SetCaption(caption);
-        text.SetBounds(x, y + 3, w, 17);
-        binding.all.push_back(&text);
-        return &text;
-    };
-    auto spin = [&](int x, int y) {
-        SpinEdit& edit = Make<SpinEdit>(id, box);
-        edit.MinValue = static_cast<int>(item.row.minNumber);
-        edit.MaxValue = static_cast<int>(std::min<std::int64_t>(item.row.maxNumber, 0x7FFFFFFF));
-        edit.SetBounds(x, y, 90, 22);
-        binding.spin = &edit;
-        binding.all.push_back(&edit);
-        if (!item.unit.empty()) {
-            Label& unit = Make<Label>(id + L"_Unit", box);
-            unit.Tag = 1;
-            unit.AutoSize = false;
-            unit.SetCaption(item.unit);
-            unit.SetBounds(x + 96, y + 3, kSheetWidth - x - 116, 17);
-            binding.all.push_back(&unit);
-        }
-    };
-    auto radio = [&](const std::wstring& name, const std::wstring& caption, int y, int w) {
-        RadioButton& button = Make<RadioButton>(name, box);
-        button.Tag = 1;
-        button.Group = radioGroup_;
-        button.SetCaption(caption);
-        button.SetBounds(16, y, w, 20);
-        binding.radios.push_back(&button);
-        binding.all.push_back(&button);
-    };
-
-    if (!item.sameControlAs.empty()) {
-        for (size_t other = 0; other < bindings_.size(); ++other) {
-            if (bindings_[other].item->row.id == item.sameControlAs) {
-                binding.check = bindings_[other].check;  // one box for both rows; enabled by the first
-                binding.primary = static_cast<int>(other);
-                break;
-            }
-        }
-        bindings_.push_back(std::move(binding));
-        return;
-    }
-    switch (item.row.view) {
-        case RowView::Check: {
-            CheckBox& check = Make<CheckBox>(id, box);
-            check.Tag = 1;
-            check.SetCaption(item.caption);
-            check.SetBounds(16, top, width, 20);
-            binding.check = &check;
-            binding.all.push_back(&check);
-            top += 24;
-            break;
-        }
-        case RowView::Choice:
-            for (size_t s = 0; s < item.stateCaptions.size(); ++s) {
-                radio(id + std::to_wstring(s + 1), item.stateCaptions[s], top, width);
-                top += 22;
-            }
-            ++radioGroup_;
-            top += 4;
-            break;
-        case RowView::Number:
-            if (item.look == ItemLook::DriveMask) {
-                label(id + L"_Label", item.caption, 16, top, width);
-                top += 24;
-                for (int letter = 0; letter < 26; ++letter) {
-                    CheckBox& drive = Make<CheckBox>(id + L"_" + wchar_t(L'A' + letter), box);
-                    drive.SetCaption(std::wstring(1, wchar_t(L'A' + letter)) + L":\\");
-                    drive.SetBounds(16 + (letter % 9) * 66, top + (letter / 9) * 22, 62, 20);
-                    binding.drives.push_back(&drive);
-                    binding.all.push_back(&drive);
-                }
-                top += 3 * 22 + 8;
-            } else if (item.look == ItemLook::CheckNumber) {
-                CheckBox& check = Make<CheckBox>(id + L"_Check", box);
-                check.Tag = 1;
-                check.SetCaption(item.caption);
-                check.SetBounds(16, top, width, 20);
-                binding.check = &check;
-                binding.all.push_back(&check);
-                spin(36, top + 24);  // below its box, with room for the unit's text
-                top += 54;
-            } else if (item.look == ItemLook::ChoiceNumber) {
-                for (size_t s = 0; s < item.stateCaptions.size(); ++s) {
-                    radio(id + L"_State" + std::to_wstring(s + 1), item.stateCaptions[s], top, width);
-                    top += 22;
-                }
-                radio(id + L"_Custom", item.caption, top, 300);
-                spin(330, top);
-                ++radioGroup_;
-                top += 30;
-            } else {
-                label(id + L"_Label", item.caption, 16, top, 300);
-                spin(330, top);
-                top += 28;
-            }
-            break;
-        case RowView::Text:
-            label(id + L"_Label", item.caption, 16, top, width);
-            top += 20;
-            if (item.look == ItemLook::TypeList) {
-                const std::vector<std::wstring>& types = OutlookAttachmentTypes();
-                for (size_t t = 0; t < types.size(); ++t) {
-                    CheckBox& type = Make<CheckBox>(id + L"_" + types[t], box);
-                    type.SetCaption(types[t]);
-                    type.SetBounds(16 + static_cast<int>(t % 8) * 66, top + static_cast<int>(t / 8) * 20, 62,
-                                   19);
-                    binding.drives.push_back(&type);
-                    binding.all.push_back(&type);
-                }
-                top += static_cast<int>((types.size() + 7) / 8) * 20 + 8;
-                break;
-            }
-            {
-                Edit& edit = Make<Edit>(id, box);
-                edit.SetBounds(16, top, width - 40, 22);
-                binding.edit = &edit;
-                binding.all.push_back(&edit);
-            }
-            top += 30;
-            break;
-    }
-    bindings_.push_back(std::move(binding));
 }
 
 void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>& relocate) {
@@ -507,24 +380,6 @@ void TForm_TW::RelocateRows(const std::function<RowLocation(const RowLocation&)>
     PinToStartKey = relocate(PinToStartKey);
     PinToStartModel = relocate(PinToStartModel);
     ClassesKey = relocate(ClassesKey);
-}
-
-WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {
-    for (const Binding& b : bindings_) {
-        if (b.item->row.id != rowId)
-            continue;
-        if (b.check && b.item->row.view == RowView::Check)
-            return b.check;
-        if (b.spin)
-            return b.spin;
-        if (b.edit)
-            return b.edit;
-        if (!b.radios.empty())
-            return b.radios.front();
-        if (!b.drives.empty())
-            return b.drives.front();
-    }
-    return nullptr;
 }
 
 std::vector<int> TForm_TW::CategorySheets(int category) const {
@@ -598,128 +453,6 @@ void TForm_TW::EnableActions(bool enabled) {
     for (Control* button : std::initializer_list<Control*>{&AdvToolBarButton_Refresh, &AdvGlowButton_Apply,
                                                            &AdvToolBarButton_SetToDefaults})
         button->SetEnabled(enabled);
-}
-
-void TForm_TW::ShowRows() {
-    for (Binding& b : bindings_) {
-        if (b.primary >= 0)
-            continue;  // its box shows the first row
-        const SettingRows& rows = *families_[b.family].rows;
-        const bool enabled = rows.Enabled(b.row);
-        const RowShown& shown = rows.Shown(b.row);
-        const TweakItem& item = *b.item;
-        for (Control* control : b.all)
-            control->SetEnabled(enabled);
-        // A stored value no control can show: the disabled control says so in its hint.
-        const bool unknown = rows.Available(b.row) && !rows.Known(b.row);
-        for (Control* control : b.all)
-            control->Hint = unknown ? Label_TW_UnknownValue.Caption() : std::wstring();
-        switch (item.row.view) {
-            case RowView::Check:
-                b.check->SetChecked(shown.state == 1);
-                break;
-            case RowView::Choice:
-                for (size_t s = 0; s < b.radios.size(); ++s)
-                    b.radios[s]->SetChecked(static_cast<int>(s) == shown.state);
-                break;
-            case RowView::Number:
-                if (b.spin)
-                    b.spin->SetValue(
-                        static_cast<int>(shown.state >= 0 ? item.row.defaultNumber : shown.number));
-                if (item.look == ItemLook::DriveMask) {
-                    const std::int64_t mask = shown.state >= 0 ? 0 : shown.number;
-                    for (size_t d = 0; d < b.drives.size(); ++d)
-                        b.drives[d]->SetChecked(((mask >> d) & 1) != (item.inverted ? 1 : 0));
-                } else if (item.look == ItemLook::CheckNumber) {
-                    b.check->SetChecked(shown.state != 0);  // state 0 is "off"
-                } else if (item.look == ItemLook::ChoiceNumber) {
-                    for (size_t s = 0; s < b.radios.size(); ++s) {
-                        const bool custom = s + 1 == b.radios.size();
-                        b.radios[s]->SetChecked(custom ? shown.state < 0
-                                                       : static_cast<int>(s) == shown.state);
-                    }
-                }
-                break;
-            case RowView::Text:
-                if (item.look == ItemLook::TypeList) {
-                    const std::vector<std::wstring> released =
-                        SplitReleasedTypes(shown.state >= 0 ? L"" : shown.text);
-                    for (size_t t = 0; t < b.drives.size(); ++t)
-                        b.drives[t]->SetChecked(std::find(released.begin(), released.end(),
-                                                          UpperCase(OutlookAttachmentTypes()[t])) ==
-                                                released.end());
-                } else {
-                    b.edit->SetText(shown.text);
-                }
-                break;
-        }
-    }
-}
-
-void TForm_TW::CollectRows() {
-    for (Binding& b : bindings_) {
-        SettingRows& rows = *families_[b.family].rows;
-        if (!rows.Enabled(b.row))
-            continue;
-        if (b.primary >= 0) {
-            // A second row of one box follows the box only when the user changed the box.
-            const Binding& first = bindings_[static_cast<size_t>(b.primary)];
-            if (families_[first.family].rows->Changed(first.row))
-                rows.SetState(b.row, b.check->Checked() ? 1 : 0);
-            continue;
-        }
-        const TweakItem& item = *b.item;
-        switch (item.row.view) {
-            case RowView::Check:
-                rows.SetState(b.row, b.check->Checked() ? 1 : 0);
-                break;
-            case RowView::Choice:
-                for (size_t s = 0; s < b.radios.size(); ++s)
-                    if (b.radios[s]->Checked())
-                        rows.SetState(b.row, static_cast<int>(s));
-                break;
-            case RowView::Number:
-                if (item.look == ItemLook::DriveMask) {
-                    std::int64_t mask = 0;
-                    for (size_t d = 0; d < b.drives.size(); ++d)
-                        if (b.drives[d]->Checked() != item.inverted)
-                            mask |= std::int64_t{1} << d;
-                    rows.SetNumber(b.row, mask);
-                } else if (item.look == ItemLook::CheckNumber) {
-                    // A named "on" state (Windows' own delay) stays while the spin shows its number.
-                    const bool namedOn =
-                        rows.Shown(b.row).state > 0 && b.spin->Value() == item.row.defaultNumber;
-                    if (!b.check->Checked())
-                        rows.SetState(b.row, 0);
-                    else if (!namedOn)
-                        rows.SetNumber(b.row, b.spin->Value());
-                } else if (item.look == ItemLook::ChoiceNumber) {
-                    for (size_t s = 0; s < b.radios.size(); ++s) {
-                        if (!b.radios[s]->Checked())
-                            continue;
-                        if (s + 1 == b.radios.size())
-                            rows.SetNumber(b.row, b.spin->Value());
-                        else
-                            rows.SetState(b.row, static_cast<int>(s));
-                    }
-                } else {
-                    rows.SetNumber(b.row, b.spin->Value());
-                }
-                break;
-            case RowView::Text:
-                if (item.look == ItemLook::TypeList) {
-                    std::vector<bool> blocked;
-                    for (CheckBox* type : b.drives)
-                        blocked.push_back(type->Checked());
-                    const RowShown& read = rows.Shown(b.row);
-                    rows.SetText(b.row, JoinReleasedTypes(OutlookAttachmentTypes(), blocked,
-                                                          read.state >= 0 ? std::wstring() : read.text));
-                } else {
-                    rows.SetText(b.row, b.edit->Text());
-                }
-                break;
-        }
-    }
 }
 
 void TForm_TW::AdvToolBarButton_RefreshClick() {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "interface_kit/dorran_mouse_image_3state.h"
 #include "interface_kit/vesk_thread_timer.h"
 #include "platform/forms/button.h"
+#include "platform/forms/combo_box.h"
 #include "platform/forms/edit.h"
 #include "platform/forms/label.h"
 #include "platform/forms/panel.h"
@@ -31,6 +33,7 @@ class TForm_TW : public ModulePage {
 public:
     static constexpr int kSheetCount = 50;
     static constexpr int kCategoryCount = 10;
+    static constexpr int kSheetWidth = 645;  // the client area beside the navigation panel
 
     // `context`: what the tables depend on; null: found on this machine.
     explicit TForm_TW(ShellServices* shell, const TweakContext* context = nullptr);
@@ -68,8 +71,10 @@ public:
     RowLocation PinToStartModel;
     // The file classes (HKEY_CLASSES_ROOT; tests move them).
     RowLocation ClassesKey;
-    // The folder of Windows XP's oeminfo.ini (the System folder; tests move it).
+    // The folder of Windows XP's oeminfo.ini and oemlogo.bmp (the System folder; tests move it).
     std::wstring OemFolder;
+    // Asks for the OEM logo's picture file (an open dialog; tests answer instead).
+    std::function<std::optional<std::wstring>()> ChooseOemPicture;
     // SystemParametersInfoW for the mouse, keyboard and window settings; tests answer instead. Their
     // registry values are recorded below SystemParametersRoot's key (empty: the user's own).
     std::function<bool(UINT action, UINT uiParam, void* pvParam, UINT flags)> SystemParameters;
@@ -129,6 +134,9 @@ private:
         SpinEdit* spin = nullptr;
         Edit* edit = nullptr;
         std::vector<CheckBox*> drives;
+        ComboBox* presets = nullptr;
+        Image* icon = nullptr;   // a shell object's icon beside its box
+        std::wstring typedText;  // Presets: the text of the user's own entry
         std::vector<Control*> all;
         int primary = -1;  // a second row: the index of the binding whose box shows it
     };
@@ -148,12 +156,16 @@ private:
     void BuildExtras();
     void BuildAutoLogon();
     void BuildOemFile();
+    void BuildOemLogo();
     void BuildFirefoxStyles();
     void BuildSystemParameters();
     void BuildHibernation();
     void BuildShutdownScript();
     void BuildPinToStart();
     void BuildClassSettings();
+    void BuildBootOptions();
+    void BuildCommandPrompt();
+    void BuildFirefoxPrefs();
     void ReadExtras(bool defaults);
     ApplyExtras ExtrasForApply();
     SettingRows* FirefoxRows();
@@ -167,6 +179,11 @@ private:
     void CollectRows();
     void ApplyRows(const std::wstring& action);
     void EnableActions(bool enabled);
+    // The edit of a Presets row after its list changed; a CheckText row's edit after its box changed.
+    void PresetChosen(Binding& binding);
+    void SortShellObjects();
+    void FollowTextBox(Binding& binding);
+    [[nodiscard]] bool PrimaryAvailable(const Binding& binding) const;
     // The sheet's header picture, once per stripe (ApplyStripeIcons starts again).
     void MakeSheetHeader(int sheet, const TStripeSkinner& stripe);
 
@@ -184,6 +201,11 @@ private:
         std::wstring maker, model;
         std::vector<std::wstring> support;
     } oemRead_;
+    struct {
+        bool read = false;    // oemlogo.bmp was there
+        bool shown = false;   // a logo is shown (or kept)
+        std::wstring source;  // the picture chosen since, copied on Apply
+    } oemLogo_;
     struct {
         bool tab = false;
         COLORREF color = RGB(255, 200, 120);

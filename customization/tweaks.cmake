@@ -15,15 +15,18 @@ cx_test(setting_rows_test
     DEPS setting_rows cx_restore_harness cx_test_support)
 
 cx_library(tweak_families PURE
-    SOURCES tweak_families.cpp
+    SOURCES tweak_families.cpp tweak_family_items.cpp tweak_families_system.cpp tweak_families_shell.cpp
+        tweak_families_apps.cpp
     DEPS setting_rows_pure)
 
 cx_library(tweak_page
-    SOURCES tweak_page.cpp tweak_extras.cpp
+    SOURCES tweak_page.cpp tweak_row_controls.cpp tweak_extras.cpp tweak_shell_keys.cpp tweak_firefox.cpp tweak_logon_oem.cpp
+        tweak_system_calls.cpp
     DEPS tweak_families boot_options firefox_prefs setting_rows page_protocol
-    SYSLIBS shell32 user32 advapi32)
+    SYSLIBS shell32 user32 advapi32 ole32)
 cx_test(tweak_page_test GUI
-    SOURCES tweak_page_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
+    SOURCES tweak_page_test.cpp tweak_system_test.cpp tweak_shell_keys_test.cpp tweak_firefox_test.cpp
+        tweak_logon_oem_test.cpp tweak_xp_settings_test.cpp ${PROJECT_SOURCE_DIR}/platform/forms/test_manifest.rc
     DEPS tweak_page cx_restore_harness cx_test_support)
 if(TARGET tweak_page_test)
     target_compile_definitions(tweak_page_test PRIVATE CX_SKINS_FOLDER_W=L"Z:${CX_DIST}/skins")
