@@ -303,6 +303,25 @@ void TForm_TW::BuildOemLogo() {
         oemLogo_.source.clear();
         show(Bitmap32());
     };
+    // Empties every maker's text and the logo; nothing is written before Apply.
+    Button& removeAll = Make<Button>(L"Button_OemDELETE", sheet.box);
+    removeAll.Tag = 1;
+    removeAll.SetCaption(L"Alles entfernen");
+    removeAll.SetBounds(204, sheet.nextTop - 184 + 150, 140, 26);
+    removeAll.OnClick = [this, show](Control&) {
+        if (AskYesOrNo(MESSAGE_TW_SURETODELETEOEM, IDNO) != IDYES)
+            return;
+        for (const wchar_t* name :
+             {L"Edit_OemXP_Manufacturer", L"Edit_OemXP_Model", L"Edit_Oem1", L"Edit_Oem2"})
+            if (auto* edit = dynamic_cast<Edit*>(FindComponent(name)); edit && edit->Enabled())
+                edit->SetText(L"");
+        if (auto* support = dynamic_cast<Memo*>(FindComponent(L"Memo_OEM")); support && support->Enabled())
+            support->SetLines({});
+        if (WindowsVersion <= kWinXPMax) {
+            oemLogo_.source.clear();
+            show(Bitmap32());
+        }
+    };
 
     Extra logo;
     logo.read = [this, show, &label, &frame, &choose, &remove](bool defaults) {

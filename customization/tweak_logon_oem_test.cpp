@@ -202,15 +202,20 @@ TEST_CASE("tweaking page: Windows XP's OEM logo chosen, shown and removed; the o
     REQUIRE(WriteTestFile(logo, original));
     REQUIRE(WriteTestFile(s.temp.File(L"new.bmp"), chosen));
     REQUIRE(WriteTestFile(s.temp.File(L"notes.bmp"), "no picture"));
+    const std::wstring ini = folder + L"\\oeminfo.ini";
+    REQUIRE(WriteTestFile(ini, "[General]\r\nManufacturer=Maker\r\nModel=M1\r\n"));
+    const std::string originalIni = ReadTestFile(ini);
     struct Case {
         const char* what;
         const wchar_t* choose;  // null: remove
+        bool all;               // "remove everything" instead of the picture's own button
         bool exists;
         std::string after;
     };
     const Case cases[] = {
-        {"another picture", L"new.bmp", true, chosen},
-        {"removed", nullptr, false, ""},
+        {"another picture", L"new.bmp", false, true, chosen},
+        {"removed", nullptr, false, false, ""},
+        {"everything removed", nullptr, true, false, ""},
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
@@ -242,7 +247,22 @@ TEST_CASE("tweaking page: Windows XP's OEM logo chosen, shown and removed; the o
         CHECK(s.shell.errors.size() == 1);
         CHECK(picture->Picture().Width() == 4);
 
-        if (c.choose) {
+        auto* maker = dynamic_cast<Edit*>(page.FindComponent(L"Edit_OemXP_Manufacturer"));
+        REQUIRE(maker);
+        CHECK(maker->Text() == L"Maker");
+        if (c.all) {
+            auto* all = dynamic_cast<Button*>(page.FindComponent(L"Button_OemDELETE"));
+            REQUIRE(all);
+            s.shell.answer = IDNO;  // asked first: no keeps everything
+            all->Click();
+            CHECK(maker->Text() == L"Maker");
+            CHECK(picture->Picture().Width() == 4);
+            s.shell.answer = IDYES;
+            all->Click();
+            CHECK(maker->Text().empty());
+            CHECK(picture->Picture().Width() == 0);
+            CHECK(ReadTestFile(logo) == original);  // nothing written before Apply
+        } else if (c.choose) {
             answer = s.temp.File(c.choose);
             choose->Click();
             CHECK(picture->Picture().Width() == 5);
@@ -256,9 +276,15 @@ TEST_CASE("tweaking page: Windows XP's OEM logo chosen, shown and removed; the o
         CHECK((GetFileAttributesW(logo.c_str()) != INVALID_FILE_ATTRIBUTES) == c.exists);
         if (c.exists)
             CHECK(ReadTestFile(logo) == c.after);
+        if (c.all) {
+            wchar_t text[64] = {};
+            GetPrivateProfileStringW(L"General", L"Manufacturer", L"?", text, 64, ini.c_str());
+            CHECK(std::wstring(text).empty());
+        }
         std::wstring why;
         CHECK(s.RestoreLast(why));
         CHECK(ReadTestFile(logo) == original);
+        CHECK(ReadTestFile(ini) == originalIni);
         s.shell.errors.clear();
     }
 
