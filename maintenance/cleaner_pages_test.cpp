@@ -10,6 +10,7 @@
 
 #include "core/environment.h"
 #include "interface_kit/messages.h"
+#include "maintenance/cleaner_stop_timing.h"
 #include "maintenance/dc_findings_view.h"
 #include "maintenance/drive_cleaner_page.h"
 #include "platform/forms/application.h"
@@ -232,18 +233,9 @@ TEST_CASE("Stop is answered within 100 ms while the page searches") {
     fixture.WriteCategories(categories);
     FakeShellServices shell;
     auto page = fixture.MakeDriven(shell);
-    page->HandleNeeded();
-    static std::atomic<DWORD> stopAt{0};
-    stopAt = 0;
-    SetTimer(page->Handle(), 91, 200, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
-        KillTimer(hwnd, id);
-        stopAt = GetTickCount();
-        CleanerPage::StopClick();
-    });
-    page->SearchClick();
-    const DWORD endedAt = GetTickCount();
-    REQUIRE(stopAt != 0);
-    CHECK(endedAt - stopAt < 100);
+    const StopTiming stop = TimeStopDuringSearch(*page, 200);
+    REQUIRE(stop.pressedDuringSearch);
+    CHECK(stop.milliseconds < 100);
     CHECK(page->SEARCH_COMPLETE);  // also after Stop
     CHECK_FALSE(shell.locked);
 }

@@ -16,6 +16,7 @@
 #include "core/strings.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/tree_routines.h"
+#include "maintenance/cleaner_stop_timing.h"
 #include "maintenance/drive_cleaner_text.h"
 #include "maintenance/ic_findings_view.h"
 #include "maintenance/ic_test_profile.h"
@@ -291,18 +292,9 @@ TEST_CASE("Stop is answered within 100 ms while the internet cleaner page search
     Shell shell;
     shell.cookies.on = {L"CheckBox_IC_FireFox_Cache", L"CheckBox_IC_Chrome_Cache"};
     auto page = fixture.MakeDriven(shell);
-    page->HandleNeeded();
-    static std::atomic<DWORD> stopAt{0};
-    stopAt = 0;
-    SetTimer(page->Handle(), 91, 100, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
-        KillTimer(hwnd, id);
-        stopAt = GetTickCount();
-        CleanerPage::StopClick();
-    });
-    page->SearchClick();
-    const DWORD endedAt = GetTickCount();
-    REQUIRE(stopAt != 0);
-    CHECK(endedAt - stopAt < 100);
+    const StopTiming stop = TimeStopDuringSearch(*page, 100);
+    REQUIRE(stop.pressedDuringSearch);
+    CHECK(stop.milliseconds < 100);
     CHECK(page->SEARCH_COMPLETE);
     CHECK(page->FindingCount() < 30000);  // the rest of the walk was skipped
     CHECK_FALSE(shell.locked);

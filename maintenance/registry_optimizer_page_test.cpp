@@ -13,6 +13,7 @@
 #include "core/registry.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/tree_routines.h"
+#include "maintenance/cleaner_stop_timing.h"
 #include "maintenance/registry_optimizer_page.h"
 #include "shell/backups_store.h"
 #include "shell/fake_shell_services.h"
@@ -271,18 +272,9 @@ TEST_CASE("Stop is answered within 100 ms while the registry optimizer page sear
                                 fixture.folder.File(L"gone\\lib" + std::to_wstring(i) + L".dll"), 1));
     Shell shell;
     auto page = fixture.MakeDriven(shell);
-    page->HandleNeeded();
-    static std::atomic<DWORD> stopAt{0};
-    stopAt = 0;
-    SetTimer(page->Handle(), 91, 100, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
-        KillTimer(hwnd, id);
-        stopAt = GetTickCount();
-        CleanerPage::StopClick();
-    });
-    page->SearchClick();
-    const DWORD endedAt = GetTickCount();
-    REQUIRE(stopAt != 0);  // the scan was still running when Stop came
-    CHECK(endedAt - stopAt < 100);
+    const StopTiming stop = TimeStopDuringSearch(*page, 100);
+    REQUIRE(stop.pressedDuringSearch);  // the scan was still running when Stop came
+    CHECK(stop.milliseconds < 100);
     CHECK(page->SEARCH_COMPLETE);
     CHECK(page->FindingCount() < 20003);  // cut short
     CHECK_FALSE(shell.locked);
