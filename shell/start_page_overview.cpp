@@ -3,6 +3,7 @@
 #include "shell/start_page.h"
 
 #include "core/environment.h"
+#include "core/placeholder.h"
 #include "core/statistics.h"
 #include "core/strings.h"
 #include "interface_kit/messages.h"
@@ -15,12 +16,6 @@
 namespace {
 
 const wchar_t* const kBoxIconFile[3] = {L"icon_main_clean_", L"icon_main_speedup_", L"icon_main_protect_"};
-
-std::wstring Replace(std::wstring text, std::wstring_view what, std::wstring_view with) {
-    for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
 
 }  // namespace
 
@@ -110,7 +105,7 @@ void TForm_MainNavi_Start::ShowLastOptimizedTotals() {
         HTMLabel_LastOptimized[k]->SetHTMLText(
             counts[k] > 0
                 ? L"<P align=\"center\">" +
-                      Replace(Label_FixedSoFar.Caption(), L"%1", std::to_wstring(counts[k])) + L"</P>"
+                      FillPlaceholder(Label_FixedSoFar.Caption(), L"%1", std::to_wstring(counts[k])) + L"</P>"
                 : L"");
 }
 
@@ -290,9 +285,9 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
             const std::wstring dateTime = Advisor.GetLastOptimizedDateTime();
             status = MESSAGE_OVERVIEW_MAINSTATUS_NOTSEARCHED;
             if (!date.empty())
-                status = Replace(MESSAGE_OVERVIEW_MAINSTATUS_NOTSEARCHED_DATE, L"%2",
-                                 dateTime.empty() ? date : dateTime);
-            status = Replace(status, L"%1", gWindowsName);
+                status = FillPlaceholder(MESSAGE_OVERVIEW_MAINSTATUS_NOTSEARCHED_DATE, L"%2",
+                                         dateTime.empty() ? date : dateTime);
+            status = FillPlaceholder(status, L"%1", gWindowsName);
             break;
         }
         case OverviewState::Searching:
@@ -326,7 +321,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_RepaintStatus() {
             other.SetVisible(false);
             const std::int64_t total = static_cast<std::int64_t>(s.FoundTotal_CleanUp) +
                                        s.FoundTotal_Optimize + s.FoundTotal_Security;
-            status = Replace(MESSAGE_OVERVIEW_MAINSTATUS_FOUND, L"%1", std::to_wstring(total));
+            status = FillPlaceholder(MESSAGE_OVERVIEW_MAINSTATUS_FOUND, L"%1", std::to_wstring(total));
             image = L"status_red.png";
             whiteShadow = false;
             break;
