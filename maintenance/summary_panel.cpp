@@ -25,19 +25,6 @@ constexpr int kLineHeight = 40;
 
 }  // namespace
 
-std::wstring FillPlaceholder(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
-    if (placeholder.empty())
-        return text;
-    const std::wstring upperPlaceholder = UpperCase(placeholder);
-    std::wstring upper = UpperCase(text);
-    for (std::size_t at = upper.find(upperPlaceholder); at != std::wstring::npos;
-         at = upper.find(upperPlaceholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-        upper.replace(at, placeholder.size(), value);  // positions stay in step
-    }
-    return text;
-}
-
 // --- animation thread
 
 TProgressThread::~TProgressThread() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/placeholder.h"  // FillPlaceholder, which the summaries' texts use
 #include "core/win_handles.h"
 #include "platform/graphics/image_list.h"
 
@@ -112,8 +113,3 @@ private:
     std::vector<std::unique_ptr<Control>> retired_;  // of the rebuild before
     int madeCount_ = 0;                              // names made unique per run
 };
-
-// "%1" (any case, every occurrence) replaced: the message table's placeholders.
-[[nodiscard]] std::wstring FillPlaceholder(std::wstring text,
-                                           std::wstring_view placeholder,
-                                           std::wstring_view value);

@@ -62,12 +62,6 @@ Bitmap32 CutPicture(const Bitmap32& source, int x, int y, int width, int height)
     return part;
 }
 
-std::wstring FillPlaceholder(std::wstring text, std::wstring_view marker, std::wstring_view with) {
-    if (const std::size_t at = text.find(marker); at != std::wstring::npos)
-        text.replace(at, marker.size(), with);
-    return text;
-}
-
 bool TranslationExportRun() {
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/placeholder.h"
 #include "platform/graphics/bitmap32.h"
 
 class Component;
@@ -22,10 +23,8 @@ namespace navi {
 void DrawOntoPicture(Bitmap32& picture, const std::function<void(HDC)>& draw);
 // `source`'s rectangle (x, y, width, height) as a picture of its own (parts outside stay clear).
 [[nodiscard]] Bitmap32 CutPicture(const Bitmap32& source, int x, int y, int width, int height);
-// The text with its first "%1" (or other marker) replaced.
-[[nodiscard]] std::wstring FillPlaceholder(std::wstring text,
-                                           std::wstring_view marker,
-                                           std::wstring_view with);
+// The message texts' placeholders, by the one rule of core/strings.h (every marker replaced).
+using ::FillPlaceholder;
 
 // The program runs the translation export (-SAVE): pages keep their design texts.
 [[nodiscard]] bool TranslationExportRun();

@@ -3,15 +3,17 @@
 // optimize step, and the information bar with the drives (health and temperature) and the system
 // (memory, processor, graphics card, mainboard).
 //
-// The system facts come from a detection thread of the page: it starts when the page is first shown
-// (the main window is on screen by then), gathers the facts off the GUI thread with its own
-// collector and its own drive health engine, and hands them over by synchronised calls. Closing the
-// page stops it cooperatively and joins it; a result that arrives late is dropped.
+// The system facts come from a detection thread of the page: it starts once the page's first showing
+// has been painted (so it never competes with the main window's first picture), gathers the facts
+// off the GUI thread with its own collector and its own drive health engine, and hands them over by
+// synchronised calls. Closing the page stops it cooperatively and joins it; a result that arrives
+// late is dropped.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -129,12 +131,15 @@ public:
 
 protected:
     void ApplyStripeIcons(const TStripeSkinner& stripe) override;
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void Build();
     void FormCreate();
     void FormShow();
     void StartDetection(bool drivesOnly = false);
+    // The first detection, when the first showing left it waiting for the page's first painting.
+    void StartAwaitedDetection();
     void DeliverSystemText(const std::wstring& text);
     void DeliverDriveStatus(const std::vector<DriveFacts>& drives);
     void ShowStageTooltip(int category);
@@ -146,12 +151,26 @@ private:
     void ShowBoxCount(int category, std::int32_t count, std::int64_t bytes, bool withBytes);
     void ShowLastOptimizedTotals();
     Bitmap32 BackgroundFor(const Control& control) const;
+    // The spinner's frame and the drive status icon (0 good, 1 warning, 2 bad), read at first use.
+    Bitmap32 Frame(int index);
+    Bitmap32 SmartIcon(int index);
+    // The button was baked last with this look at its present place (set anew otherwise): a state
+    // shown again keeps its pictures instead of decoding and drawing them again.
+    bool AlreadyBaked(const Control& button, std::wstring look);
+    // Shows or hides a category's Details button; its pictures are painted at its first showing.
+    void ShowDetailsButton(int category, bool show);
 
     Bitmap32 background_;
     Bitmap32 smartIcons_[3];
     Bitmap32 frames_[12];
+    bool smartIconRead_[3] = {};
+    bool frameRead_[12] = {};
+    bool detailsPainted_ = false;
+    std::map<const Control*, std::wstring> bakedLook_;
     int frame_ = 0;
     bool firstShow_ = false;
+    bool detectionAwaitsPaint_ = false;
+    static constexpr UINT_PTR kDetectionStartTimer = 0x5354;
     OverviewState shownState_ = OverviewState::Other;
     // Detection thread: its stop flag, and the token its handed-over calls are tied to (reset before
     // the join, so a call still waiting is dropped and the thread released).

@@ -1,0 +1,44 @@
+// shell/start_page_timers.cpp — the start page's timers: the drive health spinner, the automatic
+// scan after the first showing and the progress of the scan's tooltip.
+#include "shell/start_page.h"
+
+#include "core/environment.h"
+#include "core/strings.h"
+#include "maintenance/cleaner_page.h"
+#include "shell/page_flags.h"
+#include "shell/shell_services.h"
+
+// --- timers
+
+void TForm_MainNavi_Start::VeskThreadTimer_CircularProgressTimer() {
+    if (gAppClosing.load() != 0 || !Visible() || !AdvCircularProgress_SMART.Visible())
+        return;
+    frame_ = (frame_ + 1) % 12;
+    AdvCircularProgress_SMART.SetPicture(Frame(frame_));
+}
+
+void TForm_MainNavi_Start::VeskThreadTimer_AutoScanTimer() {
+    VeskThreadTimer_AutoScan.Enabled = false;
+    StartAwaitedDetection();  // the page was never painted (a minimized window): the detection anyway
+    if (gOverviewRescanRequested)
+        return;
+    if (AUTOSHOW_PROFILDIALOG)
+        DorranMouseImage3State_ProfileClick();
+    const TTuningProfile profile = Advisor.ReadTuningProfile();
+    if (profile.AutoStartScan == 1 && !Scan.ScanStatus.ScanStarted && !Scan.ScanStatus.ScanRunning)
+        VeskUnicodeSTButton_Rescan_CX9Click();
+}
+
+void TForm_MainNavi_Start::VeskThreadTimer_SystemScan_ProgressTimer() {
+    if (Scan.gOverviewScanCategory == 0) {
+        VeskThreadTimer_SystemScan_Progress.Enabled = false;
+        return;
+    }
+    CleanerPage* page = Shell() ? dynamic_cast<CleanerPage*>(
+                                      Shell()->KeptPage(CleanerPageClass(Scan.gOverviewScanCategory), false))
+                                : nullptr;
+    if (!page)
+        return;
+    const std::int64_t max = page->ProgressBar.Max;
+    ProgressBar_Tooltip.SetPosition(max <= 0 ? 0 : RoundedDivide(page->ProgressBar.Position() * 100, max));
+}
