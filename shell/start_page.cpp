@@ -360,26 +360,6 @@ void TForm_MainNavi_Start::ShowDetailsButton(int category, bool show) {
     DorranMouseImage3State_Details[category - 1]->SetVisible(show);
 }
 
-LRESULT TForm_MainNavi_Start::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_TIMER && wp == kDetectionStartTimer) {
-        ::KillTimer(Handle(), kDetectionStartTimer);
-        StartAwaitedDetection();
-        return 0;
-    }
-    const LRESULT result = ModulePage::HandleMessage(msg, wp, lp);
-    // A timer message comes only when nothing of the thread waits for painting any more.
-    if (msg == WM_PAINT && detectionAwaitsPaint_ && IsWindowVisible(Handle()))
-        ::SetTimer(Handle(), kDetectionStartTimer, USER_TIMER_MINIMUM, nullptr);
-    return result;
-}
-
-void TForm_MainNavi_Start::StartAwaitedDetection() {
-    if (!detectionAwaitsPaint_)
-        return;
-    detectionAwaitsPaint_ = false;
-    StartDetection();
-}
-
 void TForm_MainNavi_Start::FormShow() {
     DebugLog(L"MainNaviStart_OnShow");
     if (HDD_Inspector_aufgerufen_gewesen) {
@@ -397,9 +377,7 @@ void TForm_MainNavi_Start::FormShow() {
         firstShow_ = true;
         FirstShownTick = GetTickCount();
         DebugLog(L"ms until StartScreen shown = " + std::to_wstring(FirstShownTick - gStartTick));
-        // The detection starts once the page's first picture is on screen: at the program's start
-        // its thread would otherwise compete with the main window's first painting.
-        detectionAwaitsPaint_ = true;
+        StartDetection();
         Wartungs_Scan_SetNew();
         Wartungs_Scan_RepaintStatus();
         VeskThreadTimer_AutoScan.Enabled = true;

@@ -3,11 +3,10 @@
 // optimize step, and the information bar with the drives (health and temperature) and the system
 // (memory, processor, graphics card, mainboard).
 //
-// The system facts come from a detection thread of the page: it starts once the page's first showing
-// has been painted (so it never competes with the main window's first picture), gathers the facts
-// off the GUI thread with its own collector and its own drive health engine, and hands them over by
-// synchronised calls. Closing the page stops it cooperatively and joins it; a result that arrives
-// late is dropped.
+// The system facts come from a detection thread of the page: it starts when the page is first shown
+// (the main window is on screen by then), gathers the facts off the GUI thread with its own
+// collector and its own drive health engine, and hands them over by synchronised calls. Closing the
+// page stops it cooperatively and joins it; a result that arrives late is dropped.
 #pragma once
 
 #include <atomic>
@@ -131,15 +130,12 @@ public:
 
 protected:
     void ApplyStripeIcons(const TStripeSkinner& stripe) override;
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void Build();
     void FormCreate();
     void FormShow();
     void StartDetection(bool drivesOnly = false);
-    // The first detection, when the first showing left it waiting for the page's first painting.
-    void StartAwaitedDetection();
     void DeliverSystemText(const std::wstring& text);
     void DeliverDriveStatus(const std::vector<DriveFacts>& drives);
     void ShowStageTooltip(int category);
@@ -169,8 +165,6 @@ private:
     std::map<const Control*, std::wstring> bakedLook_;
     int frame_ = 0;
     bool firstShow_ = false;
-    bool detectionAwaitsPaint_ = false;
-    static constexpr UINT_PTR kDetectionStartTimer = 0x5354;
     OverviewState shownState_ = OverviewState::Other;
     // Detection thread: its stop flag, and the token its handed-over calls are tied to (reset before
     // the join, so a call still waiting is dropped and the thread released).

@@ -19,7 +19,6 @@ void TForm_MainNavi_Start::VeskThreadTimer_CircularProgressTimer() {
 
 void TForm_MainNavi_Start::VeskThreadTimer_AutoScanTimer() {
     VeskThreadTimer_AutoScan.Enabled = false;
-    StartAwaitedDetection();  // the page was never painted (a minimized window): the detection anyway
     if (gOverviewRescanRequested)
         return;
     if (AUTOSHOW_PROFILDIALOG)
