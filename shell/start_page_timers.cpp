@@ -14,7 +14,7 @@ void TForm_MainNavi_Start::VeskThreadTimer_CircularProgressTimer() {
     if (gAppClosing.load() != 0 || !Visible() || !AdvCircularProgress_SMART.Visible())
         return;
     frame_ = (frame_ + 1) % 12;
-    AdvCircularProgress_SMART.SetPicture(Frame(frame_));
+    AdvCircularProgress_SMART.SetPicture(frames_[frame_]);
 }
 
 void TForm_MainNavi_Start::VeskThreadTimer_AutoScanTimer() {
