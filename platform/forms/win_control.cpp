@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "core/debug_log.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/mouse_router.h"
 #include "platform/graphics/gdi_guards.h"
+#include "platform/graphics/phase_timing.h"
 
 namespace {
 
@@ -128,6 +130,7 @@ void WinControl::HandleNeeded() {
     if (!Enabled())
         style |= WS_DISABLED;
     const Rect& b = Bounds();
+    std::optional<PhaseScope> timing(std::in_place, OpenPhase::Windows);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     HMENU menuOrId = parentHwnd ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)) : nullptr;
     HWND hwnd = ::CreateWindowExW(
@@ -142,6 +145,7 @@ void WinControl::HandleNeeded() {
         ::SetWindowSubclass(hwnd, SubclassRoute, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     }
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(GetFont())), FALSE);
+    timing.reset();
     HandleCreated();
     for (Control* c : std::vector<Control*>(children_)) {
         if (auto* w = dynamic_cast<WinControl*>(c)) {
@@ -190,6 +194,11 @@ WinControl::SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
 }
 
 LRESULT WinControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    const bool painting =
+        msg == WM_PAINT || msg == WM_ERASEBKGND || msg == WM_PRINTCLIENT || msg == WM_NCPAINT;
+    std::optional<PhaseScope> timing;
+    if (painting)
+        timing.emplace(OpenPhase::Paint);
     try {
         return HandleMessage(msg, wp, lp);
     } catch (...) {  // never unwind into user32
@@ -459,6 +468,7 @@ Size WinControl::ClientSize() const {
 void WinControl::Realign() {
     if (!hwnd_ || children_.empty())
         return;
+    PhaseScope timing(OpenPhase::Layout);
     Size client = ClientSize();
     std::vector<LayoutItem> items;
     items.reserve(children_.size());

@@ -82,6 +82,40 @@ TEST_CASE("files: decoded from disk; missing or broken ones fail, and the blank 
     CHECK_FALSE(LogMissingPictureOnce(L"another.png"));
 }
 
+TEST_CASE("the pictures of the skin are decoded once, and again when their file changes or goes") {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"button.png");
+    REQUIRE(WriteTestFile(path, std::string(Bytes(kPng, sizeof kPng))));
+    const Bitmap32 first = LoadPictureOrBlank(path);
+    REQUIRE(first.Width() == 2);
+    CHECK(first.At(0, 0) == 0xFFFF0000);
+    CHECK(LoadPictureOrBlank(path) == first);
+
+    // Another picture under the same name: another size of file.
+    REQUIRE(WriteTestFile(path, std::string(Bytes(kBmp, sizeof kBmp))));
+    const Bitmap32 second = LoadPictureOrBlank(path);
+    CHECK(second.Height() == 1);
+    CHECK(second.At(0, 0) == 0xFF0000FF);
+
+    // The same size of file written at another time: a picture whose pixels changed.
+    std::string changed(Bytes(kBmp, sizeof kBmp));
+    changed[changed.size() - 3] = '\x00';  // the second pixel's red goes
+    REQUIRE(WriteTestFile(path, changed));
+    {
+        HANDLE file =
+            ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        FILETIME later = {0x12345678, 0x01D00000};
+        CHECK(::SetFileTime(file, nullptr, nullptr, &later));
+        ::CloseHandle(file);
+    }
+    CHECK(LoadPictureOrBlank(path).At(1, 0) == 0xFF000000);
+
+    // A file that went is blank, not the picture it held.
+    REQUIRE(::DeleteFileW(path.c_str()));
+    CHECK(LoadPictureOrBlank(path).Empty());
+}
+
 TEST_CASE("alpha drawing blends straight-alpha pixels onto a device context") {
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);
