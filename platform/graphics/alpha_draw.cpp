@@ -35,9 +35,34 @@ HBITMAP MakeDib(const Bitmap32& bitmap, bool premultiplied) {
     return dib;
 }
 
+namespace {
+
+bool Opaque(const Bitmap32& bitmap) {
+    for (Argb p : bitmap.Pixels())
+        if (AlphaOf(p) != 255)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void DrawAlphaBitmap(HDC dc, int x, int y, int width, int height, const Bitmap32& bitmap, BYTE opacity) {
     if (bitmap.Empty() || width <= 0 || height <= 0)
         return;
+    // An opaque picture drawn at its size covers what is below it: copied straight from its pixels, it
+    // needs neither a premultiplied copy nor blending (a page background is half a million pixels).
+    if (opacity == 255 && width == bitmap.Width() && height == bitmap.Height() && Opaque(bitmap)) {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        if (::StretchDIBits(dc, x, y, width, height, 0, 0, width, height, bitmap.Row(0), &bi, DIB_RGB_COLORS,
+                            SRCCOPY) != 0)
+            return;
+    }
     OwnedBitmap dib(MakeDib(bitmap, true));
     if (!dib)
         return;

@@ -137,6 +137,49 @@ TEST_CASE("alpha drawing blends straight-alpha pixels onto a device context") {
     CHECK(std::abs(RedOf(p) - 127) <= 1);
 }
 
+TEST_CASE("alpha drawing: opaque pictures cover exactly their place, at their size and stretched") {
+    struct Case {
+        int x, y, width, height;
+        BYTE opacity;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 2, 255, true},  // copied as it stands
+        {0, 1, 4, 2, 255, true},  // stretched: blended
+        {1, 1, 2, 2, 0, false},   // fully faded: nothing drawn
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.width);
+        CAPTURE(c.opacity);
+        HDC screen = ::GetDC(nullptr);
+        HDC mem = ::CreateCompatibleDC(screen);
+        Bitmap32 white(4, 4);
+        white.Fill(0xFFFFFFFF);
+        HBITMAP target = MakeDib(white, false);
+        HGDIOBJ old = ::SelectObject(mem, target);
+        Bitmap32 picture(2, 2);  // the top row differs from the bottom one: the picture stands upright
+        for (int x = 0; x < 2; ++x) {
+            picture.Set(x, 0, 0xFF204080);
+            picture.Set(x, 1, 0xFF806040);
+        }
+        ::SetViewportOrgEx(mem, 0, 1, nullptr);  // drawn in logical coordinates: one row lower
+        DrawAlphaBitmap(mem, c.x, c.y - 1, c.width, c.height, picture, c.opacity);
+        Bitmap32 out = ReadBitmap(mem, target, 4, 4);
+        ::SelectObject(mem, old);
+        ::DeleteObject(target);
+        ::DeleteDC(mem);
+        ::ReleaseDC(nullptr, screen);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const bool in = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                CAPTURE(x);
+                CAPTURE(y);
+                const Argb expected = !in || !c.drawn ? 0xFFFFFFFF : y == c.y ? 0xFF204080 : 0xFF806040;
+                CHECK((out.At(x, y) | 0xFF000000) == expected);
+            }
+    }
+}
+
 TEST_CASE("image lists scale what they take and keep a greyed look") {
     ImageList list(16, 16);
     Bitmap32 big(64, 64);
