@@ -52,7 +52,7 @@ FakeShellServices& Shell() {
     return shell;
 }
 
-double OpenOnce(const PageInfo& page, int& windows, PhaseSeconds& phases) {
+double OpenOnce(const PageInfo& page, int& windows, PhaseSeconds& phases, PhaseCounts& entries) {
     BeginPhaseTiming();
     const double start = NowSeconds();
     std::unique_ptr<Form> form = CreatePageForm(page, &Shell());
@@ -61,6 +61,7 @@ double OpenOnce(const PageInfo& page, int& windows, PhaseSeconds& phases) {
     Settle(form->Handle());
     const double seconds = NowSeconds() - start;
     phases = EndPhaseTiming();
+    entries = PhaseEntries();
     windows = CountWindows(form->Handle());
     form->Hide();
     form.reset();
@@ -110,12 +111,14 @@ struct PageTime {
     double seconds = 0;
     int windows = 1;
     PhaseSeconds phases{};  // of the median run
+    PhaseCounts entries{};
 };
 
 void PrintPhases(const PageTime& page) {
     std::fprintf(stderr, "page_open phases: %ls %.1f ms:", page.className.c_str(), page.seconds * 1000);
     for (int i = 0; i < static_cast<int>(OpenPhase::Count); ++i)
-        std::fprintf(stderr, " %ls=%.1f", PhaseName(static_cast<OpenPhase>(i)), page.phases[i] * 1000);
+        std::fprintf(stderr, " %ls=%.1f/%d", PhaseName(static_cast<OpenPhase>(i)), page.phases[i] * 1000,
+                     page.entries[i]);
     std::fprintf(stderr, "\n");
 }
 
@@ -140,18 +143,17 @@ int main() {
     for (const PageInfo& page : AllPageClasses()) {
         if (page.kind == PageKind::Dialog)
             continue;
-        std::vector<std::pair<double, PhaseSeconds>> runs;
-        int windows = 1;
+        std::vector<PageTime> runs;
         for (int run = 0; run < kRuns; ++run) {
-            PhaseSeconds phases{};
-            const double seconds = OpenOnce(page, windows, phases);
-            runs.emplace_back(seconds, phases);
+            PageTime time{std::wstring(page.className)};
+            time.seconds = OpenOnce(page, time.windows, time.phases, time.entries);
+            runs.push_back(time);
         }
-        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const auto& median = runs[runs.size() / 2];
-        pages.push_back({std::wstring(page.className), median.first, windows, median.second});
+        std::sort(runs.begin(), runs.end(),
+                  [](const PageTime& a, const PageTime& b) { return a.seconds < b.seconds; });
+        pages.push_back(runs[runs.size() / 2]);
         std::fprintf(stderr, "page_open: %ls %.1f ms, %d windows\n", pages.back().className.c_str(),
-                     median.first * 1000, windows);
+                     pages.back().seconds * 1000, pages.back().windows);
     }
     std::sort(pages.begin(), pages.end(),
               [](const PageTime& a, const PageTime& b) { return a.seconds > b.seconds; });

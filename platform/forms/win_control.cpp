@@ -88,6 +88,7 @@ void WinControl::Detach() {
     if (!hwnd_)
         return;
     Objects().erase(hwnd_);
+    wholeInvalid_ = false;
     if (native_)
         ::RemoveWindowSubclass(hwnd_, SubclassRoute, kSubclassId);
     hwnd_ = nullptr;
@@ -199,6 +200,10 @@ LRESULT WinControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     std::optional<PhaseScope> timing;
     if (painting)
         timing.emplace(OpenPhase::Paint);
+    if (msg == WM_PAINT)
+        wholeInvalid_ = false;  // whatever the paint leaves out is invalidated again
+    else if (msg == WM_SHOWWINDOW && wp && !native_)
+        wholeInvalid_ = true;  // a window that shows is painted whole
     try {
         return HandleMessage(msg, wp, lp);
     } catch (...) {  // never unwind into user32
@@ -486,16 +491,22 @@ void WinControl::Realign() {
             snapshot[i]->PlaceBy(placed[i]);
 }
 
+bool WinControl::PaintPending() const {
+    return wholeInvalid_ || !::IsWindowVisible(hwnd_);
+}
+
 void WinControl::InvalidateArea(const Rect& r) {
-    if (!hwnd_)
+    if (!hwnd_ || PaintPending())
         return;
     RECT rc = {r.left, r.top, r.Right(), r.Bottom()};
     ::InvalidateRect(hwnd_, &rc, FALSE);
 }
 
 void WinControl::Invalidate() {
-    if (hwnd_)
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
+    if (!hwnd_ || PaintPending())
+        return;
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+    wholeInvalid_ = !native_;
 }
 
 void WinControl::SetFocus() {

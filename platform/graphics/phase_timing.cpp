@@ -10,6 +10,7 @@ namespace {
 
 DWORD gThread = 0;
 PhaseSeconds gSums{};
+PhaseCounts gCounts{};
 int gCurrent = 0;
 LONGLONG gLastSwitch = 0;
 double gTicksPerSecond = 1;
@@ -34,6 +35,7 @@ void BeginPhaseTiming() {
     ::QueryPerformanceFrequency(&f);
     gTicksPerSecond = static_cast<double>(f.QuadPart);
     gSums = {};
+    gCounts = {};
     gCurrent = static_cast<int>(OpenPhase::Other);
     gThread = ::GetCurrentThreadId();
     gLastSwitch = Now();
@@ -44,6 +46,10 @@ PhaseSeconds EndPhaseTiming() {
     if (phase_timing_detail::gOn.exchange(false) && ::GetCurrentThreadId() == gThread)
         Charge();
     return gSums;
+}
+
+PhaseCounts PhaseEntries() {
+    return gCounts;
 }
 
 const wchar_t* PhaseName(OpenPhase phase) {
@@ -61,6 +67,7 @@ int Enter(OpenPhase phase) {
     Charge();
     const int previous = gCurrent;
     gCurrent = static_cast<int>(phase);
+    ++gCounts[static_cast<std::size_t>(gCurrent)];
     return previous;
 }
 

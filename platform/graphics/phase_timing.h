@@ -20,11 +20,14 @@ enum class OpenPhase : int {
 };
 
 using PhaseSeconds = std::array<double, static_cast<int>(OpenPhase::Count)>;
+using PhaseCounts = std::array<int, static_cast<int>(OpenPhase::Count)>;
 
 // Zeroes the sums and starts summing on the calling thread.
 void BeginPhaseTiming();
 // Stops summing; the seconds per phase since BeginPhaseTiming.
 PhaseSeconds EndPhaseTiming();
+// How often each phase was entered during the last measurement (windows made, pictures decoded, ...).
+PhaseCounts PhaseEntries();
 const wchar_t* PhaseName(OpenPhase phase);
 
 namespace phase_timing_detail {

@@ -45,6 +45,7 @@ TEST_CASE(
     const PhaseSeconds sums = EndPhaseTiming();
     const double measured = Now() - start;
 
+    CHECK(PhaseEntries()[static_cast<std::size_t>(OpenPhase::Pictures)] == 1);
     CHECK(Of(sums, OpenPhase::Pictures) >= 0.006);
     CHECK(Of(sums, OpenPhase::Windows) >= 0.004);
     CHECK(Of(sums, OpenPhase::Other) >= 0.002);
@@ -64,6 +65,7 @@ TEST_CASE("phase sums: other threads and the time after the end count nowhere") 
     }).join();
     const PhaseSeconds sums = EndPhaseTiming();
     CHECK(Of(sums, OpenPhase::Paint) == 0);
+    CHECK(PhaseEntries()[static_cast<std::size_t>(OpenPhase::Paint)] == 0);
 
     {
         PhaseScope late(OpenPhase::Layout);
