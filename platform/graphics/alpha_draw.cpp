@@ -1,6 +1,7 @@
 #include "platform/graphics/alpha_draw.h"
 
 #include <cstring>
+#include <optional>
 
 #include "core/win_handles.h"
 #include "platform/graphics/gdi_guards.h"
@@ -37,6 +38,13 @@ HBITMAP MakeDib(const Bitmap32& bitmap, bool premultiplied) {
 
 namespace {
 
+// One memory DC per thread for the pictures blended: making and deleting a DC costs a round trip to the
+// display server under some display drivers, and a page blends hundreds of pictures.
+HDC ScratchDc() {
+    thread_local const MemoryDc dc;
+    return dc.Get();
+}
+
 bool Opaque(const Bitmap32& bitmap) {
     for (Argb p : bitmap.Pixels())
         if (AlphaOf(p) != 255)
@@ -66,10 +74,17 @@ void DrawAlphaBitmap(HDC dc, int x, int y, int width, int height, const Bitmap32
     OwnedBitmap dib(MakeDib(bitmap, true));
     if (!dib)
         return;
-    MemoryDc mem(dc);
-    SelectGuard select(mem.Get(), dib.Get());
+    HDC mem = ScratchDc();
+    std::optional<MemoryDc> own;  // when no DC could be kept
+    if (!mem) {
+        own.emplace(dc);
+        mem = own->Get();
+    }
+    if (!mem)
+        return;
+    SelectGuard select(mem, dib.Get());
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
-    ::AlphaBlend(dc, x, y, width, height, mem.Get(), 0, 0, bitmap.Width(), bitmap.Height(), blend);
+    ::AlphaBlend(dc, x, y, width, height, mem, 0, 0, bitmap.Width(), bitmap.Height(), blend);
 }
 
 Bitmap32 ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {
