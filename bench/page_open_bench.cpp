@@ -20,6 +20,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/translation.h"
 #include "platform/forms/application.h"
+#include "platform/graphics/phase_timing.h"
 #include "shell/fake_shell_services.h"
 #include "shell/page_factory.h"
 #include "shell/page_registry.h"
@@ -51,13 +52,16 @@ FakeShellServices& Shell() {
     return shell;
 }
 
-double OpenOnce(const PageInfo& page, int& windows) {
+double OpenOnce(const PageInfo& page, int& windows, PhaseSeconds& phases, PhaseCounts& entries) {
+    BeginPhaseTiming();
     const double start = NowSeconds();
     std::unique_ptr<Form> form = CreatePageForm(page, &Shell());
     form->SetClientSize(830, 581);
     form->Show();
     Settle(form->Handle());
     const double seconds = NowSeconds() - start;
+    phases = EndPhaseTiming();
+    entries = PhaseEntries();
     windows = CountWindows(form->Handle());
     form->Hide();
     form.reset();
@@ -102,6 +106,22 @@ double BareOnce(int windows) {
     return seconds;
 }
 
+struct PageTime {
+    std::wstring className;
+    double seconds = 0;
+    int windows = 1;
+    PhaseSeconds phases{};  // of the median run
+    PhaseCounts entries{};
+};
+
+void PrintPhases(const PageTime& page) {
+    std::fprintf(stderr, "page_open phases: %ls %.1f ms:", page.className.c_str(), page.seconds * 1000);
+    for (int i = 0; i < static_cast<int>(OpenPhase::Count); ++i)
+        std::fprintf(stderr, " %ls=%.1f/%d", PhaseName(static_cast<OpenPhase>(i)), page.phases[i] * 1000,
+                     page.entries[i]);
+    std::fprintf(stderr, "\n");
+}
+
 }  // namespace
 
 int main() {
@@ -118,27 +138,30 @@ int main() {
     gStripeSkinner = std::make_unique<TStripeSkinner>();
     gStripeSkinner->LoadFromStripeFile(gSkinFolder + L"\\stripe.png");
 
-    // The slowest page by its median opening time.
-    std::wstring slowest;
-    double slowestSeconds = -1;
-    int slowestWindows = 1;
+    // The slowest page by its median opening time; where the time of the three slowest goes.
+    std::vector<PageTime> pages;
     for (const PageInfo& page : AllPageClasses()) {
         if (page.kind == PageKind::Dialog)
             continue;
-        std::vector<double> times;
-        int windows = 1;
-        for (int run = 0; run < kRuns; ++run)
-            times.push_back(OpenOnce(page, windows));
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
-        std::fprintf(stderr, "page_open: %ls %.1f ms, %d windows\n", std::wstring(page.className).c_str(),
-                     median * 1000, windows);
-        if (median > slowestSeconds) {
-            slowestSeconds = median;
-            slowest = std::wstring(page.className);
-            slowestWindows = windows;
+        std::vector<PageTime> runs;
+        for (int run = 0; run < kRuns; ++run) {
+            PageTime time{std::wstring(page.className)};
+            time.seconds = OpenOnce(page, time.windows, time.phases, time.entries);
+            runs.push_back(time);
         }
+        std::sort(runs.begin(), runs.end(),
+                  [](const PageTime& a, const PageTime& b) { return a.seconds < b.seconds; });
+        pages.push_back(runs[runs.size() / 2]);
+        std::fprintf(stderr, "page_open: %ls %.1f ms, %d windows\n", pages.back().className.c_str(),
+                     pages.back().seconds * 1000, pages.back().windows);
     }
+    std::sort(pages.begin(), pages.end(),
+              [](const PageTime& a, const PageTime& b) { return a.seconds > b.seconds; });
+    for (std::size_t i = 0; i < pages.size() && i < 3; ++i)
+        PrintPhases(pages[i]);
+    const std::wstring slowest = pages.empty() ? L"" : pages[0].className;
+    const double slowestSeconds = pages.empty() ? -1 : pages[0].seconds;
+    const int slowestWindows = pages.empty() ? 1 : pages[0].windows;
     std::vector<double> bare;
     for (int run = 0; run < kRuns; ++run)
         bare.push_back(BareOnce(slowestWindows));

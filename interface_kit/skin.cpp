@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "core/environment.h"
@@ -52,42 +50,11 @@ Skin Skin::Load(const std::wstring& folder, const std::wstring& defaultFolder) {
     SkinIni fallback =
         folder == defaultFolder ? SkinIni() : SkinIni::Parse(ReadSkinIniText(defaultFolder + L"\\skin.ini"));
     skin.values_ = SkinValues(std::move(own), std::move(fallback));
-    skin.pictures_ = std::make_shared<PictureCache>();
     return skin;
 }
 
 bool Skin::HasPicture(std::wstring_view name) const {
     return !folder_.empty() && FileExists(folder_ + L"\\" + std::wstring(name));
-}
-
-// Pages load the same backgrounds and buttons at every opening; decoding them is the costly part.
-// At most kLimitBytes of pixels are kept (a page background is about 1.6 MB); past that the cache
-// starts over.
-struct Skin::PictureCache {
-    static constexpr std::size_t kLimitBytes = 32u << 20;
-    std::mutex mutex;
-    std::map<std::wstring, Bitmap32, std::less<>> pictures;
-    std::size_t bytes = 0;
-};
-
-Bitmap32 Skin::Decoded(const std::wstring& path) const {
-    if (!pictures_)
-        return LoadPictureOrBlank(path);
-    {
-        std::lock_guard lock(pictures_->mutex);
-        if (auto found = pictures_->pictures.find(path); found != pictures_->pictures.end())
-            return found->second;
-    }
-    Bitmap32 picture = LoadPictureOrBlank(path);
-    const std::size_t bytes = picture.Pixels().size() * sizeof(Argb);
-    std::lock_guard lock(pictures_->mutex);
-    if (pictures_->bytes + bytes > PictureCache::kLimitBytes) {
-        pictures_->pictures.clear();
-        pictures_->bytes = 0;
-    }
-    if (bytes <= PictureCache::kLimitBytes && pictures_->pictures.emplace(path, picture).second)
-        pictures_->bytes += bytes;
-    return picture;
 }
 
 Bitmap32 Skin::Picture(std::wstring_view name, int width, int height) const {
@@ -97,7 +64,7 @@ Bitmap32 Skin::Picture(std::wstring_view name, int width, int height) const {
         const std::wstring path = *folder + L"\\" + std::wstring(name);
         if (!FileExists(path))
             continue;
-        Bitmap32 picture = Decoded(path);
+        Bitmap32 picture = LoadPictureOrBlank(path);  // decoded once, shared by every page
         if (Fits(picture, width, height))
             return picture;
         LogMissingPictureOnce(path + L" (size)");

@@ -26,15 +26,9 @@ public:
     Bitmap32 Picture(std::wstring_view name, int width = 0, int height = 0) const;
 
 private:
-    struct PictureCache;
-    // The decoded picture of a file, decoded once while it fits the cache.
-    Bitmap32 Decoded(const std::wstring& path) const;
-
     std::wstring folder_;
     std::wstring defaultFolder_;
     SkinValues values_;
-    // Shared by copies of the skin: the files do not change while the program runs.
-    std::shared_ptr<PictureCache> pictures_;
 };
 
 // Reads a skin.ini's text: encoding by byte-order mark, else the ANSI code page. Empty for a file

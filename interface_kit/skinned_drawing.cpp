@@ -65,14 +65,7 @@ Argb GdipColor(BYTE alpha, COLORREF color) {
 }
 
 Bitmap32 LoadStatePicture(const std::wstring& path) {
-    if (path.empty())
-        return {};
-    auto picture = LoadImageFile(path);
-    if (!picture) {
-        LogMissingPictureOnce(path);
-        return {};
-    }
-    return std::move(*picture);
+    return path.empty() ? Bitmap32() : LoadPictureOrBlank(path);
 }
 
 void PaintDescription(TDorranMouseImage3State& button,

@@ -11,6 +11,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
+#include "platform/graphics/phase_timing.h"
 #include "platform/rich_controls/glow_button.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/rich_controls/taskbar_progress.h"
@@ -67,7 +68,11 @@ void ModulePage::FinishCreation() {
     if (finished_)
         return;
     finished_ = true;
-    TranslateComponent(*this);
+    {
+        PhaseScope timing(OpenPhase::Translate);
+        TranslateComponent(*this);
+    }
+    PhaseScope timing(OpenPhase::Skin);
     if (ControlBar || InfoBar)
         SkinControlBar(ControlBar, InfoBar);
     if (gStripeSkinner)

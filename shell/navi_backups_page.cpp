@@ -179,8 +179,9 @@ void TForm_MainNavi_Backups::ApplySkin() {
     const int top =
         tree.top + (VirtualDrawTree_Backups.ShowHeader ? VirtualDrawTree_Backups.HeaderHeight : 0);
     Bitmap32 behind = CutPicture(background, tree.left, top, tree.width, tree.height);
-    if (auto big = LoadImageFile(gProgramFolder + L"\\skins\\BIG_backups.png"); big && !behind.Empty())
-        BlendOver(behind, *big, (behind.Width() - big->Width()) / 2, (behind.Height() - big->Height()) / 2);
+    if (const Bitmap32 big = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_backups.png");
+        !big.Empty() && !behind.Empty())
+        BlendOver(behind, big, (behind.Width() - big.Width()) / 2, (behind.Height() - big.Height()) / 2);
     VirtualDrawTree_Backups.SetBackground(std::move(behind));
 
     treeFontColour_ = SkinColour(L"StartScreens", L"FontColor_Tree");

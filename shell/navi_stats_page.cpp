@@ -103,11 +103,12 @@ TForm_MainNavi_Stats::TForm_MainNavi_Stats(ShellServices* shell) : ModulePage(sh
             return;
         const Bitmap32 background = gSkin.Picture(L"bgmain.bmp");
         Image1.SetPicture(background);
-        if (auto arrow = LoadImageFile(gProgramFolder + L"\\skins\\arrow_list.png"))
+        if (const Bitmap32 arrow = LoadPictureOrBlank(gProgramFolder + L"\\skins\\arrow_list.png");
+            !arrow.Empty())
             for (auto& image : Arrows) {
-                image->SetPicture(*arrow);
-                image->SetBounds(image->Left(), image->Top() + (16 - arrow->Height()) / 2, arrow->Width(),
-                                 arrow->Height());
+                image->SetPicture(arrow);
+                image->SetBounds(image->Left(), image->Top() + (16 - arrow.Height()) / 2, arrow.Width(),
+                                 arrow.Height());
             }
         ApplyStartScreenLabelColours(*this);
         ApplyBigHeaderColour(VeskLabelGDIP_BigHeader);

@@ -237,6 +237,40 @@ TEST_CASE("windowless children are painted on the parent's background, clipped t
     form.Destroy();
 }
 
+TEST_CASE(
+    "a windowless control's change reaches the screen: invalidated on a painted form, in the whole paint of "
+    "a form that shows") {
+    Form form(nullptr, L"Form_Invalidate");
+    form.SetClientSize(100, 60);
+    Label label(&form, L"Label_Changing");
+    label.SetParent(&form);
+    label.SetBounds(10, 10, 40, 16);
+    form.HandleNeeded();
+    HWND hwnd = form.Handle();
+    RECT pending = {};
+    label.SetCaption(L"hidden");  // nothing is painted while the form is hidden
+    CHECK_FALSE(::GetUpdateRect(hwnd, &pending, FALSE));
+
+    form.Show();
+    label.SetCaption(L"shown");  // the form waits for its first paint, all of it
+    REQUIRE(::GetUpdateRect(hwnd, &pending, FALSE));
+    RECT client = {};
+    ::GetClientRect(hwnd, &client);
+    CHECK(::EqualRect(&pending, &client));
+
+    for (int round = 0; round < 2; ++round) {
+        CAPTURE(round);
+        ::UpdateWindow(hwnd);
+        CHECK_FALSE(::GetUpdateRect(hwnd, &pending, FALSE));
+        label.SetCaption(round == 0 ? L"painted" : L"painted again");
+        REQUIRE(::GetUpdateRect(hwnd, &pending, FALSE));
+        CHECK(pending.left <= 10);
+        CHECK(pending.right >= 50);
+        form.Invalidate();  // all of it, then painted: later changes are invalidated again
+    }
+    form.Destroy();
+}
+
 TEST_CASE("GDI text of labels is anti-aliased (grey edge pixels between ink and paper)") {
     Form form(nullptr, L"Form_Text");
     form.SetClientSize(200, 40);

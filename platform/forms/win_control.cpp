@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "core/debug_log.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/mouse_router.h"
 #include "platform/graphics/gdi_guards.h"
+#include "platform/graphics/phase_timing.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ void WinControl::Detach() {
     if (!hwnd_)
         return;
     Objects().erase(hwnd_);
+    wholeInvalid_ = false;
     if (native_)
         ::RemoveWindowSubclass(hwnd_, SubclassRoute, kSubclassId);
     hwnd_ = nullptr;
@@ -128,6 +131,7 @@ void WinControl::HandleNeeded() {
     if (!Enabled())
         style |= WS_DISABLED;
     const Rect& b = Bounds();
+    std::optional<PhaseScope> timing(std::in_place, OpenPhase::Windows);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     HMENU menuOrId = parentHwnd ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)) : nullptr;
     HWND hwnd = ::CreateWindowExW(
@@ -142,6 +146,7 @@ void WinControl::HandleNeeded() {
         ::SetWindowSubclass(hwnd, SubclassRoute, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     }
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(GetFont())), FALSE);
+    timing.reset();
     HandleCreated();
     for (Control* c : std::vector<Control*>(children_)) {
         if (auto* w = dynamic_cast<WinControl*>(c)) {
@@ -190,6 +195,15 @@ WinControl::SubclassRoute(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
 }
 
 LRESULT WinControl::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    const bool painting =
+        msg == WM_PAINT || msg == WM_ERASEBKGND || msg == WM_PRINTCLIENT || msg == WM_NCPAINT;
+    std::optional<PhaseScope> timing;
+    if (painting)
+        timing.emplace(OpenPhase::Paint);
+    if (msg == WM_PAINT)
+        wholeInvalid_ = false;  // whatever the paint leaves out is invalidated again
+    else if (msg == WM_SHOWWINDOW && wp && !native_)
+        wholeInvalid_ = true;  // a window that shows is painted whole
     try {
         return HandleMessage(msg, wp, lp);
     } catch (...) {  // never unwind into user32
@@ -459,6 +473,7 @@ Size WinControl::ClientSize() const {
 void WinControl::Realign() {
     if (!hwnd_ || children_.empty())
         return;
+    PhaseScope timing(OpenPhase::Layout);
     Size client = ClientSize();
     std::vector<LayoutItem> items;
     items.reserve(children_.size());
@@ -476,16 +491,22 @@ void WinControl::Realign() {
             snapshot[i]->PlaceBy(placed[i]);
 }
 
+bool WinControl::PaintPending() const {
+    return wholeInvalid_ || !::IsWindowVisible(hwnd_);
+}
+
 void WinControl::InvalidateArea(const Rect& r) {
-    if (!hwnd_)
+    if (!hwnd_ || PaintPending())
         return;
     RECT rc = {r.left, r.top, r.Right(), r.Bottom()};
     ::InvalidateRect(hwnd_, &rc, FALSE);
 }
 
 void WinControl::Invalidate() {
-    if (hwnd_)
-        ::InvalidateRect(hwnd_, nullptr, FALSE);
+    if (!hwnd_ || PaintPending())
+        return;
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+    wholeInvalid_ = !native_;
 }
 
 void WinControl::SetFocus() {

@@ -124,8 +124,13 @@ private:
     void PropagateFont();
     static WinControl* ChildFromCommand(HWND parent, WPARAM wp, LPARAM lp);
 
+    // No invalidating needed: the window is hidden (it is painted whole when it shows), or it waits
+    // for a paint of all of it (our own windows only). Spares a round trip to the window server each.
+    bool PaintPending() const;
+
     HWND hwnd_ = nullptr;
     bool native_ = false;
+    bool wholeInvalid_ = false;  // invalidated or shown whole, and not painted since
     UINT id_ = 0;
     std::vector<Control*> children_;
     std::vector<WinControl*> tabList_;

@@ -1,6 +1,7 @@
 #include "platform/graphics/alpha_draw.h"
 
 #include <cstring>
+#include <optional>
 
 #include "core/win_handles.h"
 #include "platform/graphics/gdi_guards.h"
@@ -35,16 +36,55 @@ HBITMAP MakeDib(const Bitmap32& bitmap, bool premultiplied) {
     return dib;
 }
 
+namespace {
+
+// One memory DC per thread for the pictures blended: making and deleting a DC costs a round trip to the
+// display server under some display drivers, and a page blends hundreds of pictures.
+HDC ScratchDc() {
+    thread_local const MemoryDc dc;
+    return dc.Get();
+}
+
+bool Opaque(const Bitmap32& bitmap) {
+    for (Argb p : bitmap.Pixels())
+        if (AlphaOf(p) != 255)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void DrawAlphaBitmap(HDC dc, int x, int y, int width, int height, const Bitmap32& bitmap, BYTE opacity) {
     if (bitmap.Empty() || width <= 0 || height <= 0)
         return;
+    // An opaque picture drawn at its size covers what is below it: copied straight from its pixels, it
+    // needs neither a premultiplied copy nor blending (a page background is half a million pixels).
+    if (opacity == 255 && width == bitmap.Width() && height == bitmap.Height() && Opaque(bitmap)) {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        if (::StretchDIBits(dc, x, y, width, height, 0, 0, width, height, bitmap.Row(0), &bi, DIB_RGB_COLORS,
+                            SRCCOPY) != 0)
+            return;
+    }
     OwnedBitmap dib(MakeDib(bitmap, true));
     if (!dib)
         return;
-    MemoryDc mem(dc);
-    SelectGuard select(mem.Get(), dib.Get());
+    HDC mem = ScratchDc();
+    std::optional<MemoryDc> own;  // when no DC could be kept
+    if (!mem) {
+        own.emplace(dc);
+        mem = own->Get();
+    }
+    if (!mem)
+        return;
+    SelectGuard select(mem, dib.Get());
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
-    ::AlphaBlend(dc, x, y, width, height, mem.Get(), 0, 0, bitmap.Width(), bitmap.Height(), blend);
+    ::AlphaBlend(dc, x, y, width, height, mem, 0, 0, bitmap.Width(), bitmap.Height(), blend);
 }
 
 Bitmap32 ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {

@@ -3,6 +3,7 @@
 #include "platform/graphics/font_faces.h"
 #include "platform/graphics/gdiplus_include.h"
 #include "platform/graphics/gdiplus_session.h"
+#include "platform/graphics/phase_timing.h"
 
 struct GdipFont::Impl {
     std::unique_ptr<Gdiplus::FontFamily> family;
@@ -11,6 +12,7 @@ struct GdipFont::Impl {
 
 GdipFont::GdipFont(const std::wstring& family, float emPixels, bool bold, bool underline)
     : impl_(std::make_unique<Impl>()) {
+    PhaseScope timing(OpenPhase::Text);
     if (!EnsureGdiplus())
         return;
     impl_->family = std::make_unique<Gdiplus::FontFamily>(ResolveFontFace(family).c_str());
@@ -30,6 +32,7 @@ bool GdipFont::Ok() const {
 TextExtent GdipFont::Measure(HDC dc, std::wstring_view text) const {
     if (!Ok() || text.empty())
         return {};
+    PhaseScope timing(OpenPhase::Text);
     Gdiplus::Graphics g(dc);
     g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::RectF box;
@@ -49,6 +52,7 @@ void GdipFont::Draw(HDC dc,
                     float boxHeight) const {
     if (!Ok() || text.empty())
         return;
+    PhaseScope timing(OpenPhase::Text);
     Gdiplus::Graphics g(dc);
     g.SetTextRenderingHint(rendering == TextRendering::ClearType ? Gdiplus::TextRenderingHintClearTypeGridFit
                                                                  : Gdiplus::TextRenderingHintAntiAlias);

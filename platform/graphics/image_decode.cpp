@@ -1,5 +1,6 @@
 #include "platform/graphics/image_decode.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -7,6 +8,7 @@
 #include "core/debug_log.h"
 #include "platform/graphics/gdiplus_include.h"
 #include "platform/graphics/gdiplus_session.h"
+#include "platform/graphics/phase_timing.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ std::expected<Bitmap32, std::wstring> FromGdiplus(Gdiplus::Bitmap& source) {
 }  // namespace
 
 std::expected<Bitmap32, std::wstring> LoadImageFile(const std::wstring& path) {
+    PhaseScope timing(OpenPhase::Pictures);
     if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return std::unexpected(L"file not found");
     if (!EnsureGdiplus())
@@ -44,6 +47,7 @@ std::expected<Bitmap32, std::wstring> LoadImageFile(const std::wstring& path) {
 }
 
 std::expected<Bitmap32, std::wstring> DecodeImage(std::string_view bytes) {
+    PhaseScope timing(OpenPhase::Pictures);
     if (!EnsureGdiplus())
         return std::unexpected(L"GDI+ unavailable");
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
@@ -78,10 +82,67 @@ bool LogMissingPictureOnce(std::wstring_view name) {
     return true;
 }
 
+namespace {
+
+// Pages load the same backgrounds, buttons and icons at every opening; decoding them is the costly
+// part. A file is decoded again when its size or time of writing changed. At most kLimitBytes of pixels
+// are kept (a page background is about 1.9 MB); past that the cache starts over.
+struct PictureCache {
+    static constexpr std::size_t kLimitBytes = 32u << 20;
+    struct Entry {
+        ULONGLONG size = 0;
+        ULONGLONG written = 0;
+        Bitmap32 picture;
+    };
+    std::mutex mutex;
+    std::map<std::wstring, Entry, std::less<>> pictures;
+    std::size_t bytes = 0;
+};
+
+PictureCache& Pictures() {
+    static PictureCache cache;
+    return cache;
+}
+
+ULONGLONG Join(DWORD high, DWORD low) {
+    return (static_cast<ULONGLONG>(high) << 32) | low;
+}
+
+}  // namespace
+
 Bitmap32 LoadPictureOrBlank(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA file = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file)) {
+        LogMissingPictureOnce(path);
+        return {};
+    }
+    const ULONGLONG size = Join(file.nFileSizeHigh, file.nFileSizeLow);
+    const ULONGLONG written = Join(file.ftLastWriteTime.dwHighDateTime, file.ftLastWriteTime.dwLowDateTime);
+    PictureCache& cache = Pictures();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto found = cache.pictures.find(path);
+            found != cache.pictures.end() && found->second.size == size && found->second.written == written)
+            return found->second.picture;
+    }
     auto image = LoadImageFile(path);
-    if (image)
-        return std::move(*image);
-    LogMissingPictureOnce(path);
-    return {};
+    if (!image) {
+        LogMissingPictureOnce(path);
+        return {};
+    }
+    const std::size_t bytes = image->Pixels().size() * sizeof(Argb);
+    std::lock_guard lock(cache.mutex);
+    if (auto found = cache.pictures.find(path); found != cache.pictures.end()) {
+        cache.bytes -= found->second.picture.Pixels().size() * sizeof(Argb);
+        cache.pictures.erase(found);
+    }
+    if (cache.bytes + bytes > PictureCache::kLimitBytes) {
+        cache.pictures.clear();
+        cache.bytes = 0;
+    }
+    if (bytes <= PictureCache::kLimitBytes) {
+        cache.pictures.emplace(path, PictureCache::Entry{size, written, *image});
+        cache.bytes += bytes;
+    }
+    return std::move(*image);
 }

@@ -15,6 +15,8 @@
 
 // For the skin's pictures: a picture that cannot be loaded must not stop a page. Gives the decoded
 // image, or an empty bitmap (drawn as nothing) after writing the file's name to the log once per run.
+// A file is decoded once and kept while its size and time of writing stay the same (within a limit of
+// memory), so pages opened again share the decoding.
 [[nodiscard]] Bitmap32 LoadPictureOrBlank(const std::wstring& path);
 // True the first time a name is given (and the name is logged), false ever after.
 bool LogMissingPictureOnce(std::wstring_view name);

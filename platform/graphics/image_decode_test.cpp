@@ -82,6 +82,40 @@ TEST_CASE("files: decoded from disk; missing or broken ones fail, and the blank 
     CHECK_FALSE(LogMissingPictureOnce(L"another.png"));
 }
 
+TEST_CASE("the pictures of the skin are decoded once, and again when their file changes or goes") {
+    TempFolder folder;
+    const std::wstring path = folder.File(L"button.png");
+    REQUIRE(WriteTestFile(path, std::string(Bytes(kPng, sizeof kPng))));
+    const Bitmap32 first = LoadPictureOrBlank(path);
+    REQUIRE(first.Width() == 2);
+    CHECK(first.At(0, 0) == 0xFFFF0000);
+    CHECK(LoadPictureOrBlank(path) == first);
+
+    // Another picture under the same name: another size of file.
+    REQUIRE(WriteTestFile(path, std::string(Bytes(kBmp, sizeof kBmp))));
+    const Bitmap32 second = LoadPictureOrBlank(path);
+    CHECK(second.Height() == 1);
+    CHECK(second.At(0, 0) == 0xFF0000FF);
+
+    // The same size of file written at another time: a picture whose pixels changed.
+    std::string changed(Bytes(kBmp, sizeof kBmp));
+    changed[changed.size() - 3] = '\x00';  // the second pixel's red goes
+    REQUIRE(WriteTestFile(path, changed));
+    {
+        HANDLE file =
+            ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        REQUIRE(file != INVALID_HANDLE_VALUE);
+        FILETIME later = {0x12345678, 0x01D00000};
+        CHECK(::SetFileTime(file, nullptr, nullptr, &later));
+        ::CloseHandle(file);
+    }
+    CHECK(LoadPictureOrBlank(path).At(1, 0) == 0xFF000000);
+
+    // A file that went is blank, not the picture it held.
+    REQUIRE(::DeleteFileW(path.c_str()));
+    CHECK(LoadPictureOrBlank(path).Empty());
+}
+
 TEST_CASE("alpha drawing blends straight-alpha pixels onto a device context") {
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);
@@ -101,6 +135,49 @@ TEST_CASE("alpha drawing blends straight-alpha pixels onto a device context") {
     Argb p = out.At(1, 1);
     CHECK(BlueOf(p) == 255);
     CHECK(std::abs(RedOf(p) - 127) <= 1);
+}
+
+TEST_CASE("alpha drawing: opaque pictures cover exactly their place, at their size and stretched") {
+    struct Case {
+        int x, y, width, height;
+        BYTE opacity;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 2, 255, true},  // copied as it stands
+        {0, 1, 4, 2, 255, true},  // stretched: blended
+        {1, 1, 2, 2, 0, false},   // fully faded: nothing drawn
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.width);
+        CAPTURE(c.opacity);
+        HDC screen = ::GetDC(nullptr);
+        HDC mem = ::CreateCompatibleDC(screen);
+        Bitmap32 white(4, 4);
+        white.Fill(0xFFFFFFFF);
+        HBITMAP target = MakeDib(white, false);
+        HGDIOBJ old = ::SelectObject(mem, target);
+        Bitmap32 picture(2, 2);  // the top row differs from the bottom one: the picture stands upright
+        for (int x = 0; x < 2; ++x) {
+            picture.Set(x, 0, 0xFF204080);
+            picture.Set(x, 1, 0xFF806040);
+        }
+        ::SetViewportOrgEx(mem, 0, 1, nullptr);  // drawn in logical coordinates: one row lower
+        DrawAlphaBitmap(mem, c.x, c.y - 1, c.width, c.height, picture, c.opacity);
+        Bitmap32 out = ReadBitmap(mem, target, 4, 4);
+        ::SelectObject(mem, old);
+        ::DeleteObject(target);
+        ::DeleteDC(mem);
+        ::ReleaseDC(nullptr, screen);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const bool in = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+                CAPTURE(x);
+                CAPTURE(y);
+                const Argb expected = !in || !c.drawn ? 0xFFFFFFFF : y == c.y ? 0xFF204080 : 0xFF806040;
+                CHECK((out.At(x, y) | 0xFF000000) == expected);
+            }
+    }
 }
 
 TEST_CASE("image lists scale what they take and keep a greyed look") {
