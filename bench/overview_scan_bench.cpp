@@ -230,6 +230,15 @@ int main() {
         return engineCounts[0] == kCacheFiles && engineCounts[1] == kExpectedFiles &&
                engineCounts[2] == kBrokenEntries;
     };
+    // The pages' own searches (shown beside, not the reference): what the pages add to the engines.
+    auto pagesAlone = [&] {
+        dc->Drives.clear();
+        ic->SearchClick();
+        dc->SearchClick();
+        rc->SearchClick();
+        return ic->FindingCount() == kCacheFiles && dc->FindingCount() == kExpectedFiles &&
+               rc->FindingCount() == kBrokenEntries;
+    };
     auto overview = [&] {
         dc->Drives.clear();
         gStopRequested = 0;
@@ -250,7 +259,7 @@ int main() {
             scan.ScanStatus.FoundTotal_Optimize);
         return 1;
     }
-    std::vector<std::function<bool()>> runs = {enginesAlone, overview};
+    std::vector<std::function<bool()>> runs = {enginesAlone, overview, pagesAlone};
     std::vector<std::vector<double>> times(runs.size());
     for (int run = 0; run < 5; ++run)
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -262,7 +271,7 @@ int main() {
             times[i].push_back(NowSeconds() - start);
         }
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        std::printf("%s:", i == 0 ? "engines alone" : "overview scan");
+        std::printf("%s:", i == 0 ? "engines alone" : i == 1 ? "overview scan" : "pages alone");
         for (double t : times[i])
             std::printf(" %.4f", t);
         std::printf("\n");
