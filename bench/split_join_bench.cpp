@@ -1,5 +1,5 @@
 // Timer of the split-and-join benchmark (run by split_join_bench.sh): splits the given file into
-// 100 MB pieces in one folder and joins them into another, and prints the seconds it took.
+// 100 MB pieces in one folder and joins them into another, and prints the seconds of each and of both.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,16 +20,20 @@ int wmain(int argc, wchar_t** argv) {
     FileToolHooks hooks;
     hooks.confirmReplace = [](const std::wstring&) { return true; };
     std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
-    double seconds = MedianSeconds(1, [&] {
-        if (SplitFile({file, pieces, kPieceSize100MB}, hooks, core).status != SplitStatus::Success)
-            return false;
-        JoinInfo info = InspectJoinChoice(pieces + L"\\" + name + L".partX", core);
-        return JoinFile(info, joined, hooks, core).status == JoinStatus::Success;
-    });
-    if (seconds < 0) {
-        std::printf("split or join failed\n");
+    const double start = NowSeconds();
+    if (SplitFile({file, pieces, kPieceSize100MB}, hooks, core).status != SplitStatus::Success) {
+        std::printf("split failed\n");
         return 1;
     }
+    const double split = NowSeconds();
+    JoinInfo info = InspectJoinChoice(pieces + L"\\" + name + L".partX", core);
+    if (JoinFile(info, joined, hooks, core).status != JoinStatus::Success) {
+        std::printf("join failed\n");
+        return 1;
+    }
+    const double end = NowSeconds();
+    const double seconds = end - start;
+    std::printf("split=%.4f join=%.4f\n", split - start, end - split);
     std::printf("seconds=%.4f\n", seconds);
     return 0;
 }
