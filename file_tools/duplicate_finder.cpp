@@ -80,15 +80,21 @@ struct TDuplicateFinder::Walk {
     };
     // Files whose current block matched, with the first one's block kept while memory allows.
     struct BlockClass {
-        std::size_t hash;
+        std::size_t hash;  // 0 in sets compared directly
         std::vector<std::uint32_t> members;
-        std::string bytes;
+        std::string bytes;  // the first file's block (a read buffer, maybe longer than the block)
         bool kept;
     };
 
     // Blocks of the first files of a round kept for the byte comparison; beyond this, a first file's
     // block is read again when another file's block hashes alike.
     static constexpr std::size_t kKeptBlockBudget = 64 * 1024 * 1024;
+    // A set of at most this many files compares each block with the kept blocks one by one (a block
+    // that differs mostly does so in its first bytes); a larger set files its blocks under a hash
+    // first, so that no block is compared in full with many others.
+    static constexpr std::size_t kDirectCompareSet = 8;
+    // Read buffers kept for the next sets (each as long as the longest block read into it).
+    static constexpr std::size_t kSpareBuffers = 16;
 
     TDuplicateFinder& finder;
     const DuplicateSearchSettings& settings;
@@ -99,6 +105,7 @@ struct TDuplicateFinder::Walk {
     std::vector<std::vector<std::uint32_t>> buckets{};  // in the order of their first files
     std::unordered_map<DuplicateKey, std::uint32_t, DuplicateKeyHash> byKey{};
     std::vector<std::vector<std::uint32_t>> groups{};  // two or more files each
+    std::vector<std::string> spareBuffers{};
     bool stop = false;
 
     std::wstring PathOf(std::uint32_t file) const { return folders[files[file].folder] + files[file].name; }
@@ -152,15 +159,31 @@ struct TDuplicateFinder::Walk {
                    std::uint64_t offset,
                    std::size_t request) {
         if (known.kept)
-            return known.bytes.size() == block.size() &&
-                   std::memcmp(known.bytes.data(), block.data(), block.size()) == 0;
+            return std::memcmp(known.bytes.data(), block.data(), block.size()) == 0;
         const std::int64_t got = ReadAt(known.members.front(), offset, finder.block2_.get(), request);
         return got == static_cast<std::int64_t>(block.size()) &&
                std::memcmp(finder.block2_.get(), block.data(), block.size()) == 0;
     }
 
+    // A read buffer of at least `size` bytes, one given back earlier when there is one.
+    std::string TakeBuffer(std::size_t size) {
+        std::string buffer;
+        if (!spareBuffers.empty()) {
+            buffer = std::move(spareBuffers.back());
+            spareBuffers.pop_back();
+        }
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return buffer;
+    }
+    void GiveBack(std::string&& buffer) {
+        if (!buffer.empty() && spareBuffers.size() < kSpareBuffers)
+            spareBuffers.push_back(std::move(buffer));
+    }
+
     // Splits one bucket (files of one name and size) by content and adds its groups. False when
-    // stopped: the bucket then adds nothing.
+    // stopped: the bucket then adds nothing. Each file's block is read into a buffer of its own that
+    // becomes the kept block when the file starts a class, so no block is copied.
     bool SplitByContent(const std::vector<std::uint32_t>& bucket) {
         const std::uint64_t size = files[bucket.front()].size;
         std::vector<std::vector<std::uint32_t>> equalSoFar{bucket}, found;
@@ -172,41 +195,61 @@ struct TDuplicateFinder::Walk {
             const std::size_t expected = last ? static_cast<std::size_t>(left) : kCompareBlock;
             const std::size_t request = expected + (last ? 1 : 0);
             std::vector<std::vector<std::uint32_t>> next;
+            std::string buffer = TakeBuffer(request);
             for (const std::vector<std::uint32_t>& set : equalSoFar) {
+                const bool direct = set.size() <= kDirectCompareSet;
                 std::vector<BlockClass> classes;
                 std::unordered_multimap<std::size_t, std::size_t> byHash;
                 std::size_t keptBytes = 0;
+                const auto giveBackKept = [&] {
+                    for (BlockClass& known : classes)
+                        GiveBack(std::move(known.bytes));
+                };
                 for (std::uint32_t file : set) {
-                    const std::int64_t got = ReadAt(file, offset, finder.block1_.get(), request);
+                    const std::int64_t got = ReadAt(file, offset, buffer.data(), request);
                     if (got < 0) {
                         ++totals.unreadableFiles;
                         --totals.files;
                     }
-                    if (!Continue())
+                    if (!Continue()) {
+                        giveBackKept();
                         return false;
+                    }
                     if (got != static_cast<std::int64_t>(expected))
                         continue;  // unreadable, or changed since it was listed
-                    const std::string_view block(finder.block1_.get(), expected);
-                    const std::size_t hash = std::hash<std::string_view>{}(block);
-                    bool placed = false;
-                    for (auto [at, end] = byHash.equal_range(hash); at != end && !placed; ++at) {
-                        if (SameBlock(classes[at->second], block, offset, request)) {
-                            classes[at->second].members.push_back(file);
-                            placed = true;
-                        }
+                    const std::string_view block(buffer.data(), expected);
+                    const std::size_t hash = direct ? 0 : std::hash<std::string_view>{}(block);
+                    BlockClass* same = nullptr;
+                    if (direct) {
+                        for (auto at = classes.begin(); at != classes.end() && !same; ++at)
+                            same = SameBlock(*at, block, offset, request) ? &*at : nullptr;
+                    } else {
+                        for (auto [at, end] = byHash.equal_range(hash); at != end && !same; ++at)
+                            same = SameBlock(classes[at->second], block, offset, request)
+                                       ? &classes[at->second]
+                                       : nullptr;
                     }
-                    if (placed)
+                    if (same) {
+                        same->members.push_back(file);
                         continue;
+                    }
                     const bool keep = keptBytes + expected <= kKeptBlockBudget;
                     keptBytes += keep ? expected : 0;
-                    byHash.emplace(hash, classes.size());
-                    classes.push_back({hash, {file}, keep ? std::string(block) : std::string(), keep});
+                    if (!direct)
+                        byHash.emplace(hash, classes.size());
+                    classes.push_back({hash, {file}, {}, keep});
+                    if (keep) {
+                        classes.back().bytes = std::move(buffer);
+                        buffer = TakeBuffer(request);
+                    }
                 }
                 for (BlockClass& known : classes) {
                     if (known.members.size() >= 2)
                         (last ? found : next).push_back(std::move(known.members));
                 }
+                giveBackKept();
             }
+            GiveBack(std::move(buffer));
             equalSoFar = std::move(next);
         }
         for (std::vector<std::uint32_t>& group : found) {
@@ -228,15 +271,20 @@ struct TDuplicateFinder::Walk {
         // After a stop during the walk no content was compared, so no file is known to be a duplicate.
         if (stop)
             return;
-        if (!finder.block1_)
-            finder.block1_.reset(new (std::nothrow) char[kCompareBlock + 1]);
         if (!finder.block2_)
             finder.block2_.reset(new (std::nothrow) char[kCompareBlock + 1]);
-        if (!finder.block1_ || !finder.block2_)
+        if (!finder.block2_)
             return;  // no memory to compare: never call files equal
         for (const std::vector<std::uint32_t>& bucket : buckets) {
-            if (bucket.size() >= 2 && !SplitByContent(bucket))
-                break;
+            if (bucket.size() < 2)
+                continue;
+            try {
+                if (!SplitByContent(bucket))
+                    break;
+            } catch (const std::bad_alloc&) {
+                // No memory for this bucket's blocks: its files are never called equal.
+                spareBuffers.clear();
+            }
         }
         std::sort(groups.begin(), groups.end(),
                   [](const auto& a, const auto& b) { return a.front() < b.front(); });
