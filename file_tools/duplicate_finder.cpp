@@ -103,7 +103,28 @@ struct TDuplicateFinder::Walk {
     std::vector<std::wstring> folders{};
     std::vector<File> files{};
     std::vector<std::vector<std::uint32_t>> buckets{};  // in the order of their first files
-    std::unordered_map<DuplicateKey, std::uint32_t, DuplicateKeyHash> byKey{};
+    // The buckets by the compared keys of their first files (name, and size when compared): the
+    // keys are read from `files`, so a file's name is stored once.
+    struct FileKeyHash {
+        const Walk* walk;
+        std::size_t operator()(std::uint32_t file) const noexcept {
+            const File& f = walk->files[file];
+            const std::uint64_t size = walk->settings.compareSize ? f.size : 0;
+            return std::hash<std::wstring_view>{}(f.name) ^
+                   (std::hash<std::uint64_t>{}(size)*0x9E3779B97F4A7C15ull);
+        }
+    };
+    struct FileKeyEqual {
+        const Walk* walk;
+        bool operator()(std::uint32_t a, std::uint32_t b) const noexcept {
+            const File& fa = walk->files[a];
+            const File& fb = walk->files[b];
+            return fa.name == fb.name && (!walk->settings.compareSize || fa.size == fb.size);
+        }
+    };
+    std::unordered_map<std::uint32_t, std::uint32_t, FileKeyHash, FileKeyEqual> byKey{0, FileKeyHash{this},
+                                                                                      FileKeyEqual{this}};
+    const bool rulesReadNames = DuplicateRulesReadNames(settings);
     std::vector<std::vector<std::uint32_t>> groups{};  // two or more files each
     std::vector<std::string> spareBuffers{};
     bool stop = false;
@@ -122,16 +143,16 @@ struct TDuplicateFinder::Walk {
             (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         const std::wstring_view name = found.cFileName;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-            SkipDuplicateCandidate(settings, found.dwFileAttributes, UpperCase(name), size) !=
-                DuplicateSkip::None) {
+            SkipDuplicateCandidate(settings, found.dwFileAttributes,
+                                   rulesReadNames ? UpperCase(name) : std::wstring(),
+                                   size) != DuplicateSkip::None) {
             ++totals.skipped;
             return;
         }
         ++totals.files;
         const auto index = static_cast<std::uint32_t>(files.size());
         files.push_back({folder, std::wstring(name), size, FileTimeValue(found.ftLastWriteTime)});
-        const auto [entry, added] = byKey.try_emplace(MakeDuplicateKey(settings, name, size),
-                                                      static_cast<std::uint32_t>(buckets.size()));
+        const auto [entry, added] = byKey.try_emplace(index, static_cast<std::uint32_t>(buckets.size()));
         if (added)
             buckets.emplace_back();
         std::vector<std::uint32_t>& bucket = buckets[entry->second];
