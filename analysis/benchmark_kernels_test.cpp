@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -149,4 +150,15 @@ TEST_CASE("rates from a fake clock, and clocks that cannot measure") {
 TEST_CASE("the page's routines give a positive rate on the steady clock") {
     CHECK(Dhrystone(10) > 0);
     CHECK(Whetstone(true, 0) > 0);
+}
+
+TEST_CASE("a clock that fails reaches Dhrystone's caller, and the next run is whole") {
+    // The clock is read from the kernel's C code; its exception is handed on once that code returns.
+    BenchmarkClock failing{[]() -> std::int64_t { throw std::runtime_error("no clock"); }, 1000};
+    CHECK_THROWS_AS(static_cast<void>(RunDhrystone(0, failing)), std::runtime_error);
+    CHECK_THROWS_AS(static_cast<void>(RunDhrystone(0, BenchmarkClock{})), std::bad_function_call);
+    const KernelTiming timing = RunDhrystone(0, ScriptedClock({0, 1000}, 1000));
+    CHECK(timing.Rate() == doctest::Approx(200.0));
+    CHECK(LastDhrystoneCheck().intGlob == 5);
+    CHECK(LastDhrystoneCheck().arr2Glob87 == 210);
 }

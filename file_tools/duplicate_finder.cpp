@@ -16,9 +16,13 @@
 
 namespace {
 
+// True when the system takes the path as it is: short enough, or already in the "\\?\" form.
+bool IsSystemPath(const std::wstring& path) {
+    return path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\");
+}
 // The form of a path the system takes at any length: "\\?\" before long local and UNC paths.
 std::wstring SystemPath(const std::wstring& path) {
-    if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\"))
+    if (IsSystemPath(path))
         return path;
     if (path.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + path.substr(2);
@@ -38,9 +42,12 @@ struct FindCloser {
 };
 
 UniqueFileHandle OpenForReading(const std::wstring& path) {
-    return UniqueFileHandle(CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const auto open = [](const wchar_t* name) {
+        return UniqueFileHandle(CreateFileW(name, GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    };
+    return IsSystemPath(path) ? open(path.c_str()) : open(SystemPath(path).c_str());
 }
 
 // Reads up to `count` bytes in one call (a disk file reads short only at its end); the bytes read,
@@ -64,44 +71,72 @@ bool ShellRecycle(const std::wstring& path) {
 
 }  // namespace
 
-// One search's working state: the files taking part in order of finding, the buckets of files that
-// share the compared keys (a hash map from the keys to the buckets), and the groups found.
+// One search's working state: the files taking part in order of finding (their names one after
+// another in one array), the buckets of files that share the compared keys (each a chain through its
+// files, found through an open-addressing table on the keys), and the groups found.
 //
 // Contents are compared after the walk, bucket by bucket, in rounds of one 2 MiB block: each file of
 // a set still equal so far is opened once per round, its block is read and filed under its hash, and
 // files whose blocks hash alike are compared byte for byte with the first file of that block. A set
 // splits by the block's content; sets of one leave. Files below 2 MiB are thus opened once.
 struct TDuplicateFinder::Walk {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     struct File {
         std::uint32_t folder;  // index into folders
-        std::wstring name;
+        std::uint32_t nameAt;  // the name's first character in `names`
+        std::uint32_t nameLength;
+        std::uint32_t next;  // the next file of its bucket, kNone after the last
         std::uint64_t size;
         std::uint64_t lastWrite;
     };
+    // Files of one name (and size, when compared), chained in the order of finding.
+    struct Bucket {
+        std::size_t hash;
+        std::uint32_t first;
+        std::uint32_t last;
+        std::uint32_t count;
+    };
     // Files whose current block matched, with the first one's block kept while memory allows.
     struct BlockClass {
-        std::size_t hash;
+        std::size_t hash;  // 0 in sets compared directly
         std::vector<std::uint32_t> members;
-        std::string bytes;
+        std::string bytes;  // the first file's block (a read buffer, maybe longer than the block)
         bool kept;
     };
 
     // Blocks of the first files of a round kept for the byte comparison; beyond this, a first file's
     // block is read again when another file's block hashes alike.
     static constexpr std::size_t kKeptBlockBudget = 64 * 1024 * 1024;
+    // A set of at most this many files compares each block with the kept blocks one by one (a block
+    // that differs mostly does so in its first bytes); a larger set files its blocks under a hash
+    // first, so that no block is compared in full with many others.
+    static constexpr std::size_t kDirectCompareSet = 8;
+    // Read buffers kept for the next sets (each as long as the longest block read into it).
+    static constexpr std::size_t kSpareBuffers = 16;
 
     TDuplicateFinder& finder;
     const DuplicateSearchSettings& settings;
     const OperationHooks& hooks;
     DuplicateSearchTotals totals{};
     std::vector<std::wstring> folders{};
+    std::vector<wchar_t> names{};
     std::vector<File> files{};
-    std::vector<std::vector<std::uint32_t>> buckets{};  // in the order of their first files
-    std::unordered_map<DuplicateKey, std::uint32_t, DuplicateKeyHash> byKey{};
+    std::vector<Bucket> buckets{};       // in the order of their first files
+    std::vector<std::uint32_t> slots{};  // bucket index + 1 (0: free); a power of two, at most half used
+    const bool rulesReadNames = DuplicateRulesReadNames(settings);
     std::vector<std::vector<std::uint32_t>> groups{};  // two or more files each
+    std::vector<std::string> spareBuffers{};
+    std::wstring path{};  // the path last made by PathOf
     bool stop = false;
 
-    std::wstring PathOf(std::uint32_t file) const { return folders[files[file].folder] + files[file].name; }
+    std::wstring_view NameOf(std::uint32_t file) const {
+        return {names.data() + files[file].nameAt, files[file].nameLength};
+    }
+    const std::wstring& PathOf(std::uint32_t file) {
+        path.assign(folders[files[file].folder]);
+        path.append(NameOf(file));
+        return path;
+    }
     bool CompareContent() const { return settings.compareContent && settings.compareSize; }
 
     bool Continue() {
@@ -110,32 +145,75 @@ struct TDuplicateFinder::Walk {
         return !stop;
     }
 
+    // The compared keys: the name exactly, and the size when sizes are compared.
+    std::size_t KeyHash(std::wstring_view name, std::uint64_t size) const {
+        return std::hash<std::wstring_view>{}(name) ^
+               ((settings.compareSize ? size : 0) * 0x9E3779B97F4A7C15ull);
+    }
+    bool SameKey(std::uint32_t file, std::wstring_view name, std::uint64_t size) const {
+        return NameOf(file) == name && (!settings.compareSize || files[file].size == size);
+    }
+    void GrowSlots() {
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(1024, slots.size() * 2), 0);
+        const std::size_t mask = grown.size() - 1;
+        for (std::size_t bucket = 0; bucket < buckets.size(); ++bucket) {
+            std::size_t at = buckets[bucket].hash & mask;
+            while (grown[at])
+                at = (at + 1) & mask;
+            grown[at] = static_cast<std::uint32_t>(bucket + 1);
+        }
+        slots = std::move(grown);
+    }
+    // The files of a bucket in the order of finding.
+    std::vector<std::uint32_t> Members(const Bucket& bucket) const {
+        std::vector<std::uint32_t> members;
+        members.reserve(bucket.count);
+        for (std::uint32_t file = bucket.first; file != kNone; file = files[file].next)
+            members.push_back(file);
+        return members;
+    }
+
     void AddFile(std::uint32_t folder, const WIN32_FIND_DATAW& found) {
         const std::uint64_t size =
             (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         const std::wstring_view name = found.cFileName;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-            SkipDuplicateCandidate(settings, found.dwFileAttributes, UpperCase(name), size) !=
-                DuplicateSkip::None) {
+            SkipDuplicateCandidate(settings, found.dwFileAttributes,
+                                   rulesReadNames ? UpperCase(name) : std::wstring(),
+                                   size) != DuplicateSkip::None) {
             ++totals.skipped;
             return;
         }
         ++totals.files;
         const auto index = static_cast<std::uint32_t>(files.size());
-        files.push_back({folder, std::wstring(name), size, FileTimeValue(found.ftLastWriteTime)});
-        const auto [entry, added] = byKey.try_emplace(MakeDuplicateKey(settings, name, size),
-                                                      static_cast<std::uint32_t>(buckets.size()));
-        if (added)
-            buckets.emplace_back();
-        std::vector<std::uint32_t>& bucket = buckets[entry->second];
-        bucket.push_back(index);
-        if (!CompareContent() && bucket.size() >= 2)
-            finder.duplicatesFound_ += bucket.size() == 2 ? 2 : 1;
+        const std::size_t hash = KeyHash(name, size);
+        if ((buckets.size() + 1) * 2 > slots.size())
+            GrowSlots();
+        const std::size_t mask = slots.size() - 1;
+        std::size_t at = hash & mask;
+        while (slots[at] &&
+               !(buckets[slots[at] - 1].hash == hash && SameKey(buckets[slots[at] - 1].first, name, size)))
+            at = (at + 1) & mask;
+        files.push_back({folder, static_cast<std::uint32_t>(names.size()),
+                         static_cast<std::uint32_t>(name.size()), kNone, size,
+                         FileTimeValue(found.ftLastWriteTime)});
+        names.insert(names.end(), name.begin(), name.end());
+        if (!slots[at]) {
+            slots[at] = static_cast<std::uint32_t>(buckets.size() + 1);
+            buckets.push_back({hash, index, index, 1});
+            return;
+        }
+        Bucket& bucket = buckets[slots[at] - 1];
+        files[bucket.last].next = index;
+        bucket.last = index;
+        ++bucket.count;
+        if (!CompareContent())
+            finder.duplicatesFound_ += bucket.count == 2 ? 2 : 1;
     }
 
     // Reads up to `count` bytes at `offset` of a file into `buffer`: the bytes read, or -1 when the
     // file cannot be opened or read.
-    std::int64_t ReadAt(std::uint32_t file, std::uint64_t offset, char* buffer, std::size_t count) const {
+    std::int64_t ReadAt(std::uint32_t file, std::uint64_t offset, char* buffer, std::size_t count) {
         const UniqueFileHandle handle = OpenForReading(PathOf(file));
         if (!handle)
             return -1;
@@ -152,15 +230,31 @@ struct TDuplicateFinder::Walk {
                    std::uint64_t offset,
                    std::size_t request) {
         if (known.kept)
-            return known.bytes.size() == block.size() &&
-                   std::memcmp(known.bytes.data(), block.data(), block.size()) == 0;
+            return std::memcmp(known.bytes.data(), block.data(), block.size()) == 0;
         const std::int64_t got = ReadAt(known.members.front(), offset, finder.block2_.get(), request);
         return got == static_cast<std::int64_t>(block.size()) &&
                std::memcmp(finder.block2_.get(), block.data(), block.size()) == 0;
     }
 
+    // A read buffer of at least `size` bytes, one given back earlier when there is one.
+    std::string TakeBuffer(std::size_t size) {
+        std::string buffer;
+        if (!spareBuffers.empty()) {
+            buffer = std::move(spareBuffers.back());
+            spareBuffers.pop_back();
+        }
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return buffer;
+    }
+    void GiveBack(std::string&& buffer) {
+        if (!buffer.empty() && spareBuffers.size() < kSpareBuffers)
+            spareBuffers.push_back(std::move(buffer));
+    }
+
     // Splits one bucket (files of one name and size) by content and adds its groups. False when
-    // stopped: the bucket then adds nothing.
+    // stopped: the bucket then adds nothing. Each file's block is read into a buffer of its own that
+    // becomes the kept block when the file starts a class, so no block is copied.
     bool SplitByContent(const std::vector<std::uint32_t>& bucket) {
         const std::uint64_t size = files[bucket.front()].size;
         std::vector<std::vector<std::uint32_t>> equalSoFar{bucket}, found;
@@ -172,41 +266,61 @@ struct TDuplicateFinder::Walk {
             const std::size_t expected = last ? static_cast<std::size_t>(left) : kCompareBlock;
             const std::size_t request = expected + (last ? 1 : 0);
             std::vector<std::vector<std::uint32_t>> next;
+            std::string buffer = TakeBuffer(request);
             for (const std::vector<std::uint32_t>& set : equalSoFar) {
+                const bool direct = set.size() <= kDirectCompareSet;
                 std::vector<BlockClass> classes;
                 std::unordered_multimap<std::size_t, std::size_t> byHash;
                 std::size_t keptBytes = 0;
+                const auto giveBackKept = [&] {
+                    for (BlockClass& known : classes)
+                        GiveBack(std::move(known.bytes));
+                };
                 for (std::uint32_t file : set) {
-                    const std::int64_t got = ReadAt(file, offset, finder.block1_.get(), request);
+                    const std::int64_t got = ReadAt(file, offset, buffer.data(), request);
                     if (got < 0) {
                         ++totals.unreadableFiles;
                         --totals.files;
                     }
-                    if (!Continue())
+                    if (!Continue()) {
+                        giveBackKept();
                         return false;
+                    }
                     if (got != static_cast<std::int64_t>(expected))
                         continue;  // unreadable, or changed since it was listed
-                    const std::string_view block(finder.block1_.get(), expected);
-                    const std::size_t hash = std::hash<std::string_view>{}(block);
-                    bool placed = false;
-                    for (auto [at, end] = byHash.equal_range(hash); at != end && !placed; ++at) {
-                        if (SameBlock(classes[at->second], block, offset, request)) {
-                            classes[at->second].members.push_back(file);
-                            placed = true;
-                        }
+                    const std::string_view block(buffer.data(), expected);
+                    const std::size_t hash = direct ? 0 : std::hash<std::string_view>{}(block);
+                    BlockClass* same = nullptr;
+                    if (direct) {
+                        for (auto at = classes.begin(); at != classes.end() && !same; ++at)
+                            same = SameBlock(*at, block, offset, request) ? &*at : nullptr;
+                    } else {
+                        for (auto [at, end] = byHash.equal_range(hash); at != end && !same; ++at)
+                            same = SameBlock(classes[at->second], block, offset, request)
+                                       ? &classes[at->second]
+                                       : nullptr;
                     }
-                    if (placed)
+                    if (same) {
+                        same->members.push_back(file);
                         continue;
+                    }
                     const bool keep = keptBytes + expected <= kKeptBlockBudget;
                     keptBytes += keep ? expected : 0;
-                    byHash.emplace(hash, classes.size());
-                    classes.push_back({hash, {file}, keep ? std::string(block) : std::string(), keep});
+                    if (!direct)
+                        byHash.emplace(hash, classes.size());
+                    classes.push_back({hash, {file}, {}, keep});
+                    if (keep) {
+                        classes.back().bytes = std::move(buffer);
+                        buffer = TakeBuffer(request);
+                    }
                 }
                 for (BlockClass& known : classes) {
                     if (known.members.size() >= 2)
                         (last ? found : next).push_back(std::move(known.members));
                 }
+                giveBackKept();
             }
+            GiveBack(std::move(buffer));
             equalSoFar = std::move(next);
         }
         for (std::vector<std::uint32_t>& group : found) {
@@ -219,24 +333,29 @@ struct TDuplicateFinder::Walk {
     // The groups of two or more, in the order their first files were found.
     void MakeGroups() {
         if (!CompareContent()) {
-            for (std::vector<std::uint32_t>& bucket : buckets) {
-                if (bucket.size() >= 2)
-                    groups.push_back(std::move(bucket));
+            for (const Bucket& bucket : buckets) {
+                if (bucket.count >= 2)
+                    groups.push_back(Members(bucket));
             }
             return;
         }
         // After a stop during the walk no content was compared, so no file is known to be a duplicate.
         if (stop)
             return;
-        if (!finder.block1_)
-            finder.block1_.reset(new (std::nothrow) char[kCompareBlock + 1]);
         if (!finder.block2_)
             finder.block2_.reset(new (std::nothrow) char[kCompareBlock + 1]);
-        if (!finder.block1_ || !finder.block2_)
+        if (!finder.block2_)
             return;  // no memory to compare: never call files equal
-        for (const std::vector<std::uint32_t>& bucket : buckets) {
-            if (bucket.size() >= 2 && !SplitByContent(bucket))
-                break;
+        for (const Bucket& bucket : buckets) {
+            if (bucket.count < 2)
+                continue;
+            try {
+                if (!SplitByContent(Members(bucket)))
+                    break;
+            } catch (const std::bad_alloc&) {
+                // No memory for this bucket's blocks: its files are never called equal.
+                spareBuffers.clear();
+            }
         }
         std::sort(groups.begin(), groups.end(),
                   [](const auto& a, const auto& b) { return a.front() < b.front(); });
@@ -322,7 +441,7 @@ DuplicateSearchTotals TDuplicateFinder::Search(const std::vector<std::wstring>& 
             head.GroupBytes += walk.files[file].size;
         head.Size = first.size;
         head.Folder = walk.folders[first.folder];
-        head.Name = first.name;
+        head.Name = walk.NameOf(group.front());
         head.LastWriteTime = first.lastWrite;
         head.GroupIndex = groupIndex;
         DFResultTree::Node* headNode = results_.AddChild(nullptr, std::move(head));
@@ -332,7 +451,7 @@ DuplicateSearchTotals TDuplicateFinder::Search(const std::vector<std::wstring>& 
             row.GroupHead = headNode;
             row.Size = file.size;
             row.Folder = walk.folders[file.folder];
-            row.Name = file.name;
+            row.Name = walk.NameOf(index);
             row.LastWriteTime = file.lastWrite;
             row.GroupIndex = groupIndex;
             results_.SetCheckType(results_.AddChild(nullptr, std::move(row)), CheckType::CheckBox);

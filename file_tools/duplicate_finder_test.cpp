@@ -358,6 +358,34 @@ TEST_CASE("first blocks beyond the memory kept for comparing are read again") {
                                                                            {L"f135\\k.bin", L"g135\\k.bin"}});
 }
 
+TEST_CASE("sets of few and of many files of one name split by content alike") {
+    // Three contents that differ only in their last byte, taken in turn, and one file of each
+    // content shorter by a byte (another size); small sets compare blocks one by one, larger ones
+    // through their hashes: both must give the pairwise grouping.
+    struct Case {
+        int count;
+        std::size_t groups;
+        std::uint64_t duplicates;
+    };
+    for (const Case& c : {Case{4, 1, 2}, Case{8, 3, 8}, Case{9, 3, 9}, Case{25, 3, 25}}) {
+        const int count = c.count;
+        CAPTURE(count);
+        TempFolder root;
+        std::vector<TreeFile> files;
+        for (int i = 0; i < count; ++i)
+            files.push_back({L"f" + std::to_wstring(100 + i) + L"\\s.bin", Bytes(5000, 'q', "xyz"[i % 3])});
+        files.push_back({L"short\\s.bin", Bytes(4999, 'q', 'x')});
+        MakeTree(root, files);
+        DFResultTree results;
+        TDuplicateFinder finder(results);
+        const auto totals = finder.Search({root.Path()}, Criteria(true, true), {});
+        const auto groups = OrderedGroups(results, root.Path());
+        CHECK(groups == PairwiseGroups(root.Path(), Criteria(true, true)));
+        CHECK(groups.size() == c.groups);
+        CHECK(totals.duplicates == c.duplicates);
+    }
+}
+
 TEST_CASE("content comparison of files that are missing") {
     TempFolder root;
     MakeTree(root, {{L"f.txt", "abc"}});

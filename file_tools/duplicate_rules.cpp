@@ -37,6 +37,11 @@ bool FolderNotExcepted(std::wstring_view folder, const std::vector<std::wstring>
     return true;
 }
 
+bool DuplicateRulesReadNames(const DuplicateSearchSettings& settings) {
+    return !settings.includeMasks.empty() || !settings.excludeMasks.empty() ||
+           !settings.fileExceptions.empty();
+}
+
 DuplicateSkip SkipDuplicateCandidate(const DuplicateSearchSettings& settings,
                                      std::uint32_t attributes,
                                      std::wstring_view upperName,

@@ -42,6 +42,9 @@ enum class DuplicateSkip : std::uint8_t {
 };
 inline constexpr std::uint32_t kAttributeReadOnly = 0x01;
 inline constexpr std::uint32_t kAttributeSystem = 0x04;
+// False when no rule looks at a file's name (no masks, no file exceptions): a caller may then pass an
+// empty `upperName` to SkipDuplicateCandidate.
+[[nodiscard]] bool DuplicateRulesReadNames(const DuplicateSearchSettings& settings);
 // The file rules in their order; `upperName` is the name upper-cased by the caller.
 [[nodiscard]] DuplicateSkip SkipDuplicateCandidate(const DuplicateSearchSettings& settings,
                                                    std::uint32_t attributes,

@@ -89,6 +89,20 @@ TEST_CASE("which files take part") {
         CAPTURE(std::wstring(c.upperName));
         CHECK(SkipDuplicateCandidate(*c.settings, c.attributes, c.upperName, c.size) == c.skip);
     }
+    // Without masks and exceptions no rule reads the name: an empty one decides as the real one.
+    for (const DuplicateSearchSettings* settings : {&defaults, &permissive, &zeroes}) {
+        CHECK(!DuplicateRulesReadNames(*settings));
+        for (const Case& c : cases) {
+            if (c.settings == settings)
+                CHECK(SkipDuplicateCandidate(*settings, c.attributes, L"", c.size) == c.skip);
+        }
+    }
+    for (auto only : {&DuplicateSearchSettings::includeMasks, &DuplicateSearchSettings::excludeMasks,
+                      &DuplicateSearchSettings::fileExceptions}) {
+        DuplicateSearchSettings one;
+        one.*only = {L"X"};
+        CHECK(DuplicateRulesReadNames(one));
+    }
 }
 
 TEST_CASE("compared keys: the name exactly, the size when sizes count") {

@@ -1,10 +1,9 @@
-// analysis/benchmark_dhrystone_procs.cpp — Dhrystone 2.1's second unit (the published dhry_2.c):
-// procedures 6 to 8 and functions 1 to 3, kept apart from the main loop as published.
+/* analysis/benchmark_dhrystone_procs.c — Dhrystone 2.1's second unit (the published dhry_2.c):
+ * procedures 6 to 8 and functions 1 to 3, kept apart from the main loop as published. */
+#include <stdbool.h>
+#include <string.h>
+
 #include "analysis/benchmark_dhrystone_internal.h"
-
-#include <cstring>
-
-namespace dhrystone {
 
 void Proc_6(Enumeration Enum_Val_Par, Enumeration* Enum_Ref_Par) {
     *Enum_Ref_Par = Enum_Val_Par;
@@ -64,7 +63,7 @@ Enumeration Func_1(Capital_Letter Ch_1_Par_Val, Capital_Letter Ch_2_Par_Val) {
 
 Boolean Func_2(Str_30 Str_1_Par_Ref, Str_30 Str_2_Par_Ref) {
     One_Thirty Int_Loc;
-    Capital_Letter Ch_Loc = 0;  // published without a start value; the loop always sets it
+    Capital_Letter Ch_Loc = 0; /* published without a start value; the loop always sets it */
     Int_Loc = 2;
     while (Int_Loc <= 2) {
         if (Func_1(Str_1_Par_Ref[Int_Loc], Str_2_Par_Ref[Int_Loc + 1]) == Ident_1) {
@@ -76,7 +75,7 @@ Boolean Func_2(Str_30 Str_1_Par_Ref, Str_30 Str_2_Par_Ref) {
         Int_Loc = 7;
     if (Ch_Loc == 'R')
         return true;
-    if (std::strcmp(Str_1_Par_Ref, Str_2_Par_Ref) > 0) {
+    if (strcmp(Str_1_Par_Ref, Str_2_Par_Ref) > 0) {
         Int_Loc += 7;
         Int_Glob = Int_Loc;
         return true;
@@ -91,5 +90,3 @@ Boolean Func_3(Enumeration Enum_Par_Val) {
         return true;
     return false;
 }
-
-}  // namespace dhrystone
