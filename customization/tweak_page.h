@@ -182,6 +182,7 @@ private:
     // The edit of a Presets row after its list changed; a CheckText row's edit after its box changed.
     void PresetChosen(Binding& binding);
     void SortShellObjects();
+    std::vector<int> shellObjectPlaces_;  // the desktop objects' places, in the table's order
     void FollowTextBox(Binding& binding);
     [[nodiscard]] bool PrimaryAvailable(const Binding& binding) const;
     // The sheet's header picture, once per stripe (ApplyStripeIcons starts again).

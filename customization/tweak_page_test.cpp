@@ -206,12 +206,19 @@ TEST_CASE(
               L"ListView_Desktop_RecycleBin", L"ListView_Desktop_Scanners", L"ListView_Desktop_Fonts",
               L"ListView_Desktop_Tools"}) {
             auto* box = dynamic_cast<CheckBox*>(page.FindComponent(id));
+            REQUIRE(box);
             auto* icon = dynamic_cast<Image*>(page.FindComponent(std::wstring(id) + L"_Icon"));
-            REQUIRE((box && icon));
+            REQUIRE(icon);
+            if (!box->Visible()) {  // an object of Windows XP only: not listed on later Windows
+                CHECK(version > 501);
+                CHECK_FALSE(icon->Visible());
+                continue;
+            }
             CHECK_FALSE(box->Caption().empty());
             CHECK(icon->Top() == box->Top() + 2);
             boxes.emplace_back(box->Top(), box->Caption());
         }
+        CHECK(boxes.size() == (version == 501 ? 10u : 5u));
         std::sort(boxes.begin(), boxes.end());
         for (size_t i = 1; i < boxes.size(); ++i) {
             CAPTURE(std::string(boxes[i].second.begin(), boxes[i].second.end()));

@@ -254,14 +254,22 @@ void TForm_TW::BuildItem(size_t family, size_t row, const TweakItem& item) {
 
 void TForm_TW::SortShellObjects() {
     std::vector<Binding*> objects;
-    std::vector<int> tops;
+    const bool placesKnown = !shellObjectPlaces_.empty();
     for (Binding& b : bindings_) {
         if (b.icon && b.check) {
-            objects.push_back(&b);
-            tops.push_back(b.check->Top());
+            // An object this Windows does not have is not listed; the others close up.
+            const bool listed = RowAvailable(b.item->row, WindowsVersion);
+            b.check->SetVisible(listed);
+            b.icon->SetVisible(listed);
+            if (listed)
+                objects.push_back(&b);
+            if (!placesKnown)
+                shellObjectPlaces_.push_back(b.check->Top());
         }
     }
-    // The objects by name, in the places they took in the table's order (all on one sheet).
+    std::vector<int> tops = shellObjectPlaces_;
+    // The objects by name, in the first of the places they took in the table's order (all on one
+    // sheet).
     std::stable_sort(objects.begin(), objects.end(), [](const Binding* a, const Binding* b) {
         return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a->check->Caption().c_str(), -1,
                               b->check->Caption().c_str(), -1) == CSTR_LESS_THAN;
@@ -313,6 +321,7 @@ WinControl* TForm_TW::ControlOf(const std::wstring& rowId) const {
 }
 
 void TForm_TW::ShowRows() {
+    SortShellObjects();  // the Windows version is known by now
     for (Binding& b : bindings_) {
         if (b.primary >= 0 && PrimaryAvailable(b))
             continue;  // its box shows the first row
