@@ -10,23 +10,13 @@ TEST_CASE("tweaking page: the automatic logon's password goes to the protected s
     RegWriteString(s.scratch.Root(), winlogon, L"DefaultPassword",
                    L"alt-geheim-4711");  // plain, as older tools left it
     std::vector<std::wstring> stored;
-    TweakContext context;
-    s.page = std::make_unique<TForm_TW>(&s.shell, &context);
-    TForm_TW& page = *s.page;
-    page.AutoStart = false;
-    page.WindowsVersion = 601;
-    page.BackupFolder = s.temp.File(L"Backups");
-    page.StorePasswordSecret = [&](const std::wstring* password) {
-        stored.push_back(password ? *password : L"<removed>");
-        return true;
-    };
-    page.PasswordSecretExists = [] { return false; };
-    page.RelocateRows([&s](const RowLocation& at) {
-        return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+    TForm_TW& page = s.Open(601, L"", [&](TForm_TW& made) {
+        made.StorePasswordSecret = [&](const std::wstring* password) {
+            stored.push_back(password ? *password : L"<removed>");
+            return true;
+        };
+        made.PasswordSecretExists = [] { return false; };
     });
-    page.DoCreate();
-    page.FinishCreation();
-    page.AdvToolBarButton_RefreshClick();
     auto* box = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_AutoLogON"));
     auto* password = dynamic_cast<Edit*>(page.FindComponent(L"Edit_Kennwort"));
     REQUIRE(box);
@@ -82,19 +72,7 @@ TEST_CASE("tweaking page: Windows XP's OEM file is copied into the backup before
         "0800\r\n"
         "Line2=Mo-Fr\r\n";
     REQUIRE(WriteTestFile(folder + L"\\oeminfo.ini", original));
-    TweakContext context;
-    s.page = std::make_unique<TForm_TW>(&s.shell, &context);
-    TForm_TW& page = *s.page;
-    page.AutoStart = false;
-    page.WindowsVersion = 501;
-    page.BackupFolder = s.temp.File(L"Backups");
-    page.OemFolder = folder;
-    page.RelocateRows([&s](const RowLocation& at) {
-        return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
-    });
-    page.DoCreate();
-    page.FinishCreation();
-    page.AdvToolBarButton_RefreshClick();
+    TForm_TW& page = s.Open(501, L"", [&](TForm_TW& made) { made.OemFolder = folder; });
     auto* maker = dynamic_cast<Edit*>(page.FindComponent(L"Edit_OemXP_Manufacturer"));
     auto* support = dynamic_cast<Memo*>(page.FindComponent(L"Memo_OEM"));
     REQUIRE(maker);
@@ -219,21 +197,11 @@ TEST_CASE("tweaking page: Windows XP's OEM logo chosen, shown and removed; the o
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
-        TweakContext context;
-        s.page = std::make_unique<TForm_TW>(&s.shell, &context);
-        TForm_TW& page = *s.page;
-        page.AutoStart = false;
-        page.WindowsVersion = 501;
-        page.BackupFolder = s.temp.File(L"Backups");
-        page.OemFolder = folder;
-        page.RelocateRows([&s](const RowLocation& at) {
-            return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
-        });
         std::wstring answer;
-        page.ChooseOemPicture = [&answer] { return std::optional<std::wstring>(answer); };
-        page.DoCreate();
-        page.FinishCreation();
-        page.AdvToolBarButton_RefreshClick();
+        TForm_TW& page = s.Open(501, L"", [&](TForm_TW& made) {
+            made.OemFolder = folder;
+            made.ChooseOemPicture = [&answer] { return std::optional<std::wstring>(answer); };
+        });
         auto* picture = dynamic_cast<Image*>(page.FindComponent(L"Image_Oemlogo"));
         auto* choose = dynamic_cast<Button*>(page.FindComponent(L"Button_OEMBild"));
         auto* remove = dynamic_cast<Button*>(page.FindComponent(L"Button_OemBildDELETE"));

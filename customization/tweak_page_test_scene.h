@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 
 #include "core/backup_journal.h"
@@ -85,7 +86,11 @@ struct TwScene {
         return data + L"\\" + RootName(root) + L"\\" + key;
     }
 
-    TForm_TW& Open(int version, const std::wstring& firefox = L"") {
+    // Makes, shows and reads the page as Windows `version` has it; `prepare` sets the page's own
+    // stand-ins before it is made.
+    TForm_TW& Open(int version,
+                   const std::wstring& firefox = L"",
+                   const std::function<void(TForm_TW&)>& prepare = {}) {
         InitEnvironmentGlobals();
         TweakContext context;
         context.wow64Twins = true;
@@ -107,6 +112,8 @@ struct TwScene {
         page->RelocateRows([this](const RowLocation& at) {
             return RowLocation{RowRoot::CurrentUser, Key(at.root, at.key), at.name};
         });
+        if (prepare)
+            prepare(*page);
         page->DoCreate();
         page->FinishCreation();
         page->AdvToolBarButton_RefreshClick();

@@ -19,28 +19,18 @@ TEST_CASE("tweaking page: boot options through bcdedit, only the changed option'
         CAPTURE(c.what);
         TwScene s;
         std::vector<std::wstring> commands;
-        TweakContext context;
-        s.page = std::make_unique<TForm_TW>(&s.shell, &context);
-        TForm_TW& page = *s.page;
-        page.AutoStart = false;
-        page.WindowsVersion = 602;
-        page.BackupFolder = s.temp.File(L"Backups");
-        page.RelocateRows([&s](const RowLocation& at) {
-            return RowLocation{RowRoot::CurrentUser, s.Key(at.root, at.key), at.name};
+        TForm_TW& page = s.Open(602, L"", [&](TForm_TW& made) {
+            made.RunBcdedit = [&](const std::wstring& arguments) -> std::string {
+                if (arguments.starts_with(L"/enum"))
+                    return arguments.find(L"globalsettings") != std::wstring::npos
+                               ? c.global
+                               : (c.usable ? "identifier              {current}\r\nbootmenupolicy          "
+                                             "Standard\r\n"
+                                           : "");
+                commands.push_back(arguments);
+                return {};
+            };
         });
-        page.RunBcdedit = [&](const std::wstring& arguments) -> std::string {
-            if (arguments.starts_with(L"/enum"))
-                return arguments.find(L"globalsettings") != std::wstring::npos
-                           ? c.global
-                           : (c.usable ? "identifier              {current}\r\nbootmenupolicy          "
-                                         "Standard\r\n"
-                                       : "");
-            commands.push_back(arguments);
-            return {};
-        };
-        page.DoCreate();
-        page.FinishCreation();
-        page.AdvToolBarButton_RefreshClick();
         auto* logo = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Win8_bcdedit_bootlogo"));
         auto* legacy = dynamic_cast<CheckBox*>(page.FindComponent(L"CheckBox_Win8_bcdedit_legacybootmenu"));
         REQUIRE(logo);
