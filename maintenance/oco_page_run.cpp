@@ -19,6 +19,16 @@
 
 namespace {
 
+// Marks a maintenance run for as long as it lives, so that switching stays locked between the
+// cleaners' own operations; the mark before it comes back afterwards.
+struct MaintenanceRunning {
+    bool previous = gMaintenanceRunning;
+    MaintenanceRunning() { gMaintenanceRunning = true; }
+    ~MaintenanceRunning() { gMaintenanceRunning = previous; }
+    MaintenanceRunning(const MaintenanceRunning&) = delete;
+    MaintenanceRunning& operator=(const MaintenanceRunning&) = delete;
+};
+
 constexpr int kIconDone = 0;
 constexpr int kIconReview = 4;
 constexpr int kIconProblem = 3;
@@ -52,12 +62,7 @@ void TForm_OCO::AdvGlowButton_Dummy_StartClick() {
     DorranMouseImage3State_Delete.SetVisible(false);
     ResetRows();
     RunLongOperation([this](const OperationHooks&) {
-        // Switching stays locked between the cleaners' own operations.
-        struct Maintenance {
-            bool previous = gMaintenanceRunning;
-            Maintenance() { gMaintenanceRunning = true; }
-            ~Maintenance() { gMaintenanceRunning = previous; }
-        } maintenance;
+        const MaintenanceRunning maintenance;
         VeskThreadTimer_Update.Enabled = true;
         for (int row = 0; row < kOcoRows; ++row) {
             if (stopped_ || gAppClosing.load() != 0)
@@ -322,11 +327,7 @@ void TForm_OCO::AdvToolBarButton_DeleteClick() {
     }
     Set_InfoBar_Color(0);
     RunLongOperation([this](const OperationHooks&) {
-        struct Maintenance {
-            bool previous = gMaintenanceRunning;
-            Maintenance() { gMaintenanceRunning = true; }
-            ~Maintenance() { gMaintenanceRunning = previous; }
-        } maintenance;
+        const MaintenanceRunning maintenance;
         VeskThreadTimer_Update.Enabled = true;
         for (int index = 0; index < kOcoRows; ++index) {
             if (stopped_ || gAppClosing.load() != 0)
