@@ -14,8 +14,11 @@
 #include "core/environment.h"
 #include "tests/support/fixtures.h"
 
-// Counts the files below `folder`; with `paths`, it also collects every file's full path.
-inline std::uint64_t BareWalk(const std::wstring& folder, std::vector<std::wstring>* paths = nullptr) {
+// Counts the files below `folder`; with `paths`, it also collects every file's full path, and with `sizes`
+// every file's size beside it.
+inline std::uint64_t BareWalk(const std::wstring& folder,
+                              std::vector<std::wstring>* paths = nullptr,
+                              std::vector<std::uint64_t>* sizes = nullptr) {
     const bool basic = gIsWin7OrLater;
     WIN32_FIND_DATAW data;
     HANDLE find =
@@ -30,12 +33,14 @@ inline std::uint64_t BareWalk(const std::wstring& folder, std::vector<std::wstri
             ++files;
             if (paths)
                 paths->push_back(folder + L"\\" + data.cFileName);
+            if (sizes)
+                sizes->push_back((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
         } else if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && data.cFileName[0] != L'.')
             subfolders.emplace_back(folder + L"\\" + data.cFileName);
     } while (FindNextFileW(find, &data));
     FindClose(find);
     for (const std::wstring& sub : subfolders)
-        files += BareWalk(sub, paths);
+        files += BareWalk(sub, paths, sizes);
     return files;
 }
 
