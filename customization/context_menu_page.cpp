@@ -16,6 +16,8 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
@@ -87,8 +89,7 @@ TForm_CM::TForm_CM(ShellServices* shell, ContextMenuPageSetup setup)
              {&MESSAGE_CM_FILTER_ALL, &MESSAGE_CM_FILTER_MICROSOFT, &MESSAGE_CM_FILTER_UNKNOWN})
             ComboBoxEx_Filter.AddItem(*text);
         ComboBoxEx_Filter.SetItemIndex(0);
-        SetInfoIcon(10);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_CM_PLEASEWAIT);
+        status_.Show(10, MESSAGEHTML_CM_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
 }
@@ -122,27 +123,14 @@ void TForm_CM::Build() {
                                                            &AdvGlowButton_Deactivate, &AdvGlowButton_Info})
         button->SetEnabled(false);
 
-    ComboBoxEx_Filter.SetParent(&AdvPanel_ControlBar);
-    ComboBoxEx_Filter.SetBounds(800 - 170, 6, 164, 22);
-    ComboBoxEx_Filter.SetAnchors({false, true, true, false});
+    PlaceFilterBox(AdvPanel_ControlBar, 800, ComboBoxEx_Filter, 164);
     ComboBoxEx_Filter.OnChange = [this](ComboBox&) { ComboBoxEx_FilterChange(); };
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 33, 144);
     BindSearchEdit(CurvyEdit_Filter, [this] { ComboBoxEx_FilterChange(); });
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 170, 36, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(88);
+    status_.Place(AdvSmoothPanel_InfoBar, 88, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 80);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_Status_Total, Label_DESC1, Label_Status_Total, L"Einträge gesamt:"},
                        {Image_Status_Visible, Label_DESC2, Label_Status_Visible, L"Einträge sichtbar:"},
@@ -165,12 +153,7 @@ void TForm_CM::Build() {
     BindSortHeader(VirtualDrawTree_CM2, CM, RowInView::Centred);
     VirtualDrawTree_CM2.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_CM2Change(); };
     Rows.OnChecked = [this](TreeNodeBase&) { VirtualDrawTree_CM2Checked(); };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {0, 3, 4};
-        FitColumnsToTreeWidth(&VirtualDrawTree_CM2, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_CM2, {0, 3, 4});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvGlowButton_Options.OnClick = [this](Control&) {
         if (Shell())
@@ -194,14 +177,8 @@ void TForm_CM::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_Status_Visible.SetPicture(stripe.GetOnePngImage(16, 60, false, 1.0f));
     Image_Status_Changes.SetPicture(stripe.GetOnePngImage(16, 23, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
-}
-
-void TForm_CM::SetInfoIcon(int cell) {
-    if (gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
 }
 
 void TForm_CM::UseSetup(ContextMenuPageSetup setup) {
@@ -228,7 +205,7 @@ void TForm_CM::VeskThreadTimer_StarterTimer() {
 }
 
 void TForm_CM::AdvToolBarButton_RefreshClick() {
-    SetInfoIcon(10);
+    status_.ShowPicture(10);
     Label_Status_Total.SetCaption(L"");
     Label_Status_Visible.SetCaption(L"");
     Label_Status_Changes.SetCaption(L"");
@@ -245,8 +222,7 @@ void TForm_CM::AdvToolBarButton_RefreshClick() {
         ShowError(DescribeException(std::current_exception()));
     }
     VirtualDrawTree_CM2.SortTree(CM->SortColumn, CM->SortOrder);
-    SetInfoIcon(2);
-    HTMLabel_Status.SetHTMLText(MESSAGEHTML_CM_DONE);
+    status_.Show(2, MESSAGEHTML_CM_DONE, false);
     for (Control* control :
          std::initializer_list<Control*>{&AdvToolBarButton_Refresh, &ComboBoxEx_Filter, &CurvyEdit_Filter})
         control->SetEnabled(true);

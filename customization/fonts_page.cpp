@@ -19,6 +19,8 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
@@ -169,15 +171,9 @@ void TForm_FONTS::Build() {
     AdvSpinEdit_FontSize.SetAnchors({false, true, true, false});
     AdvSpinEdit_FontSize.OnChange = [this](Edit&) { AdvSpinEdit_FontSizeChange(); };
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(86);
+    status_.Place(AdvSmoothPanel_InfoBar, 86, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_Status_Total, Label_DESC1, Label_Status_Total, L"Schriften installiert:"}});
 
@@ -192,12 +188,7 @@ void TForm_FONTS::Build() {
     VirtualDrawTree_Fonts.OnHeaderClick = [](TreeListView&, int) {};  // the list keeps its name order
     VirtualDrawTree_Fonts.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_FontsChange(); };
     VirtualDrawTree_Fonts.OnDblClick = [this](Control&) { AdvGlowButton_ViewClick(); };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int sample[] = {2};
-        FitColumnsToTreeWidth(&VirtualDrawTree_Fonts, sample);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_Fonts, {2});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Delete.OnClick = [this](Control&) { AdvGlowButton_DeleteClick(); };

@@ -16,6 +16,8 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
 
@@ -160,14 +162,8 @@ void TForm_RestorePoints::Build() {
     AdvGlowButton_Delete.SetEnabled(false);
     AdvGlowButton_Restore.SetEnabled(false);
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(70);
+    status_.Place(AdvSmoothPanel_InfoBar, 70, 11);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 11, 48, 48);
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 62);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     Image_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
     Image_Status_Total.SetBounds(800 - 192, 26, 16, 16);
     Image_Status_Total.SetAnchors({false, true, true, false});
@@ -206,12 +202,7 @@ void TForm_RestorePoints::Build() {
     };
     VirtualDrawTree_RP.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_RPChange(); };
     VirtualDrawTree_RP.SortTree(kColumnNumber, SortDirection::Descending);
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int description[] = {kColumnDescription};
-        FitColumnsToTreeWidth(&VirtualDrawTree_RP, description);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_RP, {kColumnDescription});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_New.OnClick = [this](Control&) { AdvGlowButton_NewClick(); };

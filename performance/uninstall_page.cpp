@@ -21,6 +21,8 @@
 #include "performance/ratings_page.h"
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/page_layout.h"
 #include "shell/shell_services.h"
@@ -123,8 +125,7 @@ TForm_Uninstall::TForm_Uninstall(ShellServices* shell, UninstallPageSetup setup)
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
-        SetInfoIcon(10);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASEWAIT);
+        status_.Show(10, MESSAGEHTML_UNINSTALL_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
 }
@@ -152,23 +153,12 @@ void TForm_Uninstall::Build() {
     AdvGlowButton_Options.SetVisible(false);
     AdvToolBarButton_Uninstall.SetEnabled(false);
     AdvToolBarButton_DeleteEntry.SetEnabled(false);
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 170, 19, 164, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 19, 164);
     BindSearchEdit(CurvyEdit_Filter, [this] { Apply_Filter(); });
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 190, 22, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(70);
+    status_.Place(AdvSmoothPanel_InfoBar, 70, 11);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 11, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 62);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     Label* descriptions[] = {&Label_TotalDESC, &Label_DefektDESC};
     const wchar_t* texts[] = {L"Anwendungen:", L"Defekte Einträge:"};
     Label* counters[] = {&Label_UNINSTALL_Total, &Label_UNINSTALL_Defekt};
@@ -207,18 +197,9 @@ void TForm_Uninstall::Build() {
     VirtualDrawTree_UNINSTALL.OnMouseUp = [this](Control&, const MouseEvent& e) {
         if (e.button != MouseButton::Right)
             return;
-        if (TreeNodeBase* node = VirtualDrawTree_UNINSTALL.NodeAt(e.x, e.y)) {
-            Rows.ClearSelection();
-            Rows.SetSelected(node, true);
-            Rows.SetFocusedNode(node);
-        }
+        SelectRowAt(VirtualDrawTree_UNINSTALL, e.x, e.y);
     };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {0, 1};
-        FitColumnsToTreeWidth(&VirtualDrawTree_UNINSTALL, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_UNINSTALL, {0, 1});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvGlowButton_Options.OnClick = [this](Control&) {
         if (Shell())
@@ -239,14 +220,8 @@ void TForm_Uninstall::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_Status_Total.SetPicture(stripe.GetOnePngImage(16, 60, false, 1.0f));
     Image_Status_Apps.SetPicture(stripe.GetOnePngImage(16, 64, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
-}
-
-void TForm_Uninstall::SetInfoIcon(int cell) {
-    if (gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
 }
 
 void TForm_Uninstall::UseSetup(UninstallPageSetup setup) {
@@ -272,7 +247,7 @@ void TForm_Uninstall::VeskThreadTimer_StarterTimer() {
 }
 
 void TForm_Uninstall::AdvToolBarButton_RefreshClick() {
-    SetInfoIcon(10);
+    status_.ShowPicture(10);
     Label_UNINSTALL_Total.SetCaption(L"");
     Label_UNINSTALL_Defekt.SetCaption(L"");
     HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASEWAIT);
@@ -299,8 +274,7 @@ void TForm_Uninstall::VirtualDrawTree_UNINSTALLChange() {
         return;
     TUninstallManager::Node* node = Selected();
     if (!node) {
-        SetInfoIcon(2);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASESELECT);
+        status_.Show(2, MESSAGEHTML_UNINSTALL_PLEASESELECT, false);
         AdvToolBarButton_DeleteEntry.SetEnabled(false);
         AdvToolBarButton_Uninstall.SetEnabled(false);
         return;
@@ -309,7 +283,7 @@ void TForm_Uninstall::VirtualDrawTree_UNINSTALLChange() {
     AdvToolBarButton_DeleteEntry.SetEnabled(true);
     AdvToolBarButton_Uninstall.SetEnabled(!UninstallRunCommand(row).empty());
     if (row.Defekt) {
-        SetInfoIcon(4);
+        status_.ShowPicture(4);
     } else if (!row.IconFile.empty()) {
         Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), true);
         if (icon.Width() > 0)
