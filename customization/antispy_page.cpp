@@ -13,6 +13,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 #include "shell/side_navi.h"
 
@@ -123,19 +124,14 @@ CheckBox& TForm_AS::Box(const std::wstring& id) const {
 void TForm_AS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"AS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
     toolBar.Add(AdvGlowButton_Apply, L"Übernehmen", 90, 3);
     toolBar.Add(AdvToolBarButton_SetToSecureSettings, L"Sichere Einstellungen", 130, 4);
     toolBar.Add(AdvToolBarButton_SetToDefaults, L"Windows-Standard", 120, 5);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
     EnableActions(false);
 
     navi_.Place({{&DorranMouseImage3State1, {0, 7, 1}, &MESSAGE_AS_NAVI1, 69},

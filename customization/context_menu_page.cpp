@@ -20,6 +20,7 @@
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -105,20 +106,15 @@ TForm_CM::~TForm_CM() {
 void TForm_CM::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"CM";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 3);
     toolBar.Add(AdvGlowButton_Apply, L"Anwenden", 70, 2);
     toolBar.Add(AdvToolBarButton_Activate, L"Aktivieren", 70, 4);
     toolBar.Add(AdvGlowButton_Deactivate, L"Deaktivieren", 76, 5);
     toolBar.Add(AdvGlowButton_Info, L"Eigenschaften", 84, 6);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
     for (Control* button : std::initializer_list<Control*>{&AdvGlowButton_Apply, &AdvToolBarButton_Activate,
                                                            &AdvGlowButton_Deactivate, &AdvGlowButton_Info})
         button->SetEnabled(false);

@@ -29,6 +29,7 @@
 #include "shell/list_page_search.h"
 #include "shell/live_settings.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -254,12 +255,9 @@ TForm_FA::~TForm_FA() {
 void TForm_FA::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"FA";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
     AdvGlowButton_Options.Tag = 0;
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 3);

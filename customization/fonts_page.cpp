@@ -22,6 +22,7 @@
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -146,12 +147,9 @@ void TForm_FONTS::UseSetup(FontsPageSetup setup) {
 void TForm_FONTS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"FONTS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
     toolBar.Add(AdvGlowButton_Delete, L"Löschen", 80, 4);
     toolBar.Add(AdvGlowButton_SysControl, L"Systemsteuerung", 100, 5);

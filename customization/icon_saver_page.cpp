@@ -17,6 +17,7 @@
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -75,19 +76,14 @@ TForm_IS::~TForm_IS() {
 void TForm_IS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"IS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 2);
     toolBar.Add(AdvToolBarButton_Delete, L"Löschen", 70, 3);
     toolBar.Add(AdvGlowButton_Restore, L"Wiederherstellen", 100, 4);
     toolBar.Add(AdvToolBarButton_New, L"Speicherpunkt anlegen", 130, 5);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
     for (Control* button : std::initializer_list<Control*>{&AdvToolBarButton_Refresh,
                                                            &AdvToolBarButton_Delete, &AdvGlowButton_Restore})
         button->SetEnabled(false);

@@ -22,6 +22,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/common_dialogs.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 #include "shell/side_navi.h"
 
@@ -281,17 +282,12 @@ CheckBox& TForm_RIGHTS::PolicyBox(const wchar_t* name) const {
 void TForm_RIGHTS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"RIGHTS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_SetToDefaults, L"Alle Einschränkungen entfernen", 176, 5);
     toolBar.Add(AdvGlowButton_Apply, L"Einschränkungen setzen", 140, 3);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
     AdvToolBarButton_SetToDefaults.SetEnabled(false);
     AdvGlowButton_Apply.SetEnabled(false);
     Label_UserDesc.SetParent(&AdvPanel_ControlBar);

@@ -19,6 +19,7 @@
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -149,12 +150,9 @@ TForm_RestorePoints::~TForm_RestorePoints() {
 void TForm_RestorePoints::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"RP";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
     toolBar.Add(AdvGlowButton_New, L"Neuen Punkt anlegen", 130, 5);
     toolBar.Add(AdvGlowButton_Delete, L"Löschen", 90, 4);

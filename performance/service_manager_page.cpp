@@ -22,6 +22,7 @@
 #include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -114,12 +115,9 @@ TForm_SM::~TForm_SM() {
 void TForm_SM::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"SM";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 3);
     toolBar.Add(AdvToolBarButton_StartService, L"Starten", 70, 4);
     toolBar.Add(AdvToolBarButton_StopService, L"Anhalten", 70, 5);
@@ -127,9 +125,7 @@ void TForm_SM::Build() {
     toolBar.Add(AdvToolBarButton_Details, L"Details", 70, 8);
     toolBar.Add(AdvToolBarButton_SM_Online_CX8, L"Bewerten", 70, 7);
     toolBar.Add(AdvGlowButton_SM_DownloadDB_CX8, L"Abrufen", 70, 9);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
     for (Control* button :
          std::initializer_list<Control*>{&AdvToolBarButton_StartService, &AdvToolBarButton_StopService,
                                          &AdvToolBarButton_ChangeStartType_CX8})

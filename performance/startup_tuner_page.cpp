@@ -37,6 +37,7 @@
 #include "shell/list_page_search.h"
 #include "shell/live_settings.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -132,12 +133,9 @@ TForm_ST::~TForm_ST() {
 void TForm_ST::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"ST";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;  // its caption comes from the message table
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 84, 3);
     toolBar.Add(AdvToolBarButton_ST_New, L"Hinzufügen", 84, 6);
     toolBar.Add(AdvToolBarButton_ST_Edit, L"Bearbeiten", 84, 8);

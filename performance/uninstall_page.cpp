@@ -25,6 +25,7 @@
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -139,18 +140,13 @@ TForm_Uninstall::~TForm_Uninstall() {
 void TForm_Uninstall::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"UNINSTALL";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
     toolBar.Add(AdvToolBarButton_Uninstall, L"Anwendung deinstallieren", 150, 4);
     toolBar.Add(AdvToolBarButton_DeleteEntry, L"Eintrag löschen", 110, 3);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 80, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 80);
     AdvToolBarButton_Uninstall.SetEnabled(false);
     AdvToolBarButton_DeleteEntry.SetEnabled(false);
     PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 19, 164);
