@@ -12,16 +12,13 @@
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
+#include "shell/backup_file_error.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 #include "shell/side_navi.h"
 
 namespace {
-
-constexpr wchar_t kBackupError[] =
-    L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
-    L"rights\r\n- Operation blocked by another Software (Security-Software)";
 
 // The check boxes: row id, page, built-in caption.
 struct BoxPlace {
@@ -280,7 +277,7 @@ bool TForm_AS::SET_INFOS(const std::wstring& action, bool tellNothing) {
     const ApplyOutcome outcome = ApplyWithBackup({rows_.get()}, setup_.backupFolder, L"AS", action);
     EnableActions(true);
     if (outcome.backupFailed) {
-        ShowError(kBackupError);
+        ShowError(kBackupFileError);
         return false;
     }
     if (!outcome.backupMade) {

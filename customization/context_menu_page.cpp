@@ -16,6 +16,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/backup_file_error.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
@@ -314,10 +315,7 @@ void TForm_CM::AdvGlowButton_ApplyClick() {
         return;
     const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"CM");
     if (file.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     const TContextMenuManager::ApplyResult result = CM->ApplyChanges(file);

@@ -24,6 +24,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/common_dialogs.h"
 #include "platform/graphics/icon_bitmap.h"
+#include "shell/backup_file_error.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
@@ -578,10 +579,7 @@ void TForm_FA::AdvGlowButton_ApplyClick() {
         return;
     const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"FA");
     if (file.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     if (Shell())

@@ -19,6 +19,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/backup_file_error.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/page_layout.h"
@@ -384,10 +385,7 @@ void TForm_FONTS::AdvGlowButton_DeleteClick() {
         return;
     const std::wstring backupFile = MakeBackupFileName(setup_.backupFolder, L"FONTS");
     if (backupFile.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     BackupWriteInfo(backupFile, L"FONTS", L"FONTS_DELETED", true, font.Name);

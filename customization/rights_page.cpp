@@ -21,6 +21,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/common_dialogs.h"
+#include "shell/backup_file_error.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -565,10 +566,7 @@ bool TForm_RIGHTS::SAVE_FOR_THIS_USER(const std::wstring& action) {
     }
     const std::wstring regFile = MakeBackupFileName(setup_.backupFolder, L"RIGHTS");
     if (regFile.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return false;
     }
     const TRightsUserEntry& user = users_[static_cast<std::size_t>(index)];

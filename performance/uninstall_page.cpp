@@ -21,6 +21,7 @@
 #include "performance/ratings_page.h"
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
+#include "shell/backup_file_error.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
@@ -320,10 +321,7 @@ void TForm_Uninstall::AdvToolBarButton_DeleteEntryClick() {
         return;
     const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"UNINSTALL");
     if (file.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     BackupWriteInfo(file, L"UNINSTALL", L"UNINSTALL_DELETED", true, row.DisplayName);
