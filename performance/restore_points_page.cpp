@@ -162,20 +162,8 @@ void TForm_RestorePoints::Build() {
 
     status_.Place(AdvSmoothPanel_InfoBar, 70, 11);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_Status_Total.SetBounds(800 - 192, 26, 16, 16);
-    Image_Status_Total.SetAnchors({false, true, true, false});
-    Label_DESC1.SetParent(&AdvSmoothPanel_InfoBar);
-    Label_DESC1.AutoSize = false;
-    Label_DESC1.SetBounds(800 - 172, 27, 112, 16);
-    Label_DESC1.SetAnchors({false, true, true, false});
-    Label_DESC1.SetCaption(L"Punkte vorhanden:");
-    Label_DESC1.Tag = 1;
-    Label_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
-    Label_Status_Total.AutoSize = false;
-    Label_Status_Total.SetBounds(800 - 58, 27, 52, 16);
-    Label_Status_Total.SetAnchors({false, true, true, false});
-    Label_Status_Total.Alignment = TextAlignment::Right;
+    PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
+                      {{Image_Status_Total, Label_DESC1, Label_Status_Total, L"Punkte vorhanden:"}}, 26);
 
     VirtualDrawTree_RP.SetAlign(Align::Client);
     VirtualDrawTree_RP.SelectionMode = TreeSelectionMode::Multi;

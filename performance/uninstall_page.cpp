@@ -156,27 +156,10 @@ void TForm_Uninstall::Build() {
     status_.Place(AdvSmoothPanel_InfoBar, 70, 11);
     InfoBar = &AdvSmoothPanel_InfoBar;
     Image_InfoBar.Center = true;
-    Label* descriptions[] = {&Label_TotalDESC, &Label_DefektDESC};
-    const wchar_t* texts[] = {L"Anwendungen:", L"Defekte Einträge:"};
-    Label* counters[] = {&Label_UNINSTALL_Total, &Label_UNINSTALL_Defekt};
-    Image* icons[] = {&Image_Status_Total, &Image_Status_Apps};
-    for (int i = 0; i < 2; ++i) {
-        const int y = 14 + i * 22;
-        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        icons[i]->SetBounds(800 - 192, y, 16, 16);
-        icons[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        descriptions[i]->AutoSize = false;
-        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
-        descriptions[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetCaption(texts[i]);
-        descriptions[i]->Tag = 1;
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
-        counters[i]->SetAnchors({false, true, true, false});
-        counters[i]->Alignment = TextAlignment::Right;
-    }
+    PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
+                      {{Image_Status_Total, Label_TotalDESC, Label_UNINSTALL_Total, L"Anwendungen:"},
+                       {Image_Status_Apps, Label_DefektDESC, Label_UNINSTALL_Defekt, L"Defekte Einträge:"}},
+                      14, 22);
 
     VirtualDrawTree_UNINSTALL.SetAlign(Align::Client);
     VirtualDrawTree_UNINSTALL.Tag = 1;
