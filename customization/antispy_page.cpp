@@ -128,7 +128,7 @@ void TForm_AS::Build() {
     toolBar.Add(AdvGlowButton_Apply, L"Übernehmen", 90, 3);
     toolBar.Add(AdvToolBarButton_SetToSecureSettings, L"Sichere Einstellungen", 130, 4);
     toolBar.Add(AdvToolBarButton_SetToDefaults, L"Windows-Standard", 120, 5);
-    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     EnableActions(false);
 
     navi_.Place({{&DorranMouseImage3State1, {0, 7, 1}, &MESSAGE_AS_NAVI1, 69},
@@ -173,10 +173,6 @@ void TForm_AS::Build() {
     }
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_SetToSecureSettings.OnClick = [this](Control&) {

@@ -115,7 +115,7 @@ void TForm_CM::Build() {
     toolBar.Add(AdvToolBarButton_Activate, L"Aktivieren", 70, 4);
     toolBar.Add(AdvGlowButton_Deactivate, L"Deaktivieren", 76, 5);
     toolBar.Add(AdvGlowButton_Info, L"Eigenschaften", 84, 6);
-    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     for (Control* button : std::initializer_list<Control*>{&AdvGlowButton_Apply, &AdvToolBarButton_Activate,
                                                            &AdvGlowButton_Deactivate, &AdvGlowButton_Info})
         button->SetEnabled(false);
@@ -152,10 +152,6 @@ void TForm_CM::Build() {
     Rows.OnChecked = [this](TreeNodeBase&) { VirtualDrawTree_CM2Checked(); };
     FitColumnsOnResize(*this, VirtualDrawTree_CM2, {0, 3, 4});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_Activate.OnClick = [this](Control&) { AdvToolBarButton_ActivateClick(); };

@@ -83,7 +83,7 @@ void TForm_IS::Build() {
     toolBar.Add(AdvToolBarButton_Delete, L"Löschen", 70, 3);
     toolBar.Add(AdvGlowButton_Restore, L"Wiederherstellen", 100, 4);
     toolBar.Add(AdvToolBarButton_New, L"Speicherpunkt anlegen", 130, 5);
-    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     for (Control* button : std::initializer_list<Control*>{&AdvToolBarButton_Refresh,
                                                            &AdvToolBarButton_Delete, &AdvGlowButton_Restore})
         button->SetEnabled(false);
@@ -122,10 +122,6 @@ void TForm_IS::Build() {
     VirtualDrawTree_IS.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_ISChange(); };
     FitColumnsOnResize(*this, VirtualDrawTree_IS, {0});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvToolBarButton_Delete.OnClick = [this](Control&) { AdvToolBarButton_DeleteClick(); };
     AdvGlowButton_Restore.OnClick = [this](Control&) { AdvGlowButton_RestoreClick(); };

@@ -288,7 +288,7 @@ void TForm_RIGHTS::Build() {
         StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_SetToDefaults, L"Alle Einschränkungen entfernen", 176, 5);
     toolBar.Add(AdvGlowButton_Apply, L"Einschränkungen setzen", 140, 3);
-    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     AdvToolBarButton_SetToDefaults.SetEnabled(false);
     AdvGlowButton_Apply.SetEnabled(false);
     Label_UserDesc.SetParent(&AdvPanel_ControlBar);
@@ -351,10 +351,6 @@ void TForm_RIGHTS::Build() {
     SetListEnabled(false);
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_SetToDefaults.OnClick = [this](Control&) { AdvToolBarButton_SetToDefaultsClick(); };
     VeskThreadTimer_Starter.Interval = 150;

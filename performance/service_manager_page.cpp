@@ -125,7 +125,7 @@ void TForm_SM::Build() {
     toolBar.Add(AdvToolBarButton_Details, L"Details", 70, 8);
     toolBar.Add(AdvToolBarButton_SM_Online_CX8, L"Bewerten", 70, 7);
     toolBar.Add(AdvGlowButton_SM_DownloadDB_CX8, L"Abrufen", 70, 9);
-    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     for (Control* button :
          std::initializer_list<Control*>{&AdvToolBarButton_StartService, &AdvToolBarButton_StopService,
                                          &AdvToolBarButton_ChangeStartType_CX8})
@@ -171,10 +171,6 @@ void TForm_SM::Build() {
 
     BuildMenus();
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvToolBarButton_StartService.OnClick = [this](Control&) { AdvToolBarButton_StartServiceClick(); };
     AdvToolBarButton_StopService.OnClick = [this](Control&) { AdvToolBarButton_StopServiceClick(); };

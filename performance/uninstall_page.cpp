@@ -147,7 +147,7 @@ void TForm_Uninstall::Build() {
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
     toolBar.Add(AdvToolBarButton_Uninstall, L"Anwendung deinstallieren", 150, 4);
     toolBar.Add(AdvToolBarButton_DeleteEntry, L"Eintrag löschen", 110, 3);
-    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 80);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 80, Shell());
     AdvToolBarButton_Uninstall.SetEnabled(false);
     AdvToolBarButton_DeleteEntry.SetEnabled(false);
     PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 19, 164);
@@ -181,10 +181,6 @@ void TForm_Uninstall::Build() {
     };
     FitColumnsOnResize(*this, VirtualDrawTree_UNINSTALL, {0, 1});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvToolBarButton_Uninstall.OnClick = [this](Control&) { AdvToolBarButton_UninstallClick(); };
     AdvToolBarButton_DeleteEntry.OnClick = [this](Control&) { AdvToolBarButton_DeleteEntryClick(); };

@@ -3,6 +3,7 @@
 
 #include "platform/rich_controls/glow_button.h"
 #include "platform/rich_controls/panels.h"
+#include "shell/shell_services.h"
 
 ToolBarRow StartToolBar(AdvPanel& bar, ImageList& images, GlowButton& back, std::wstring_view caption) {
     bar.SetAlign(Align::Top);
@@ -13,8 +14,12 @@ ToolBarRow StartToolBar(AdvPanel& bar, ImageList& images, GlowButton& back, std:
     return row;
 }
 
-void AddHiddenOptionsButton(ToolBarRow& row, GlowButton& options, int width) {
+void AddHiddenOptionsButton(ToolBarRow& row, GlowButton& options, int width, ShellServices* shell) {
     row.Add(options, L"Optionen", width, 1);
     options.Tag = 0;
     options.SetVisible(false);
+    options.OnClick = [shell](Control&) {
+        if (shell)
+            shell->OpenOptions();
+    };
 }
