@@ -25,6 +25,7 @@
 #include "platform/forms/common_dialogs.h"
 #include "platform/graphics/icon_bitmap.h"
 #include "shell/backup_file_error.h"
+#include "shell/file_icon.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
@@ -46,25 +47,6 @@ std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder
 
 std::wstring Replace1(const std::wstring& text, const std::wstring& value) {
     return ReplacePlaceholder(text, L"%1", value);
-}
-
-// Icon number `index` of a file, small or large; an empty picture when it has none. System32 files
-// are read with WOW64 file-system redirection off, so a 32-bit program sees the native ones.
-Bitmap32 FileIcon(const std::wstring& file, int index, bool large) {
-    if (file.empty() || file == L"%1")
-        return {};
-    PVOID previous = nullptr;
-    const bool off =
-        UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos && DisableWow64Redirection(previous);
-    HICON icon = nullptr;
-    ExtractIconExW(file.c_str(), index, large ? &icon : nullptr, large ? nullptr : &icon, 1);
-    if (off)
-        RevertWow64Redirection(previous);
-    if (!icon)
-        return {};
-    Bitmap32 picture = BitmapFromIcon(icon, large ? 32 : 16);
-    DestroyIcon(icon);
-    return picture;
 }
 
 // The shell's icon of a file type, by its extension alone.

@@ -22,6 +22,7 @@
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
 #include "shell/backup_file_error.h"
+#include "shell/file_icon.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
@@ -36,54 +37,6 @@ constexpr int kColumnName = 0;
 std::wstring LastComponent(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-Bitmap32 IconBitmap(HICON icon, int size) {
-    Bitmap32 result(size, size);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc || !icon)
-        return result;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    if (HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        std::fill_n(static_cast<Argb*>(bits), size * size, 0u);
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        const Argb* pixels = static_cast<const Argb*>(bits);
-        const bool alpha = std::any_of(pixels, pixels + size * size, [](Argb p) { return AlphaOf(p) != 0; });
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const Argb p = pixels[y * size + x];
-                result.Set(x, y, alpha ? p : (p & 0xFFFFFF ? p | 0xFF000000u : 0));
-            }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(dc);
-    return result;
-}
-
-// Icon number `index` of a file, small or large; an empty picture when it has none.
-Bitmap32 ExtractFileIcon(const std::wstring& file, int index, bool large) {
-    PVOID previous = nullptr;
-    const bool off =
-        UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos && DisableWow64Redirection(previous);
-    HICON icon = nullptr;
-    ExtractIconExW(file.c_str(), index, large ? &icon : nullptr, large ? nullptr : &icon, 1);
-    if (off)
-        RevertWow64Redirection(previous);
-    if (!icon)
-        return {};
-    Bitmap32 picture = IconBitmap(icon, large ? 32 : 16);
-    DestroyIcon(icon);
-    return picture;
 }
 
 std::wstring DateText(double oleDate) {
@@ -261,7 +214,7 @@ void TForm_Uninstall::VirtualDrawTree_UNINSTALLChange() {
     if (row.Defekt) {
         status_.ShowPicture(4);
     } else if (!row.IconFile.empty()) {
-        Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), true);
+        Bitmap32 icon = FileIcon(row.IconFile, std::max(0, row.IconIndex), true);
         if (icon.Width() > 0)
             Image_InfoBar.SetPicture(std::move(icon));
     }
@@ -330,7 +283,7 @@ int TForm_Uninstall::IconOf(const TTreeData_Uninstall& row) {
     const auto key = std::make_pair(row.IconFile, row.IconIndex);
     if (auto found = icons_.find(key); found != icons_.end())
         return found->second;
-    Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), false);
+    Bitmap32 icon = FileIcon(row.IconFile, std::max(0, row.IconIndex), false);
     const int index = icon.Width() > 0 ? ImageList_Icons.Add(icon) : -1;
     icons_.emplace(key, index);
     return index;
