@@ -12,7 +12,7 @@
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
-#include "shell/backup_file_error.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -81,8 +81,7 @@ int ThisWindows() {
 
 TForm_AS::TForm_AS(ShellServices* shell, AntiSpySetup setup)
     : ModulePage(shell, L"Form_AS"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     if (setup_.version == 0)
         setup_.version = ThisWindows();
     rows_ = std::make_unique<SettingRows>(AntiSpyTable(setup_.version, setup_.places));

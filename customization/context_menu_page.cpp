@@ -16,10 +16,10 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
-#include "shell/backup_file_error.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -78,8 +78,7 @@ std::wstring HandlerPropertiesPath(const std::wstring& serverFile) {
 
 TForm_CM::TForm_CM(ShellServices* shell, ContextMenuPageSetup setup)
     : ModulePage(shell, L"Form_CM"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     CM.emplace(Rows, setup_.places);
     Build();
     ShowProperties = [this](const std::wstring& path) { (void)ShowFileProperties(Handle(), path); };
@@ -176,8 +175,7 @@ void TForm_CM::ApplyStripeIcons(const TStripeSkinner& stripe) {
 
 void TForm_CM::UseSetup(ContextMenuPageSetup setup) {
     setup_ = std::move(setup);
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     Rows.Clear();
     CM.emplace(Rows, setup_.places);
 }

@@ -24,12 +24,12 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/common_dialogs.h"
 #include "platform/graphics/icon_bitmap.h"
-#include "shell/backup_file_error.h"
 #include "shell/file_icon.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/live_settings.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -196,8 +196,7 @@ void TForm_FA_Edit::Button_IconClick() {
 
 TForm_FA::TForm_FA(ShellServices* shell, FileAssociatorPageSetup setup)
     : ModulePage(shell, L"Form_FA"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     FA.emplace(Rows, setup_.place);
     Build();
     AskEdit = [this](const TTreeData_FA& row) -> std::optional<EditResult> {
@@ -328,8 +327,7 @@ void TForm_FA::ApplyStripeIcons(const TStripeSkinner& stripe) {
 
 void TForm_FA::UseSetup(FileAssociatorPageSetup setup) {
     setup_ = std::move(setup);
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     FA.reset();
     Rows.Clear();
     FA.emplace(Rows, setup_.place);

@@ -19,9 +19,9 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
-#include "shell/backup_file_error.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -141,8 +141,7 @@ void TForm_FONTS::UseSetup(FontsPageSetup setup) {
     setup_ = std::move(setup);
     if (setup_.fontsFolder.empty())
         setup_.fontsFolder = gWindowsFolder + L"\\Fonts";
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
 }
 
 void TForm_FONTS::Build() {

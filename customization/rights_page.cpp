@@ -21,7 +21,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/common_dialogs.h"
-#include "shell/backup_file_error.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -252,8 +252,7 @@ std::vector<CplApplet> ReadControlPanelApplets(const std::wstring& folder, HWND 
 
 TForm_RIGHTS::TForm_RIGHTS(ShellServices* shell, RightsPageSetup setup)
     : ModulePage(shell, L"Form_RIGHTS"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     major_ = setup_.major ? setup_.major : WindowsMajor();
     win8_ = setup_.win8 >= 0 ? setup_.win8 != 0 : gIsWin8OrLater;
     Build();

@@ -36,6 +36,7 @@
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/live_settings.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -70,8 +71,7 @@ namespace {
 StartupTunerSetup Completed(StartupTunerSetup setup) {
     if (setup.dataFolder.empty())
         setup.dataFolder = gProgramFolder + L"\\data";
-    if (setup.backupFolder.empty())
-        setup.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup.backupFolder);
     if (setup.productKey.empty())
         setup.productKey = kProductKey;
     return setup;

@@ -21,11 +21,11 @@
 #include "performance/ratings_page.h"
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
-#include "shell/backup_file_error.h"
 #include "shell/file_icon.h"
 #include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -67,8 +67,7 @@ std::wstring UninstallRunCommand(const TTreeData_Uninstall& row) {
 
 TForm_Uninstall::TForm_Uninstall(ShellServices* shell, UninstallPageSetup setup)
     : ModulePage(shell, L"Form_Uninstall"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     UNINSTALL.emplace(Rows, setup_.places);
     Build();
     RunCommand = [](const std::wstring& command, bool wait) {
@@ -155,8 +154,7 @@ void TForm_Uninstall::ApplyStripeIcons(const TStripeSkinner& stripe) {
 
 void TForm_Uninstall::UseSetup(UninstallPageSetup setup) {
     setup_ = std::move(setup);
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     Rows.Clear();
     UNINSTALL.emplace(Rows, setup_.places);
 }
