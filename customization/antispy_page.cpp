@@ -12,15 +12,13 @@
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
+#include "shell/side_navi.h"
 
 namespace {
-
-constexpr int kNaviWidth = 181;
-constexpr wchar_t kBackupError[] =
-    L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
-    L"rights\r\n- Operation blocked by another Software (Security-Software)";
 
 // The check boxes: row id, page, built-in caption.
 struct BoxPlace {
@@ -83,8 +81,7 @@ int ThisWindows() {
 
 TForm_AS::TForm_AS(ShellServices* shell, AntiSpySetup setup)
     : ModulePage(shell, L"Form_AS"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     if (setup_.version == 0)
         setup_.version = ThisWindows();
     rows_ = std::make_unique<SettingRows>(AntiSpyTable(setup_.version, setup_.places));
@@ -123,45 +120,21 @@ CheckBox& TForm_AS::Box(const std::wstring& id) const {
 void TForm_AS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"AS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
     toolBar.Add(AdvGlowButton_Apply, L"Übernehmen", 90, 3);
     toolBar.Add(AdvToolBarButton_SetToSecureSettings, L"Sichere Einstellungen", 130, 4);
     toolBar.Add(AdvToolBarButton_SetToDefaults, L"Windows-Standard", 120, 5);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     EnableActions(false);
 
-    Panel_Navi.SetAlign(Align::Left);
-    Panel_Navi.SetWidth(kNaviWidth);
-    Image_Navi_Back.SetParent(&Panel_Navi);
-    Image_Navi_Back.SetAlign(Align::Client);
-    int top = 8;
-    for (TDorranMouseImage3State* button : {&DorranMouseImage3State1, &DorranMouseImage3State2,
-                                            &DorranMouseImage3State3, &DorranMouseImage3State4}) {
-        button->SetParent(&Panel_Navi);
-        button->SetBounds(0, top, kNaviWidth, 40);
-        button->SetCursor(IDC_HAND);
-        button->OnClick = [this, button](Control&) { DorranMouseImage3State1Click(*button); };
-        top += 40;
-    }
-
-    AdvOfficeTabSet1.SetBounds(kNaviWidth, 64, 800 - kNaviWidth, 26);
-    AdvOfficeTabSet1.SetAnchors({true, true, true, false});
-    AdvOfficeTabSet1.Images = &TabImages;
-    AdvOfficeTabSet1.OnChange = [this](OfficeTabSet& tabs) {
-        const int active = tabs.ActiveTabIndex();
-        if (active >= 0 && active < static_cast<int>(tabs.AdvOfficeTabs.size()))
-            PageControl1.SetActivePageIndex(tabs.AdvOfficeTabs[static_cast<std::size_t>(active)].ImageIndex);
-    };
-    PageControl1.SetBounds(kNaviWidth, 90, 800 - kNaviWidth, 480 - 90);
-    PageControl1.SetAnchors({true, true, true, true});
+    navi_.Place({{&DorranMouseImage3State1, {0, 7, 1}, &MESSAGE_AS_NAVI1, 69},
+                 {&DorranMouseImage3State2, {2, 3}, &MESSAGE_AS_NAVI2, 126},
+                 {&DorranMouseImage3State3, {4, 5}, &MESSAGE_AS_NAVI3, 127},
+                 {&DorranMouseImage3State4, {6}, &MESSAGE_AS_NAVI4, 46}},
+                TabImages, 800, 480);
     const wchar_t* captions[] = {L"Fehlerberichte", L"Weitere Dienste",     L"Remotezugriff",
                                  L"Freigaben",      L"Internet Explorer",   L"Media Player",
                                  L"System",         L"Automatische Updates"};
@@ -199,10 +172,6 @@ void TForm_AS::Build() {
     }
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_SetToSecureSettings.OnClick = [this](Control&) {
@@ -221,41 +190,12 @@ void TForm_AS::ApplyStripeIcons(const TStripeSkinner& stripe) {
         tabPictures_[i]->SetPicture(stripe.GetOnePngImage(48, cells[i], false, 1.0f));
         stripe.AddOneToImageList(TabImages, cells[i], false, 1.0f);
     }
-    Bitmap32 background;
-    if (gSkin.HasPicture(L"navi.bmp"))
-        background = gSkin.Picture(L"navi.bmp");
-    if (background.Width() < kNaviWidth || background.Height() < 168) {
-        background = Bitmap32(kNaviWidth, 480);
-        background.Fill(0xFF2A3542);
-    }
-    Image_Navi_Back.SetPicture(background);
-    SkinNaviButton(background, DorranMouseImage3State1, MESSAGE_AS_NAVI1, 69, stripe);
-    SkinNaviButton(background, DorranMouseImage3State2, MESSAGE_AS_NAVI2, 126, stripe);
-    SkinNaviButton(background, DorranMouseImage3State3, MESSAGE_AS_NAVI3, 127, stripe);
-    SkinNaviButton(background, DorranMouseImage3State4, MESSAGE_AS_NAVI4, 46, stripe);
-    for (TDorranMouseImage3State* button : {&DorranMouseImage3State1, &DorranMouseImage3State2,
-                                            &DorranMouseImage3State3, &DorranMouseImage3State4})
-        if (!button->Enabled())
-            button->SetPicture(button->Picture_Pressed());
+    navi_.Skin(stripe);
     Invalidate();
 }
 
 void TForm_AS::DorranMouseImage3State1Click(TDorranMouseImage3State& sender) {
-    const std::pair<TDorranMouseImage3State*, std::vector<int>> buttons[] = {
-        {&DorranMouseImage3State1, {0, 7, 1}},
-        {&DorranMouseImage3State2, {2, 3}},
-        {&DorranMouseImage3State3, {4, 5}},
-        {&DorranMouseImage3State4, {6}}};
-    for (const auto& [button, pages] : buttons) {
-        const bool chosen = button == &sender;
-        button->SetEnabled(!chosen);
-        button->SetPicture(chosen ? button->Picture_Pressed() : button->Picture_Normal());
-        if (chosen) {
-            FillTabSetFromPages(AdvOfficeTabSet1, PageControl1, pages);
-            AdvOfficeTabSet1.SetActiveTabIndex(0);
-            PageControl1.SetActivePageIndex(pages[0]);
-        }
-    }
+    navi_.Choose(sender);
 }
 
 void TForm_AS::AdvGlowButton_MainmenuClick() {
@@ -332,7 +272,7 @@ bool TForm_AS::SET_INFOS(const std::wstring& action, bool tellNothing) {
     const ApplyOutcome outcome = ApplyWithBackup({rows_.get()}, setup_.backupFolder, L"AS", action);
     EnableActions(true);
     if (outcome.backupFailed) {
-        ShowError(kBackupError);
+        ShowError(kBackupFileError);
         return false;
     }
     if (!outcome.backupMade) {

@@ -19,6 +19,7 @@
 #include "platform/rich_controls/page_control.h"
 #include "platform/rich_controls/panels.h"
 #include "shell/module_page.h"
+#include "shell/side_navi.h"
 
 struct AntiSpySetup {
     AntiSpyPlaces places;
@@ -94,4 +95,5 @@ private:
     std::unique_ptr<SettingRows> rows_;
     std::map<std::wstring, std::unique_ptr<CheckBox>> boxes_;
     std::vector<std::unique_ptr<Image>> tabPictures_;
+    SideNavi navi_{Panel_Navi, Image_Navi_Back, AdvOfficeTabSet1, PageControl1};
 };

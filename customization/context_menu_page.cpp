@@ -16,8 +16,12 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -74,8 +78,7 @@ std::wstring HandlerPropertiesPath(const std::wstring& serverFile) {
 
 TForm_CM::TForm_CM(ShellServices* shell, ContextMenuPageSetup setup)
     : ModulePage(shell, L"Form_CM"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     CM.emplace(Rows, setup_.places);
     Build();
     ShowProperties = [this](const std::wstring& path) { (void)ShowFileProperties(Handle(), path); };
@@ -87,8 +90,7 @@ TForm_CM::TForm_CM(ShellServices* shell, ContextMenuPageSetup setup)
              {&MESSAGE_CM_FILTER_ALL, &MESSAGE_CM_FILTER_MICROSOFT, &MESSAGE_CM_FILTER_UNKNOWN})
             ComboBoxEx_Filter.AddItem(*text);
         ComboBoxEx_Filter.SetItemIndex(0);
-        SetInfoIcon(10);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_CM_PLEASEWAIT);
+        status_.Show(10, MESSAGEHTML_CM_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
 }
@@ -104,45 +106,27 @@ TForm_CM::~TForm_CM() {
 void TForm_CM::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"CM";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 3);
     toolBar.Add(AdvGlowButton_Apply, L"Anwenden", 70, 2);
     toolBar.Add(AdvToolBarButton_Activate, L"Aktivieren", 70, 4);
     toolBar.Add(AdvGlowButton_Deactivate, L"Deaktivieren", 76, 5);
     toolBar.Add(AdvGlowButton_Info, L"Eigenschaften", 84, 6);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     for (Control* button : std::initializer_list<Control*>{&AdvGlowButton_Apply, &AdvToolBarButton_Activate,
                                                            &AdvGlowButton_Deactivate, &AdvGlowButton_Info})
         button->SetEnabled(false);
 
-    ComboBoxEx_Filter.SetParent(&AdvPanel_ControlBar);
-    ComboBoxEx_Filter.SetBounds(800 - 170, 6, 164, 22);
-    ComboBoxEx_Filter.SetAnchors({false, true, true, false});
+    PlaceFilterBox(AdvPanel_ControlBar, 800, ComboBoxEx_Filter, 164);
     ComboBoxEx_Filter.OnChange = [this](ComboBox&) { ComboBoxEx_FilterChange(); };
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 33, 144);
     BindSearchEdit(CurvyEdit_Filter, [this] { ComboBoxEx_FilterChange(); });
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 170, 36, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(88);
+    status_.Place(AdvSmoothPanel_InfoBar, 88, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 80);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_Status_Total, Label_DESC1, Label_Status_Total, L"Einträge gesamt:"},
                        {Image_Status_Visible, Label_DESC2, Label_Status_Visible, L"Einträge sichtbar:"},
@@ -165,17 +149,8 @@ void TForm_CM::Build() {
     BindSortHeader(VirtualDrawTree_CM2, CM, RowInView::Centred);
     VirtualDrawTree_CM2.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_CM2Change(); };
     Rows.OnChecked = [this](TreeNodeBase&) { VirtualDrawTree_CM2Checked(); };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {0, 3, 4};
-        FitColumnsToTreeWidth(&VirtualDrawTree_CM2, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_CM2, {0, 3, 4});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_Activate.OnClick = [this](Control&) { AdvToolBarButton_ActivateClick(); };
@@ -194,20 +169,13 @@ void TForm_CM::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_Status_Visible.SetPicture(stripe.GetOnePngImage(16, 60, false, 1.0f));
     Image_Status_Changes.SetPicture(stripe.GetOnePngImage(16, 23, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
-}
-
-void TForm_CM::SetInfoIcon(int cell) {
-    if (gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
 }
 
 void TForm_CM::UseSetup(ContextMenuPageSetup setup) {
     setup_ = std::move(setup);
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     Rows.Clear();
     CM.emplace(Rows, setup_.places);
 }
@@ -228,7 +196,7 @@ void TForm_CM::VeskThreadTimer_StarterTimer() {
 }
 
 void TForm_CM::AdvToolBarButton_RefreshClick() {
-    SetInfoIcon(10);
+    status_.ShowPicture(10);
     Label_Status_Total.SetCaption(L"");
     Label_Status_Visible.SetCaption(L"");
     Label_Status_Changes.SetCaption(L"");
@@ -245,8 +213,7 @@ void TForm_CM::AdvToolBarButton_RefreshClick() {
         ShowError(DescribeException(std::current_exception()));
     }
     VirtualDrawTree_CM2.SortTree(CM->SortColumn, CM->SortOrder);
-    SetInfoIcon(2);
-    HTMLabel_Status.SetHTMLText(MESSAGEHTML_CM_DONE);
+    status_.Show(2, MESSAGEHTML_CM_DONE, false);
     for (Control* control :
          std::initializer_list<Control*>{&AdvToolBarButton_Refresh, &ComboBoxEx_Filter, &CurvyEdit_Filter})
         control->SetEnabled(true);
@@ -342,10 +309,7 @@ void TForm_CM::AdvGlowButton_ApplyClick() {
         return;
     const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"CM");
     if (file.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     const TContextMenuManager::ApplyResult result = CM->ApplyChanges(file);

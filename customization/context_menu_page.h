@@ -18,6 +18,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 struct ContextMenuPageSetup {
@@ -87,9 +88,9 @@ protected:
 
 private:
     void Build();
-    void SetInfoIcon(int cell);
     void DrawCell(TreeCellPaint& paint);
     TContextMenuManager::Node* Selected() const;
 
     ContextMenuPageSetup setup_;
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
 };

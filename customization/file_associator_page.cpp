@@ -24,9 +24,14 @@
 #include "platform/forms/canvas.h"
 #include "platform/forms/common_dialogs.h"
 #include "platform/graphics/icon_bitmap.h"
+#include "shell/file_icon.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
 #include "shell/live_settings.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -42,25 +47,6 @@ std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder
 
 std::wstring Replace1(const std::wstring& text, const std::wstring& value) {
     return ReplacePlaceholder(text, L"%1", value);
-}
-
-// Icon number `index` of a file, small or large; an empty picture when it has none. System32 files
-// are read with WOW64 file-system redirection off, so a 32-bit program sees the native ones.
-Bitmap32 FileIcon(const std::wstring& file, int index, bool large) {
-    if (file.empty() || file == L"%1")
-        return {};
-    PVOID previous = nullptr;
-    const bool off =
-        UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos && DisableWow64Redirection(previous);
-    HICON icon = nullptr;
-    ExtractIconExW(file.c_str(), index, large ? &icon : nullptr, large ? nullptr : &icon, 1);
-    if (off)
-        RevertWow64Redirection(previous);
-    if (!icon)
-        return {};
-    Bitmap32 picture = BitmapFromIcon(icon, large ? 32 : 16);
-    DestroyIcon(icon);
-    return picture;
 }
 
 // The shell's icon of a file type, by its extension alone.
@@ -210,8 +196,7 @@ void TForm_FA_Edit::Button_IconClick() {
 
 TForm_FA::TForm_FA(ShellServices* shell, FileAssociatorPageSetup setup)
     : ModulePage(shell, L"Form_FA"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     FA.emplace(Rows, setup_.place);
     Build();
     AskEdit = [this](const TTreeData_FA& row) -> std::optional<EditResult> {
@@ -229,7 +214,7 @@ TForm_FA::TForm_FA(ShellServices* shell, FileAssociatorPageSetup setup)
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
-        SetInfoIcon(10);
+        status_.ShowPicture(10);
         for (const std::wstring* text :
              {&MESSAGE_FA_FILTER_ALL, &MESSAGE_FA_FILTER_PICTURES, &MESSAGE_FA_FILTER_VIDEO,
               &MESSAGE_FA_FILTER_AUDIO, &MESSAGE_FA_FILTER_DOCS, &MESSAGE_FA_FILTER_USER,
@@ -252,12 +237,9 @@ TForm_FA::~TForm_FA() {
 void TForm_FA::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"FA";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
     AdvGlowButton_Options.Tag = 0;
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 3);
@@ -272,27 +254,14 @@ void TForm_FA::Build() {
                                                            &AdvGlowButton_Delete, &AdvGlowButton_Repair})
         button->SetEnabled(false);
 
-    ComboBoxEx_Filter.SetParent(&AdvPanel_ControlBar);
-    ComboBoxEx_Filter.SetBounds(800 - 170, 6, 164, 22);
-    ComboBoxEx_Filter.SetAnchors({false, true, true, false});
+    PlaceFilterBox(AdvPanel_ControlBar, 800, ComboBoxEx_Filter, 164);
     ComboBoxEx_Filter.OnChange = [this](ComboBox&) { ComboBox_FilterChange(); };
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 33, 144);
     BindSearchEdit(CurvyEdit_Filter, [this] { ComboBox_FilterChange(); });
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 170, 36, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(86);
+    status_.Place(AdvSmoothPanel_InfoBar, 86, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_Status_Total, Label_DESC1, Label_FA_Total, L"Formate gesamt:"},
                        {Image_Status_Defekt, Label_DESC2, Label_FA_Defekt, L"Formate defekt:"},
@@ -331,12 +300,7 @@ void TForm_FA::Build() {
             Rows.SetFocusedNode(node);
         }
     };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {1, 2};
-        FitColumnsToTreeWidth(&VirtualDrawTree_FA, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_FA, {1, 2});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvGlowButton_Options.OnClick = [this](Control&) { AdvGlowButton_OptionsClick(); };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
@@ -357,20 +321,13 @@ void TForm_FA::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_Status_Defekt.SetPicture(stripe.GetOnePngImage(16, 64, false, 1.0f));
     Image_Status_Changes.SetPicture(stripe.GetOnePngImage(16, 23, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
-}
-
-void TForm_FA::SetInfoIcon(int cell) {
-    if (gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
 }
 
 void TForm_FA::UseSetup(FileAssociatorPageSetup setup) {
     setup_ = std::move(setup);
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     FA.reset();
     Rows.Clear();
     FA.emplace(Rows, setup_.place);
@@ -416,7 +373,7 @@ void TForm_FA::SetReading(bool reading) {
 }
 
 void TForm_FA::AdvToolBarButton_RefreshClick() {
-    SetInfoIcon(10);
+    status_.ShowPicture(10);
     Label_FA_Total.SetCaption(L"");
     Label_FA_Defekt.SetCaption(L"");
     Label_FA_Changes.SetCaption(L"");
@@ -476,16 +433,14 @@ void TForm_FA::VirtualDrawTree_FAChange() {
     const std::size_t count = Rows.SelectedCount();
     TFileAssociator::Node* node = Selected();
     if (!node) {
-        SetInfoIcon(2);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_FA_PLEASESELECT);
+        status_.Show(2, MESSAGEHTML_FA_PLEASESELECT, false);
         for (Control* button : std::initializer_list<Control*>{&AdvGlowButton_Reverse, &AdvGlowButton_Edit,
                                                                &AdvGlowButton_Delete, &AdvGlowButton_Repair})
             button->SetEnabled(false);
         return;
     }
     if (count > 1) {
-        SetInfoIcon(2);
-        HTMLabel_Status.SetHTMLText(Replace1(MESSAGEHTML_FA_MULTISELECT, std::to_wstring(count)));
+        status_.Show(2, Replace1(MESSAGEHTML_FA_MULTISELECT, std::to_wstring(count)), false);
         AdvGlowButton_Repair.SetEnabled(false);
         AdvGlowButton_Edit.SetEnabled(false);
         AdvGlowButton_Delete.SetEnabled(true);
@@ -503,7 +458,7 @@ void TForm_FA::VirtualDrawTree_FAChange() {
     if (picture.Width() > 0)
         Image_InfoBar.SetPicture(std::move(picture));
     else
-        SetInfoIcon(row.defekt ? 4 : 2);
+        status_.ShowPicture(row.defekt ? 4 : 2);
 
     std::wstring text;
     if (!row.Command.empty() && !row.defekt) {
@@ -604,10 +559,7 @@ void TForm_FA::AdvGlowButton_ApplyClick() {
         return;
     const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"FA");
     if (file.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     if (Shell())

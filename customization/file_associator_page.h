@@ -21,6 +21,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 struct FileAssociatorPageSetup {
@@ -130,7 +131,6 @@ protected:
 
 private:
     void Build();
-    void SetInfoIcon(int cell);
     void DrawCell(TreeCellPaint& paint);
     int IconOf(const std::wstring& file, int index, const std::wstring& extension);
     TFileAssociator::Node* Selected() const;
@@ -138,4 +138,5 @@ private:
 
     FileAssociatorPageSetup setup_;
     std::map<std::pair<std::wstring, int>, int> icons_;  // each icon extracted once, not at every paint
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
 };

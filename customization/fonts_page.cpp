@@ -19,7 +19,11 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -137,19 +141,15 @@ void TForm_FONTS::UseSetup(FontsPageSetup setup) {
     setup_ = std::move(setup);
     if (setup_.fontsFolder.empty())
         setup_.fontsFolder = gWindowsFolder + L"\\Fonts";
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
 }
 
 void TForm_FONTS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"FONTS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
     toolBar.Add(AdvGlowButton_Delete, L"Löschen", 80, 4);
     toolBar.Add(AdvGlowButton_SysControl, L"Systemsteuerung", 100, 5);
@@ -169,15 +169,9 @@ void TForm_FONTS::Build() {
     AdvSpinEdit_FontSize.SetAnchors({false, true, true, false});
     AdvSpinEdit_FontSize.OnChange = [this](Edit&) { AdvSpinEdit_FontSizeChange(); };
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(86);
+    status_.Place(AdvSmoothPanel_InfoBar, 86, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_Status_Total, Label_DESC1, Label_Status_Total, L"Schriften installiert:"}});
 
@@ -192,12 +186,7 @@ void TForm_FONTS::Build() {
     VirtualDrawTree_Fonts.OnHeaderClick = [](TreeListView&, int) {};  // the list keeps its name order
     VirtualDrawTree_Fonts.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_FontsChange(); };
     VirtualDrawTree_Fonts.OnDblClick = [this](Control&) { AdvGlowButton_ViewClick(); };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int sample[] = {2};
-        FitColumnsToTreeWidth(&VirtualDrawTree_Fonts, sample);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_Fonts, {2});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Delete.OnClick = [this](Control&) { AdvGlowButton_DeleteClick(); };
@@ -395,10 +384,7 @@ void TForm_FONTS::AdvGlowButton_DeleteClick() {
         return;
     const std::wstring backupFile = MakeBackupFileName(setup_.backupFolder, L"FONTS");
     if (backupFile.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     BackupWriteInfo(backupFile, L"FONTS", L"FONTS_DELETED", true, font.Name);

@@ -18,6 +18,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 #include <windows.h>
@@ -95,4 +96,5 @@ private:
     bool TryDelete(const TTreeData_FONTS& font, const std::wstring& backupFile);
 
     FontsPageSetup setup_;
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
 };

@@ -13,7 +13,11 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
+#include "shell/list_page_search.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -57,8 +61,7 @@ TForm_IS::TForm_IS(ShellServices* shell, std::wstring folder)
         Label_Edit.SetCaption(MESSAGE_IS_EDIT_PLEASEENTER);
         AdvEdit1.SetText(L"");
         Label_Total.SetCaption(L"");
-        SetInfoIcon(10);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_IS_PLEASEWAIT);
+        status_.Show(10, MESSAGEHTML_IS_PLEASEWAIT, false);
         VeskThreadTimer1.Enabled = AutoStart;
     };
 }
@@ -73,19 +76,14 @@ TForm_IS::~TForm_IS() {
 void TForm_IS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"IS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 80, 2);
     toolBar.Add(AdvToolBarButton_Delete, L"Löschen", 70, 3);
     toolBar.Add(AdvGlowButton_Restore, L"Wiederherstellen", 100, 4);
     toolBar.Add(AdvToolBarButton_New, L"Speicherpunkt anlegen", 130, 5);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     for (Control* button : std::initializer_list<Control*>{&AdvToolBarButton_Refresh,
                                                            &AdvToolBarButton_Delete, &AdvGlowButton_Restore})
         button->SetEnabled(false);
@@ -104,15 +102,9 @@ void TForm_IS::Build() {
     AdvEdit1.SetBounds(800 - 290, 28, 284, 22);
     AdvEdit1.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(86);
+    status_.Place(AdvSmoothPanel_InfoBar, 86, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_Status_Total, Label_DESC1, Label_Total, L"Speicherpunkte:"}});
 
@@ -126,24 +118,10 @@ void TForm_IS::Build() {
     VirtualDrawTree_IS.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
     VirtualDrawTree_IS.OnGetText = [](TreeNodeBase& node, int) { return TIconSaver::Model::Data(node).Name; };
     VirtualDrawTree_IS.SetCompare(Rows, &CompareSavePoints);
-    VirtualDrawTree_IS.OnHeaderClick = [this](TreeListView& tree, int column) {
-        IconSaver->DefaultEvent_HeaderClick(column);
-        tree.SortTree(IconSaver->SortColumn, IconSaver->SortOrder);
-        if (TreeNodeBase* first = Rows.GetFirstSelected())
-            tree.ScrollIntoView(first, true);
-    };
+    BindSortHeader(VirtualDrawTree_IS, IconSaver, RowInView::Centred);
     VirtualDrawTree_IS.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_ISChange(); };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {0};
-        FitColumnsToTreeWidth(&VirtualDrawTree_IS, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_IS, {0});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvToolBarButton_Delete.OnClick = [this](Control&) { AdvToolBarButton_DeleteClick(); };
     AdvGlowButton_Restore.OnClick = [this](Control&) { AdvGlowButton_RestoreClick(); };
@@ -158,14 +136,8 @@ void TForm_IS::ApplyStripeIcons(const TStripeSkinner& stripe) {
     for (int cell : {75, 23, 10, 14, 11, 18})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
     Image_Status_Total.SetPicture(stripe.GetOnePngImage(16, 59, false, 1.0f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
-}
-
-void TForm_IS::SetInfoIcon(int cell) {
-    if (gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
 }
 
 void TForm_IS::AdvGlowButton_MainmenuClick() {
@@ -184,7 +156,7 @@ void TForm_IS::Read() {
 }
 
 void TForm_IS::AdvToolBarButton_RefreshClick() {
-    SetInfoIcon(10);
+    status_.ShowPicture(10);
     Label_Total.SetCaption(L"");
     HTMLabel_Status.SetHTMLText(MESSAGEHTML_IS_PLEASEWAIT);
     Rows.Clear();
@@ -195,8 +167,7 @@ void TForm_IS::AdvToolBarButton_RefreshClick() {
     ProcessPendingMessages();
     Read();
     VirtualDrawTree_IS.SortTree(IconSaver->SortColumn, IconSaver->SortOrder);
-    SetInfoIcon(2);
-    HTMLabel_Status.SetHTMLText(MESSAGEHTML_IS_STARTED);
+    status_.Show(2, MESSAGEHTML_IS_STARTED, false);
     AdvToolBarButton_Refresh.SetEnabled(true);
     AdvToolBarButton_New.SetEnabled(true);
     Label_Total.SetCaption(std::to_wstring(Rows.TotalCount()));

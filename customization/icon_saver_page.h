@@ -17,6 +17,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 // The report of a restore for the user: empty when every saved icon is back in place.
@@ -71,11 +72,11 @@ protected:
 
 private:
     void Build();
-    void SetInfoIcon(int cell);
     void DrawCell(TreeCellPaint& paint);
     // Runs `attempt` again behind the desktop clone with the Themes service stopped, until it succeeds.
     template <class Attempt>
     void RetryBehindClone(Attempt&& attempt);
 
     std::wstring folder_;
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
 };

@@ -21,8 +21,11 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/common_dialogs.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
+#include "shell/side_navi.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder
     return text;
 }
 
-constexpr int kNaviWidth = 181;
+constexpr int kNaviWidth = SideNavi::kWidth;
 constexpr wchar_t kOptionsKey[] = L"SOFTWARE\\Pellior\\Pellior Corvexa 2016\\Options";
 
 struct SheetBoxes {
@@ -249,8 +252,7 @@ std::vector<CplApplet> ReadControlPanelApplets(const std::wstring& folder, HWND 
 
 TForm_RIGHTS::TForm_RIGHTS(ShellServices* shell, RightsPageSetup setup)
     : ModulePage(shell, L"Form_RIGHTS"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     major_ = setup_.major ? setup_.major : WindowsMajor();
     win8_ = setup_.win8 >= 0 ? setup_.win8 != 0 : gIsWin8OrLater;
     Build();
@@ -280,17 +282,12 @@ CheckBox& TForm_RIGHTS::PolicyBox(const wchar_t* name) const {
 void TForm_RIGHTS::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"RIGHTS";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_SetToDefaults, L"Alle Einschränkungen entfernen", 176, 5);
     toolBar.Add(AdvGlowButton_Apply, L"Einschränkungen setzen", 140, 3);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     AdvToolBarButton_SetToDefaults.SetEnabled(false);
     AdvGlowButton_Apply.SetEnabled(false);
     Label_UserDesc.SetParent(&AdvPanel_ControlBar);
@@ -304,30 +301,10 @@ void TForm_RIGHTS::Build() {
     ComboBox_User.SetAnchors({false, true, true, false});
     ComboBox_User.OnChange = [this](ComboBox&) { ComboBox_UserChange(); };
 
-    Panel_Navi.SetAlign(Align::Left);
-    Panel_Navi.SetWidth(kNaviWidth);
-    Image_Navi_Back.SetParent(&Panel_Navi);
-    Image_Navi_Back.SetAlign(Align::Client);
-    int top = 8;
-    for (TDorranMouseImage3State* button :
-         {&DorranMouseImage3State3, &DorranMouseImage3State2, &DorranMouseImage3State1}) {
-        button->SetParent(&Panel_Navi);
-        button->SetBounds(0, top, kNaviWidth, 40);
-        button->SetCursor(IDC_HAND);
-        button->OnClick = [this, button](Control&) { DorranMouseImage3State1Click(*button); };
-        top += 40;
-    }
-
-    AdvOfficeTabSet1.SetBounds(kNaviWidth, 64, 800 - kNaviWidth, 26);
-    AdvOfficeTabSet1.SetAnchors({true, true, true, false});
-    AdvOfficeTabSet1.Images = &TabImages;
-    AdvOfficeTabSet1.OnChange = [this](OfficeTabSet& tabs) {
-        const int active = tabs.ActiveTabIndex();
-        if (active >= 0 && active < static_cast<int>(tabs.AdvOfficeTabs.size()))
-            PageControl1.SetActivePageIndex(tabs.AdvOfficeTabs[static_cast<std::size_t>(active)].ImageIndex);
-    };
-    PageControl1.SetBounds(kNaviWidth, 90, 800 - kNaviWidth, 480 - 90);
-    PageControl1.SetAnchors({true, true, true, true});
+    navi_.Place({{&DorranMouseImage3State3, {0, 1}, &MESSAGE_RIGHTS_NAVI1, 46},
+                 {&DorranMouseImage3State2, {4, 5}, &MESSAGE_RIGHTS_NAVI2, 143},
+                 {&DorranMouseImage3State1, {2, 3}, &MESSAGE_RIGHTS_NAVI3, 102}},
+                TabImages, 800, 480);
     const std::pair<TabSheet*, const wchar_t*> sheets[] = {
         {&TabSheet_CPL1, L"Systemsteuerung"}, {&TabSheet_CPL2, L"Anzeige und Drucker"},
         {&TabSheet_Hardware, L"System"},      {&TabSheet_Apps, L"Programme"},
@@ -373,10 +350,6 @@ void TForm_RIGHTS::Build() {
     SetListEnabled(false);
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_SetToDefaults.OnClick = [this](Control&) { AdvToolBarButton_SetToDefaultsClick(); };
     VeskThreadTimer_Starter.Interval = 150;
@@ -415,39 +388,12 @@ void TForm_RIGHTS::ApplyStripeIcons(const TStripeSkinner& stripe) {
         image->SetPicture(stripe.GetOnePngImage(48, cell, false, 1.0f));
         stripe.AddOneToImageList(TabImages, cell, false, 1.0f);
     }
-    Bitmap32 background;
-    if (gSkin.HasPicture(L"navi.bmp"))
-        background = gSkin.Picture(L"navi.bmp");
-    if (background.Width() < kNaviWidth || background.Height() < 168) {
-        background = Bitmap32(kNaviWidth, 480);
-        background.Fill(0xFF2A3542);
-    }
-    Image_Navi_Back.SetPicture(background);
-    SkinNaviButton(background, DorranMouseImage3State3, MESSAGE_RIGHTS_NAVI1, 46, stripe);
-    SkinNaviButton(background, DorranMouseImage3State2, MESSAGE_RIGHTS_NAVI2, 143, stripe);
-    SkinNaviButton(background, DorranMouseImage3State1, MESSAGE_RIGHTS_NAVI3, 102, stripe);
-    for (TDorranMouseImage3State* button :
-         {&DorranMouseImage3State1, &DorranMouseImage3State2, &DorranMouseImage3State3})
-        if (!button->Enabled())
-            button->SetPicture(button->Picture_Pressed());
+    navi_.Skin(stripe);
     Invalidate();
 }
 
 void TForm_RIGHTS::DorranMouseImage3State1Click(TDorranMouseImage3State& sender) {
-    const std::pair<TDorranMouseImage3State*, std::array<int, 2>> buttons[] = {
-        {&DorranMouseImage3State1, {2, 3}},
-        {&DorranMouseImage3State2, {4, 5}},
-        {&DorranMouseImage3State3, {0, 1}}};
-    for (const auto& [button, pages] : buttons) {
-        const bool chosen = button == &sender;
-        button->SetEnabled(!chosen);
-        button->SetPicture(chosen ? button->Picture_Pressed() : button->Picture_Normal());
-        if (chosen) {
-            FillTabSetFromPages(AdvOfficeTabSet1, PageControl1, pages);
-            AdvOfficeTabSet1.SetActiveTabIndex(0);
-            PageControl1.SetActivePageIndex(pages[0]);
-        }
-    }
+    navi_.Choose(sender);
 }
 
 void TForm_RIGHTS::AdvGlowButton_MainmenuClick() {
@@ -615,10 +561,7 @@ bool TForm_RIGHTS::SAVE_FOR_THIS_USER(const std::wstring& action) {
     }
     const std::wstring regFile = MakeBackupFileName(setup_.backupFolder, L"RIGHTS");
     if (regFile.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return false;
     }
     const TRightsUserEntry& user = users_[static_cast<std::size_t>(index)];

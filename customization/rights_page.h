@@ -25,6 +25,7 @@
 #include "platform/rich_controls/page_control.h"
 #include "platform/rich_controls/panels.h"
 #include "shell/module_page.h"
+#include "shell/side_navi.h"
 
 // One control-panel applet of the list.
 struct CplApplet {
@@ -135,4 +136,5 @@ private:
     bool READING_SETTINGS_NOW = false;
     DWORD major_ = 0;
     bool win8_ = false;
+    SideNavi navi_{Panel_Navi, Image_Navi_Back, AdvOfficeTabSet1, PageControl1};
 };

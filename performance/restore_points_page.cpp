@@ -16,7 +16,10 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -147,12 +150,9 @@ TForm_RestorePoints::~TForm_RestorePoints() {
 void TForm_RestorePoints::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"RP";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 3);
     toolBar.Add(AdvGlowButton_New, L"Neuen Punkt anlegen", 130, 5);
     toolBar.Add(AdvGlowButton_Delete, L"Löschen", 90, 4);
@@ -160,28 +160,10 @@ void TForm_RestorePoints::Build() {
     AdvGlowButton_Delete.SetEnabled(false);
     AdvGlowButton_Restore.SetEnabled(false);
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(70);
+    status_.Place(AdvSmoothPanel_InfoBar, 70, 11);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 11, 48, 48);
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 62);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
-    Image_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_Status_Total.SetBounds(800 - 192, 26, 16, 16);
-    Image_Status_Total.SetAnchors({false, true, true, false});
-    Label_DESC1.SetParent(&AdvSmoothPanel_InfoBar);
-    Label_DESC1.AutoSize = false;
-    Label_DESC1.SetBounds(800 - 172, 27, 112, 16);
-    Label_DESC1.SetAnchors({false, true, true, false});
-    Label_DESC1.SetCaption(L"Punkte vorhanden:");
-    Label_DESC1.Tag = 1;
-    Label_Status_Total.SetParent(&AdvSmoothPanel_InfoBar);
-    Label_Status_Total.AutoSize = false;
-    Label_Status_Total.SetBounds(800 - 58, 27, 52, 16);
-    Label_Status_Total.SetAnchors({false, true, true, false});
-    Label_Status_Total.Alignment = TextAlignment::Right;
+    PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
+                      {{Image_Status_Total, Label_DESC1, Label_Status_Total, L"Punkte vorhanden:"}}, 26);
 
     VirtualDrawTree_RP.SetAlign(Align::Client);
     VirtualDrawTree_RP.SelectionMode = TreeSelectionMode::Multi;
@@ -206,12 +188,7 @@ void TForm_RestorePoints::Build() {
     };
     VirtualDrawTree_RP.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_RPChange(); };
     VirtualDrawTree_RP.SortTree(kColumnNumber, SortDirection::Descending);
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int description[] = {kColumnDescription};
-        FitColumnsToTreeWidth(&VirtualDrawTree_RP, description);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_RP, {kColumnDescription});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_New.OnClick = [this](Control&) { AdvGlowButton_NewClick(); };

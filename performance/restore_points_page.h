@@ -20,6 +20,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 // The description of a new restore point; stays open while it is blank.
@@ -89,4 +90,5 @@ protected:
 private:
     void Build();
     std::unique_ptr<RestorePointAccess> access_;
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
 };

@@ -18,8 +18,11 @@
 #include "performance/rate_online_dialog.h"
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -98,7 +101,7 @@ TForm_SM::TForm_SM(ShellServices* shell, ServiceManagerSetup setup)
             ComboBox_Filter_SM.AddItem(text);
         ComboBox_Filter_SM.SetItemIndex(0);
         READING_SETTINGS_NOW = false;
-        SetInfoBar(10, MESSAGEHTML_SM_PLEASEWAIT, false);
+        status_.Show(10, MESSAGEHTML_SM_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
 }
@@ -112,12 +115,9 @@ TForm_SM::~TForm_SM() {
 void TForm_SM::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"SM";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 3);
     toolBar.Add(AdvToolBarButton_StartService, L"Starten", 70, 4);
     toolBar.Add(AdvToolBarButton_StopService, L"Anhalten", 70, 5);
@@ -125,43 +125,25 @@ void TForm_SM::Build() {
     toolBar.Add(AdvToolBarButton_Details, L"Details", 70, 8);
     toolBar.Add(AdvToolBarButton_SM_Online_CX8, L"Bewerten", 70, 7);
     toolBar.Add(AdvGlowButton_SM_DownloadDB_CX8, L"Abrufen", 70, 9);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
     for (Control* button :
          std::initializer_list<Control*>{&AdvToolBarButton_StartService, &AdvToolBarButton_StopService,
                                          &AdvToolBarButton_ChangeStartType_CX8})
         button->SetEnabled(false);
 
-    ComboBox_Filter_SM.SetParent(&AdvPanel_ControlBar);
-    ComboBox_Filter_SM.SetBounds(800 - 150, 6, 144, 22);
-    ComboBox_Filter_SM.SetAnchors({false, true, true, false});
+    PlaceFilterBox(AdvPanel_ControlBar, 800, ComboBox_Filter_SM, 144);
     ComboBox_Filter_SM.OnChange = [this](ComboBox&) { ComboBox_Filter_SMChange(); };
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 33, 144);
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_Filter_SMChange(); };
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 170, 36, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(86);
+    status_.Place(AdvSmoothPanel_InfoBar, 86, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
                       {{Image_SM_Status_Total, Label_DESC1, Label_SM_Total, L"Dienste gesamt:"},
                        {Image_SM_Status_Running, Label_DESC2, Label_SM_Running, L"Dienste gestartet:"},
                        {Image_SM_Status_Voted, Label_DESC3, Label_SM_Voted, L"Bewertete:"},
                        {Image_SM_Status_Unneeded, Label_DESC4, Label_SM_Unneeded, L"Unnütze aktiv:"}});
-    Button_AbortDownload.SetParent(&AdvSmoothPanel_InfoBar);
-    Button_AbortDownload.SetBounds(800 - 300, 30, 96, 26);
-    Button_AbortDownload.SetAnchors({false, true, true, false});
-    Button_AbortDownload.SetVisible(false);
+    PlaceAbortButton(AdvSmoothPanel_InfoBar, 800, Button_AbortDownload);
     Button_AbortDownload.OnClick = [this](Control&) { Button_AbortDownloadClick(); };
     KeepEnabledDuringOperation = {&Button_AbortDownload};
 
@@ -181,29 +163,14 @@ void TForm_SM::Build() {
     VirtualDrawTree_SM.OnMouseUp = [this](Control&, const MouseEvent& e) {
         if (e.button != MouseButton::Right)
             return;
-        if (TreeNodeBase* node = VirtualDrawTree_SM.NodeAt(e.x, e.y)) {
-            Rows.ClearSelection();
-            Rows.SetSelected(node, true);
-            Rows.SetFocusedNode(node);
-        }
+        SelectRowAt(VirtualDrawTree_SM, e.x, e.y);
         AdvPopupMenu_SMPopup();
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree_SM.Handle(), &at);
-        AdvPopupMenu_SM.Popup(Handle(), at.x, at.y);
+        PopupAt(AdvPopupMenu_SM, *this, VirtualDrawTree_SM, e.x, e.y);
     };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int name[] = {kColumnName};
-        FitColumnsToTreeWidth(&VirtualDrawTree_SM, name);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_SM, {kColumnName});
 
     BuildMenus();
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvToolBarButton_StartService.OnClick = [this](Control&) { AdvToolBarButton_StartServiceClick(); };
     AdvToolBarButton_StopService.OnClick = [this](Control&) { AdvToolBarButton_StopServiceClick(); };
@@ -285,8 +252,7 @@ void TForm_SM::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_SM_Status_Unneeded.SetPicture(stripe.GetOnePngImage(16, 7, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
     neededIcon_ = stripe.GetOnePngImage(16, 72, false, 1.0f);
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
 }
 
@@ -295,13 +261,6 @@ void TForm_SM::UseSetup(ServiceManagerSetup setup) {
     Rows.Clear();
     services.emplace(Rows, setup_.places);
     Ratings = MakeRatingsClient(setup_);
-}
-
-void TForm_SM::SetInfoBar(int cell, const std::wstring& html, bool centred) {
-    if (cell >= 0 && gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
-    HTMLabel_Status.VAlignCenter = centred;
-    HTMLabel_Status.SetHTMLText(html);
 }
 
 ServiceManager::Node* TForm_SM::Selected() const {
@@ -350,7 +309,7 @@ void TForm_SM::AdvToolBarButton_RefreshClick() {
     if (refreshing_)
         return;
     refreshing_ = true;
-    SetInfoBar(10, MESSAGEHTML_SM_PLEASEWAIT, false);
+    status_.Show(10, MESSAGEHTML_SM_PLEASEWAIT, false);
     const bool downloadEnabled = AdvGlowButton_SM_DownloadDB_CX8.Enabled();
     AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(false);
     Rows.Clear();
@@ -407,7 +366,7 @@ void TForm_SM::VirtualDrawTree_SMChange() {
     if (Rows.Empty())
         return;
     if (!node) {
-        SetInfoBar(3, MESSAGEHTML_SM_PLEASESELECT, true);
+        status_.Show(3, MESSAGEHTML_SM_PLEASESELECT, true);
         AdvToolBarButton_StartService.SetEnabled(false);
         AdvToolBarButton_StopService.SetEnabled(false);
         AdvToolBarButton_ChangeStartType_CX8.SetEnabled(false);
@@ -426,8 +385,7 @@ void TForm_SM::VirtualDrawTree_SMChange() {
     }
     std::wstring text = ReplaceAllNoCase(MESSAGE_SM_DETAILS, L"%1", VerdictText(row));
     text = ReplaceAllNoCase(text, L"%2", row.Beschreibung);
-    HTMLabel_Status.VAlignCenter = false;
-    HTMLabel_Status.SetHTMLText(text);
+    status_.Show(-1, text, false);
     int image = 0;
     switch (row.Autostart) {
         case kStartDelayed:
@@ -445,10 +403,8 @@ void TForm_SM::VirtualDrawTree_SMChange() {
         default:
             break;
     }
-    if (gStripeSkinner) {
-        const int cells[] = {2, 6, 8, 7, 9};
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cells[image], false, 1.0f));
-    }
+    const int cells[] = {2, 6, 8, 7, 9};
+    status_.ShowPicture(cells[image]);
 }
 
 void TForm_SM::ComboBox_Filter_SMChange() {
@@ -489,8 +445,6 @@ void TForm_SM::ComboBox_Filter_SMChange() {
 }
 
 void TForm_SM::Update_SM_ComboBoxen() {
-    READING_SETTINGS_NOW = true;
-    const int selected = ComboBox_Filter_SM.ItemIndex();
     std::size_t counts[6] = {};
     Rows.ForEach([&](ServiceManager::Node& node) {
         const TTreeData_Dienst& row = node.Data;
@@ -501,16 +455,14 @@ void TForm_SM::Update_SM_ComboBoxen() {
         counts[4] += !row.Untouchable && row.Community_count < 3;
         counts[5] += is_Unneeded(row);
     });
-    const std::wstring* texts[] = {&MESSAGE_SM_FILTER0, &MESSAGE_SM_FILTER1, &MESSAGE_SM_FILTER2,
-                                   &MESSAGE_SM_FILTER3, &MESSAGE_SM_FILTER4, &MESSAGE_SM_ST_UNNEEDED};
-    ComboBox_Filter_SM.Clear();
-    for (int i = 0; i < 6; ++i)
-        ComboBox_Filter_SM.AddItem(*texts[i] + L" (" + std::to_wstring(counts[i]) + L")");
-    ComboBox_Filter_SM.SetItemIndex(selected < 0 ? 0 : selected);
-    READING_SETTINGS_NOW = false;
-    const bool enabled = ComboBox_Filter_SM.Enabled();
-    ComboBox_Filter_SM.SetEnabled(false);
-    ComboBox_Filter_SM.SetEnabled(enabled);
+    ShowFilterCounts(ComboBox_Filter_SM,
+                     {{MESSAGE_SM_FILTER0, counts[0]},
+                      {MESSAGE_SM_FILTER1, counts[1]},
+                      {MESSAGE_SM_FILTER2, counts[2]},
+                      {MESSAGE_SM_FILTER3, counts[3]},
+                      {MESSAGE_SM_FILTER4, counts[4]},
+                      {MESSAGE_SM_ST_UNNEEDED, counts[5]}},
+                     READING_SETTINGS_NOW);
 }
 
 // --- ratings
@@ -519,7 +471,7 @@ void TForm_SM::AdvGlowButton_SM_DownloadDB_CX8Click() {
     DebugLog(L"FormSM : Read DB");
     if (IsSaveCommandLine())
         return;
-    SetInfoBar(44, MESSAGEHTML_SM_DOWNLOADINGDB, false);
+    status_.Show(44, MESSAGEHTML_SM_DOWNLOADINGDB, false);
     AdvGlowButton_SM_DownloadDB_CX8.SetEnabled(false);
     for (Label* label : {&Label_SM_Total, &Label_SM_Running, &Label_SM_Voted, &Label_SM_Unneeded})
         label->SetCaption(L"");

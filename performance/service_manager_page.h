@@ -25,6 +25,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 // Where the page works; the program's are the defaults (tests put the data files and the product key
@@ -160,13 +161,14 @@ protected:
 private:
     void Build();
     void BuildMenus();
-    void SetInfoBar(int cell, const std::wstring& html, bool centred);
+    void SetInfoBar(int cell, const std::wstring& html, bool centred) { status_.Show(cell, html, centred); }
     void DrawCell(TreeCellPaint& paint);
     ServiceManager::Node* Selected() const;
     MenuItem* FindItem(PopupMenu& menu, std::wstring_view name);
     void ShowOutcome(const ServiceOutcome& outcome, const wchar_t* warning);
 
     ServiceManagerSetup setup_;
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
     RatingStars stars_;
     Bitmap32 neededIcon_;  // Image_WindowsFahne
     bool refreshing_ = false;

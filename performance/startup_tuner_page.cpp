@@ -32,8 +32,13 @@
 #include "platform/forms/canvas.h"
 #include "platform/graphics/icon_bitmap.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
+#include "shell/list_page_search.h"
 #include "shell/live_settings.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -66,8 +71,7 @@ namespace {
 StartupTunerSetup Completed(StartupTunerSetup setup) {
     if (setup.dataFolder.empty())
         setup.dataFolder = gProgramFolder + L"\\data";
-    if (setup.backupFolder.empty())
-        setup.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup.backupFolder);
     if (setup.productKey.empty())
         setup.productKey = kProductKey;
     return setup;
@@ -115,7 +119,7 @@ TForm_ST::TForm_ST(ShellServices* shell, StartupTunerSetup setup)
         READING_SETTINGS_NOW = false;
         ST->FLAG_RECYCLEFILES = true;
         stars_.Load();
-        SetInfoBar(10, MESSAGEHTML_ST_PLEASEWAIT, false);
+        status_.Show(10, MESSAGEHTML_ST_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
 }
@@ -129,12 +133,9 @@ TForm_ST::~TForm_ST() {
 void TForm_ST::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"ST";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;  // its caption comes from the message table
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 84, 3);
     toolBar.Add(AdvToolBarButton_ST_New, L"Hinzufügen", 84, 6);
     toolBar.Add(AdvToolBarButton_ST_Edit, L"Bearbeiten", 84, 8);
@@ -146,36 +147,20 @@ void TForm_ST::Build() {
     AdvToolBarButton_ST_Online.SetEnabled(false);
 
     // The filters on the right: the kind above, the text below with the search icon before it.
-    ComboBox_Filter_ST.SetParent(&AdvPanel_ControlBar);
-    ComboBox_Filter_ST.SetBounds(800 - 150, 6, 144, 22);
-    ComboBox_Filter_ST.SetAnchors({false, true, true, false});
+    PlaceFilterBox(AdvPanel_ControlBar, 800, ComboBox_Filter_ST, 144);
     ComboBox_Filter_ST.OnChange = [this](ComboBox&) { ComboBox_Filter_STChange(); };
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 150, 33, 144, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 33, 144);
     CurvyEdit_Filter.OnChange = [this](Edit&) { ComboBox_Filter_STChange(); };
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 170, 36, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(86);
+    status_.Place(AdvSmoothPanel_InfoBar, 86, 10);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 10, 48, 48);
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 78);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
     PlaceInfoCounters(
         AdvSmoothPanel_InfoBar, 800,
         {{Image_ST_Status_Total, Label_ST_TotalDESC, Label_ST_Total, L"Einträge gesamt:"},
          {Image_ST_Status_Running, Label_ST_RunningDESC, Label_ST_Running, L"Aktiv:"},
          {Image_ST_Status_Voted, Label_ST_VotedDESC, Label_ST_Voted, L"Bewertete:"},
          {Image_ST_Status_Unneeded, Label_ST_UnneededDESC, Label_ST_Unneeded, L"Unnütze aktiv:"}});
-    Button_AbortDownload.SetParent(&AdvSmoothPanel_InfoBar);
-    Button_AbortDownload.SetBounds(800 - 300, 30, 96, 26);
-    Button_AbortDownload.SetAnchors({false, true, true, false});
-    Button_AbortDownload.SetVisible(false);
+    PlaceAbortButton(AdvSmoothPanel_InfoBar, 800, Button_AbortDownload);
     Button_AbortDownload.OnClick = [this](Control&) { Button_AbortDownloadClick(); };
     KeepEnabledDuringOperation = {&Button_AbortDownload};
 
@@ -189,31 +174,19 @@ void TForm_ST::Build() {
     VirtualDrawTree_ST.Images = &ImageList_Files;
     VirtualDrawTree_ST.OnDrawCell = [this](TreeCellPaint& paint) { DrawCell(paint); };
     VirtualDrawTree_ST.SetCompare(Rows, &CompareAutostartRows);
-    VirtualDrawTree_ST.OnHeaderClick = [this](TreeListView& tree, int column) {
-        ST->DefaultEvent_HeaderClick(column);
-        tree.SortTree(ST->SortColumn, ST->SortOrder);
-        if (TreeNodeBase* first = Rows.GetFirstSelected())
-            tree.ScrollIntoView(first);
-    };
+    BindSortHeader(VirtualDrawTree_ST, ST, RowInView::Nearest);
     VirtualDrawTree_ST.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_STChange(); };
     VirtualDrawTree_ST.OnDblClick = [this](Control&) { MenuItem_ST_ShowPropertiesClick(); };
     VirtualDrawTree_ST.OnMouseUp = [this](Control&, const MouseEvent& e) {
         if (e.button != MouseButton::Right)
             return;
         AdvPopupMenu_STPopup();
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree_ST.Handle(), &at);
-        AdvPopupMenu_ST.Popup(Handle(), at.x, at.y);
+        PopupAt(AdvPopupMenu_ST, *this, VirtualDrawTree_ST, e.x, e.y);
     };
     Rows.OnChecked = [this](TreeNodeBase& node) {
         VirtualDrawTree_STChecked(TAutoStartManager::Model::Cast(&node));
     };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {0, 1};
-        FitColumnsToTreeWidth(&VirtualDrawTree_ST, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_ST, {0, 1});
 
     BuildMenu();
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
@@ -268,8 +241,7 @@ void TForm_ST::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_ST_Status_Voted.SetPicture(stripe.GetOnePngImage(16, 30, false, 1.0f));
     Image_ST_Status_Unneeded.SetPicture(stripe.GetOnePngImage(16, 7, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
 }
 
@@ -279,13 +251,6 @@ void TForm_ST::UseSetup(StartupTunerSetup setup) {
     ST.emplace(Rows, setup_.places);
     ST->FLAG_RECYCLEFILES = true;
     Ratings = MakeRatingsClient(setup_);
-}
-
-void TForm_ST::SetInfoBar(int cell, const std::wstring& html, bool centred) {
-    if (cell >= 0 && gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
-    HTMLabel_Status.VAlignCenter = centred;
-    HTMLabel_Status.SetHTMLText(html);
 }
 
 TAutoStartManager::Node* TForm_ST::Selected() const {
@@ -330,7 +295,7 @@ void TForm_ST::AdvToolBarButton_RefreshClick() {
     if (refreshing_)
         return;
     refreshing_ = true;
-    SetInfoBar(10, MESSAGEHTML_ST_PLEASEWAIT, false);
+    status_.Show(10, MESSAGEHTML_ST_PLEASEWAIT, false);
     const bool downloadEnabled = AdvGlowButton_ST_DownloadDB.Enabled();
     AdvGlowButton_ST_DownloadDB.SetEnabled(false);
     Rows.Clear();
@@ -368,7 +333,7 @@ void TForm_ST::AdvGlowButton_ST_DownloadDBClick() {
     DebugLog(L"FormST : Read DB");
     if (IsSaveCommandLine())
         return;
-    SetInfoBar(44, MESSAGEHTML_SM_DOWNLOADINGDB, false);
+    status_.Show(44, MESSAGEHTML_SM_DOWNLOADINGDB, false);
     AdvGlowButton_ST_DownloadDB.SetEnabled(false);
     for (Label* label : {&Label_ST_Total, &Label_ST_Running, &Label_ST_Voted, &Label_ST_Unneeded})
         label->SetCaption(L"");
@@ -449,7 +414,6 @@ void TForm_ST::ComboBox_Filter_STChange() {
 }
 
 void TForm_ST::Update_ST_ComboBoxen() {
-    READING_SETTINGS_NOW = true;
     int registry = 0, shortcuts = 0, allUsers = 0, user = 0, helpers = 0, unneeded = 0;
     Rows.ForEach([&](TAutoStartManager::Node& node) {
         const std::int32_t type = node.Data.AutostartType;
@@ -460,24 +424,15 @@ void TForm_ST::Update_ST_ComboBoxen() {
         helpers += type == kAutostartBrowserHelper;
         unneeded += TAutoStartManager::is_Unneeded(node, node.Data);
     });
-    const std::pair<const std::wstring*, std::size_t> items[] = {
-        {&MESSAGE_ST_FILTER0, Rows.TotalCount()},
-        {&MESSAGE_ST_FILTER1, static_cast<std::size_t>(registry)},
-        {&MESSAGE_ST_FILTER2, static_cast<std::size_t>(shortcuts)},
-        {&MESSAGE_ST_FILTER3, static_cast<std::size_t>(allUsers)},
-        {&MESSAGE_ST_FILTER4, static_cast<std::size_t>(user)},
-        {&MESSAGE_ST_FILTER5, static_cast<std::size_t>(helpers)},
-        {&MESSAGE_SM_ST_UNNEEDED, static_cast<std::size_t>(unneeded)},
-    };
-    const int selected = ComboBox_Filter_ST.ItemIndex();
-    ComboBox_Filter_ST.Clear();
-    for (const auto& [text, count] : items)
-        ComboBox_Filter_ST.AddItem(*text + L" (" + std::to_wstring(count) + L")");
-    ComboBox_Filter_ST.SetItemIndex(selected < 0 ? 0 : selected);
-    READING_SETTINGS_NOW = false;
-    const bool enabled = ComboBox_Filter_ST.Enabled();
-    ComboBox_Filter_ST.SetEnabled(false);
-    ComboBox_Filter_ST.SetEnabled(enabled);
+    ShowFilterCounts(ComboBox_Filter_ST,
+                     {{MESSAGE_ST_FILTER0, Rows.TotalCount()},
+                      {MESSAGE_ST_FILTER1, static_cast<std::size_t>(registry)},
+                      {MESSAGE_ST_FILTER2, static_cast<std::size_t>(shortcuts)},
+                      {MESSAGE_ST_FILTER3, static_cast<std::size_t>(allUsers)},
+                      {MESSAGE_ST_FILTER4, static_cast<std::size_t>(user)},
+                      {MESSAGE_ST_FILTER5, static_cast<std::size_t>(helpers)},
+                      {MESSAGE_SM_ST_UNNEEDED, static_cast<std::size_t>(unneeded)}},
+                     READING_SETTINGS_NOW);
 }
 
 int TForm_ST::Count_Running_Unneeded() const {
@@ -517,11 +472,11 @@ void TForm_ST::VirtualDrawTree_STChange() {
     Rows.ForEach([&](TAutoStartManager::Node& row) { running += row.IsChecked(); });
     Label_ST_Running.SetCaption(std::to_wstring(running));
     if (Rows.Empty()) {
-        SetInfoBar(3, MESSAGEHTML_ST_STATUS_NONEFOUND, true);
+        status_.Show(3, MESSAGEHTML_ST_STATUS_NONEFOUND, true);
         return;
     }
     if (!node) {
-        SetInfoBar(3, MESSAGEHTML_ST_PLEASESELECT, true);
+        status_.Show(3, MESSAGEHTML_ST_PLEASESELECT, true);
         return;
     }
     const TTreeData_Autostart& row = node->Data;
@@ -535,8 +490,8 @@ void TForm_ST::VirtualDrawTree_STChange() {
         Bitmap32 icon = ShellIconOf(row.RealFile_Full, true);
         if (icon.Width() > 0)
             Image_InfoBar.SetPicture(std::move(icon));
-        else if (gStripeSkinner)
-            Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, 3, false, 1.0f));
+        else
+            status_.ShowPicture(3);
     }
     std::wstring description;
     if (row.is_BHO) {
@@ -562,8 +517,7 @@ void TForm_ST::VirtualDrawTree_STChange() {
     description = ReplaceAllNoCase(description, L"%2", row.Command);
     std::wstring text = ReplaceAllNoCase(MESSAGE_ST_DETAILS, L"%1", VerdictText(*node, row));
     text = ReplaceAllNoCase(text, L"%2", description);
-    HTMLabel_Status.VAlignCenter = false;
-    HTMLabel_Status.SetHTMLText(text);
+    status_.Show(-1, text, false);
 }
 
 // --- drawing

@@ -24,6 +24,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 // Where the page works. The program's are the defaults; tests and the gallery put every place below a
@@ -149,7 +150,6 @@ protected:
 private:
     void Build();
     void BuildMenu();
-    void SetInfoBar(int cell, const std::wstring& html, bool centred);
     void SetRowButtonsEnabled(bool enabled);
     void SetSelectedActive(bool active);
     void DrawCell(TreeCellPaint& paint);
@@ -158,6 +158,7 @@ private:
     std::wstring ExceptionsKey() const;
 
     StartupTunerSetup setup_;
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
     RatingStars stars_;
     std::map<std::wstring, int> fileIcons_;
     bool downloadAborted_ = false;

@@ -21,8 +21,13 @@
 #include "performance/ratings_page.h"
 #include "performance/uninstall_rules.h"
 #include "platform/forms/canvas.h"
+#include "shell/file_icon.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/list_page_search.h"
+#include "shell/page_backups.h"
 #include "shell/page_layout.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -32,54 +37,6 @@ constexpr int kColumnName = 0;
 std::wstring LastComponent(const std::wstring& path) {
     const std::size_t slash = path.find_last_of(L'\\');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-Bitmap32 IconBitmap(HICON icon, int size) {
-    Bitmap32 result(size, size);
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc || !icon)
-        return result;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    if (HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        std::fill_n(static_cast<Argb*>(bits), size * size, 0u);
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        const Argb* pixels = static_cast<const Argb*>(bits);
-        const bool alpha = std::any_of(pixels, pixels + size * size, [](Argb p) { return AlphaOf(p) != 0; });
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const Argb p = pixels[y * size + x];
-                result.Set(x, y, alpha ? p : (p & 0xFFFFFF ? p | 0xFF000000u : 0));
-            }
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(dc);
-    return result;
-}
-
-// Icon number `index` of a file, small or large; an empty picture when it has none.
-Bitmap32 ExtractFileIcon(const std::wstring& file, int index, bool large) {
-    PVOID previous = nullptr;
-    const bool off =
-        UpperAscii(file).find(L"SYSTEM32") != std::wstring::npos && DisableWow64Redirection(previous);
-    HICON icon = nullptr;
-    ExtractIconExW(file.c_str(), index, large ? &icon : nullptr, large ? nullptr : &icon, 1);
-    if (off)
-        RevertWow64Redirection(previous);
-    if (!icon)
-        return {};
-    Bitmap32 picture = IconBitmap(icon, large ? 32 : 16);
-    DestroyIcon(icon);
-    return picture;
 }
 
 std::wstring DateText(double oleDate) {
@@ -110,8 +67,7 @@ std::wstring UninstallRunCommand(const TTreeData_Uninstall& row) {
 
 TForm_Uninstall::TForm_Uninstall(ShellServices* shell, UninstallPageSetup setup)
     : ModulePage(shell, L"Form_Uninstall"), setup_(std::move(setup)) {
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     UNINSTALL.emplace(Rows, setup_.places);
     Build();
     RunCommand = [](const std::wstring& command, bool wait) {
@@ -123,8 +79,7 @@ TForm_Uninstall::TForm_Uninstall(ShellServices* shell, UninstallPageSetup setup)
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
         AdvGlowButton_Mainmenu.SetCaption(MESSAGE_BACKTOMAINMENU_CX9);
-        SetInfoIcon(10);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASEWAIT);
+        status_.Show(10, MESSAGEHTML_UNINSTALL_PLEASEWAIT, false);
         VeskThreadTimer_Starter.Enabled = AutoStart;
     };
 }
@@ -138,58 +93,25 @@ TForm_Uninstall::~TForm_Uninstall() {
 void TForm_Uninstall::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"UNINSTALL";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32);
-    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
     toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 90, 2);
     toolBar.Add(AdvToolBarButton_Uninstall, L"Anwendung deinstallieren", 150, 4);
     toolBar.Add(AdvToolBarButton_DeleteEntry, L"Eintrag löschen", 110, 3);
-    toolBar.Add(AdvGlowButton_Options, L"Optionen", 80, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 80, Shell());
     AdvToolBarButton_Uninstall.SetEnabled(false);
     AdvToolBarButton_DeleteEntry.SetEnabled(false);
-    CurvyEdit_Filter.SetParent(&AdvPanel_ControlBar);
-    CurvyEdit_Filter.SetBounds(800 - 170, 19, 164, 22);
-    CurvyEdit_Filter.SetAnchors({false, true, true, false});
+    PlaceSearchEdit(AdvPanel_ControlBar, 800, CurvyEdit_Filter, Image_Search, 19, 164);
     BindSearchEdit(CurvyEdit_Filter, [this] { Apply_Filter(); });
-    Image_Search.SetParent(&AdvPanel_ControlBar);
-    Image_Search.SetBounds(800 - 190, 22, 16, 16);
-    Image_Search.SetAnchors({false, true, true, false});
 
-    AdvSmoothPanel_InfoBar.SetAlign(Align::Bottom);
-    AdvSmoothPanel_InfoBar.SetHeight(70);
+    status_.Place(AdvSmoothPanel_InfoBar, 70, 11);
     InfoBar = &AdvSmoothPanel_InfoBar;
-    Image_InfoBar.SetParent(&AdvSmoothPanel_InfoBar);
-    Image_InfoBar.SetBounds(10, 11, 48, 48);
     Image_InfoBar.Center = true;
-    HTMLabel_Status.SetParent(&AdvSmoothPanel_InfoBar);
-    HTMLabel_Status.SetBounds(68, 4, 800 - 68 - 200, 62);
-    HTMLabel_Status.SetAnchors({true, true, true, true});
-    Label* descriptions[] = {&Label_TotalDESC, &Label_DefektDESC};
-    const wchar_t* texts[] = {L"Anwendungen:", L"Defekte Einträge:"};
-    Label* counters[] = {&Label_UNINSTALL_Total, &Label_UNINSTALL_Defekt};
-    Image* icons[] = {&Image_Status_Total, &Image_Status_Apps};
-    for (int i = 0; i < 2; ++i) {
-        const int y = 14 + i * 22;
-        icons[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        icons[i]->SetBounds(800 - 192, y, 16, 16);
-        icons[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        descriptions[i]->AutoSize = false;
-        descriptions[i]->SetBounds(800 - 172, y + 1, 112, 16);
-        descriptions[i]->SetAnchors({false, true, true, false});
-        descriptions[i]->SetCaption(texts[i]);
-        descriptions[i]->Tag = 1;
-        counters[i]->SetParent(&AdvSmoothPanel_InfoBar);
-        counters[i]->AutoSize = false;
-        counters[i]->SetBounds(800 - 58, y + 1, 52, 16);
-        counters[i]->SetAnchors({false, true, true, false});
-        counters[i]->Alignment = TextAlignment::Right;
-    }
+    PlaceInfoCounters(AdvSmoothPanel_InfoBar, 800,
+                      {{Image_Status_Total, Label_TotalDESC, Label_UNINSTALL_Total, L"Anwendungen:"},
+                       {Image_Status_Apps, Label_DefektDESC, Label_UNINSTALL_Defekt, L"Defekte Einträge:"}},
+                      14, 22);
 
     VirtualDrawTree_UNINSTALL.SetAlign(Align::Client);
     VirtualDrawTree_UNINSTALL.Tag = 1;
@@ -207,23 +129,10 @@ void TForm_Uninstall::Build() {
     VirtualDrawTree_UNINSTALL.OnMouseUp = [this](Control&, const MouseEvent& e) {
         if (e.button != MouseButton::Right)
             return;
-        if (TreeNodeBase* node = VirtualDrawTree_UNINSTALL.NodeAt(e.x, e.y)) {
-            Rows.ClearSelection();
-            Rows.SetSelected(node, true);
-            Rows.SetFocusedNode(node);
-        }
+        SelectRowAt(VirtualDrawTree_UNINSTALL, e.x, e.y);
     };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int shared[] = {0, 1};
-        FitColumnsToTreeWidth(&VirtualDrawTree_UNINSTALL, shared);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_UNINSTALL, {0, 1});
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvToolBarButton_Uninstall.OnClick = [this](Control&) { AdvToolBarButton_UninstallClick(); };
     AdvToolBarButton_DeleteEntry.OnClick = [this](Control&) { AdvToolBarButton_DeleteEntryClick(); };
@@ -239,20 +148,13 @@ void TForm_Uninstall::ApplyStripeIcons(const TStripeSkinner& stripe) {
     Image_Status_Total.SetPicture(stripe.GetOnePngImage(16, 60, false, 1.0f));
     Image_Status_Apps.SetPicture(stripe.GetOnePngImage(16, 64, false, 1.0f));
     Image_Search.SetPicture(stripe.GetOnePngImage(16, 15, false, 0.5f));
-    if (Image_InfoBar.Picture().Width() == 0)
-        Image_InfoBar.SetPicture(stripe.GetOnePngImage(48, 10, false, 1.0f));
+    status_.ShowFirstPicture(stripe);
     Invalidate();
-}
-
-void TForm_Uninstall::SetInfoIcon(int cell) {
-    if (gStripeSkinner)
-        Image_InfoBar.SetPicture(gStripeSkinner->GetOnePngImage(48, cell, false, 1.0f));
 }
 
 void TForm_Uninstall::UseSetup(UninstallPageSetup setup) {
     setup_ = std::move(setup);
-    if (setup_.backupFolder.empty())
-        setup_.backupFolder = gProgramFolder + L"\\Backups";
+    UseProgramBackupFolderIfEmpty(setup_.backupFolder);
     Rows.Clear();
     UNINSTALL.emplace(Rows, setup_.places);
 }
@@ -272,7 +174,7 @@ void TForm_Uninstall::VeskThreadTimer_StarterTimer() {
 }
 
 void TForm_Uninstall::AdvToolBarButton_RefreshClick() {
-    SetInfoIcon(10);
+    status_.ShowPicture(10);
     Label_UNINSTALL_Total.SetCaption(L"");
     Label_UNINSTALL_Defekt.SetCaption(L"");
     HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASEWAIT);
@@ -299,8 +201,7 @@ void TForm_Uninstall::VirtualDrawTree_UNINSTALLChange() {
         return;
     TUninstallManager::Node* node = Selected();
     if (!node) {
-        SetInfoIcon(2);
-        HTMLabel_Status.SetHTMLText(MESSAGEHTML_UNINSTALL_PLEASESELECT);
+        status_.Show(2, MESSAGEHTML_UNINSTALL_PLEASESELECT, false);
         AdvToolBarButton_DeleteEntry.SetEnabled(false);
         AdvToolBarButton_Uninstall.SetEnabled(false);
         return;
@@ -309,9 +210,9 @@ void TForm_Uninstall::VirtualDrawTree_UNINSTALLChange() {
     AdvToolBarButton_DeleteEntry.SetEnabled(true);
     AdvToolBarButton_Uninstall.SetEnabled(!UninstallRunCommand(row).empty());
     if (row.Defekt) {
-        SetInfoIcon(4);
+        status_.ShowPicture(4);
     } else if (!row.IconFile.empty()) {
-        Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), true);
+        Bitmap32 icon = FileIcon(row.IconFile, std::max(0, row.IconIndex), true);
         if (icon.Width() > 0)
             Image_InfoBar.SetPicture(std::move(icon));
     }
@@ -350,10 +251,7 @@ void TForm_Uninstall::AdvToolBarButton_DeleteEntryClick() {
         return;
     const std::wstring file = MakeBackupFileName(setup_.backupFolder, L"UNINSTALL");
     if (file.empty()) {
-        ShowError(
-            L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk "
-            L"full\r\n-Insufficient "
-            L"rights\r\n- Operation blocked by another Software (Security-Software)");
+        ShowError(kBackupFileError);
         return;
     }
     BackupWriteInfo(file, L"UNINSTALL", L"UNINSTALL_DELETED", true, row.DisplayName);
@@ -383,7 +281,7 @@ int TForm_Uninstall::IconOf(const TTreeData_Uninstall& row) {
     const auto key = std::make_pair(row.IconFile, row.IconIndex);
     if (auto found = icons_.find(key); found != icons_.end())
         return found->second;
-    Bitmap32 icon = ExtractFileIcon(row.IconFile, std::max(0, row.IconIndex), false);
+    Bitmap32 icon = FileIcon(row.IconFile, std::max(0, row.IconIndex), false);
     const int index = icon.Width() > 0 ? ImageList_Icons.Add(icon) : -1;
     icons_.emplace(key, index);
     return index;

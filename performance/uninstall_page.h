@@ -18,6 +18,7 @@
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/panels.h"
 #include "platform/tree_list/tree_list_view.h"
+#include "shell/info_bar.h"
 #include "shell/module_page.h"
 
 struct UninstallPageSetup {
@@ -78,11 +79,11 @@ protected:
 
 private:
     void Build();
-    void SetInfoIcon(int cell);
     void DrawCell(TreeCellPaint& paint);
     int IconOf(const TTreeData_Uninstall& row);
     TUninstallManager::Node* Selected() const;
 
     UninstallPageSetup setup_;
     std::map<std::pair<std::wstring, int>, int> icons_;  // each icon extracted once, not at every paint
+    StatusWithPicture status_{Image_InfoBar, HTMLabel_Status};
 };

@@ -24,8 +24,12 @@ void ToolBarRow::AddAtRight(GlowButton& button, int right, int width, int image)
     button.SetAnchors({false, true, true, false});
 }
 
-void PlaceInfoCounters(WinControl& infoBar, int barWidth, std::initializer_list<InfoCounterRow> rows) {
-    int y = 6;
+void PlaceInfoCounters(WinControl& infoBar,
+                       int barWidth,
+                       std::initializer_list<InfoCounterRow> rows,
+                       int top,
+                       int step) {
+    int y = top;
     for (const InfoCounterRow& row : rows) {
         row.icon.SetParent(&infoBar);
         row.icon.SetBounds(barWidth - 192, y, 16, 16);
@@ -41,6 +45,6 @@ void PlaceInfoCounters(WinControl& infoBar, int barWidth, std::initializer_list<
         row.value.SetBounds(barWidth - 58, y + 1, 52, 16);
         row.value.SetAnchors({false, true, true, false});
         row.value.Alignment = TextAlignment::Right;
-        y += 19;
+        y += step;
     }
 }

@@ -1,6 +1,7 @@
 // shell/page_layout.h — the layout every module page's bars share: the tool bar's buttons left to right
 // (icon above caption, 52 pixels high, 4 apart) and the counter rows at the right edge of the information
-// bar (icon, caption, right-aligned number; 19 pixels apart). Pages call these in their constructors.
+// bar (icon, caption, right-aligned number; 19 pixels apart unless the page spreads them). Pages call these
+// in their constructors.
 #pragma once
 
 #include <initializer_list>
@@ -45,5 +46,10 @@ struct InfoCounterRow {
     std::wstring_view text;  // the caption's design text
 };
 
-// The rows from the top of `infoBar`, anchored to its right edge; `barWidth` is the bar's design width.
-void PlaceInfoCounters(WinControl& infoBar, int barWidth, std::initializer_list<InfoCounterRow> rows);
+// The rows from `top` of `infoBar` down, `step` pixels apart, anchored to its right edge; `barWidth` is the
+// bar's design width.
+void PlaceInfoCounters(WinControl& infoBar,
+                       int barWidth,
+                       std::initializer_list<InfoCounterRow> rows,
+                       int top = 6,
+                       int step = 19);

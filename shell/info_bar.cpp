@@ -1,0 +1,48 @@
+// shell/info_bar.cpp — the list pages' information bar: its picture and status text.
+#include "shell/info_bar.h"
+
+#include "interface_kit/stripe_skinner.h"
+#include "platform/forms/button.h"
+#include "platform/forms/label.h"
+#include "platform/rich_controls/html_label.h"
+#include "platform/rich_controls/panels.h"
+
+namespace {
+
+constexpr int kPictureSize = 48;
+constexpr int kWaitingCell = 10;
+
+}  // namespace
+
+void StatusWithPicture::Place(SmoothPanel& bar, int height, int pictureTop, int barWidth) const {
+    bar.SetAlign(Align::Bottom);
+    bar.SetHeight(height);
+    picture_.SetParent(&bar);
+    picture_.SetBounds(10, pictureTop, kPictureSize, kPictureSize);
+    status_.SetParent(&bar);
+    status_.SetBounds(68, 4, barWidth - 68 - 200, height - 8);
+    status_.SetAnchors({true, true, true, true});
+}
+
+void StatusWithPicture::ShowPicture(int cell) const {
+    if (cell >= 0 && gStripeSkinner)
+        picture_.SetPicture(gStripeSkinner->GetOnePngImage(kPictureSize, cell, false, 1.0f));
+}
+
+void StatusWithPicture::Show(int cell, const std::wstring& html, bool centred) const {
+    ShowPicture(cell);
+    status_.VAlignCenter = centred;
+    status_.SetHTMLText(html);
+}
+
+void StatusWithPicture::ShowFirstPicture(const TStripeSkinner& stripe) const {
+    if (picture_.Picture().Width() == 0)
+        picture_.SetPicture(stripe.GetOnePngImage(kPictureSize, kWaitingCell, false, 1.0f));
+}
+
+void PlaceAbortButton(WinControl& infoBar, int barWidth, Button& button) {
+    button.SetParent(&infoBar);
+    button.SetBounds(barWidth - 300, 30, 96, 26);
+    button.SetAnchors({false, true, true, false});
+    button.SetVisible(false);
+}
