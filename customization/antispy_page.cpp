@@ -8,6 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/placeholder.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/skin.h"
 #include "interface_kit/skinned_drawing.h"
@@ -59,13 +60,6 @@ const BoxPlace kBoxes[] = {
     {L"CheckBox_SecurityLevel", 6, L"Wiederherstellungskonsole ohne Kennwort"},
     {L"CheckBox_Scripthost_Enable", 6, L"Windows Script Host aktivieren"},
 };
-
-std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
-    for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
 
 int ThisWindows() {
     OSVERSIONINFOW info{};
@@ -282,8 +276,8 @@ bool TForm_AS::SET_INFOS(const std::wstring& action, bool tellNothing) {
     }
     GET_INFOS(false);  // what the registry holds now
     if (outcome.failedRows > 0) {
-        ShowError(ReplacePlaceholder(MESSAGE_SETTINGS_NOT_ALL_SAVED_CX16, L"%1",
-                                     std::to_wstring(outcome.failedRows)));
+        ShowError(
+            FillPlaceholder(MESSAGE_SETTINGS_NOT_ALL_SAVED_CX16, L"%1", std::to_wstring(outcome.failedRows)));
         return true;
     }
     if (action != L"AS_SECURE" && Shell())
@@ -316,5 +310,5 @@ void TForm_AS::AdvToolBarButton_SetToSecureSettingsClick() {
         return;
     }
     if (SET_INFOS(L"AS_SECURE", false))
-        ShowInfo(ReplacePlaceholder(MESSAGE_AS_ASSISTENT_DONE, L"%1", std::to_wstring(count)));
+        ShowInfo(FillPlaceholder(MESSAGE_AS_ASSISTENT_DONE, L"%1", std::to_wstring(count)));
 }

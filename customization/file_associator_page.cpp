@@ -13,6 +13,7 @@
 #include "core/command_line_path.h"
 #include "core/environment.h"
 #include "core/files.h"
+#include "core/placeholder.h"
 #include "core/strings.h"
 #include "core/trim.h"
 #include "core/wow64.h"
@@ -38,15 +39,8 @@ namespace {
 
 constexpr int kFilterBroken = 6;
 
-std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder, const std::wstring& value) {
-    for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
-
 std::wstring Replace1(const std::wstring& text, const std::wstring& value) {
-    return ReplacePlaceholder(text, L"%1", value);
+    return FillPlaceholder(text, L"%1", value);
 }
 
 // The shell's icon of a file type, by its extension alone.
@@ -465,8 +459,8 @@ void TForm_FA::VirtualDrawTree_FAChange() {
         std::wstring program = row.Command_ForIcon;
         if (const std::size_t slash = program.find_last_of(L'\\'); slash != std::wstring::npos)
             program = program.substr(slash + 1);
-        text = ReplacePlaceholder(Replace1(MESSAGEHTML_FA_SELECTEDINFO, L"." + row.Display_Endung), L"%2",
-                                  program) +
+        text = FillPlaceholder(Replace1(MESSAGEHTML_FA_SELECTEDINFO, L"." + row.Display_Endung), L"%2",
+                               program) +
                L"<br>" + MESSAGEHTML_FA_SELECTEDINFO_OK;
     } else if (!row.Display_Format.empty() || !row.IconFile_File.empty()) {
         text = MESSAGEHTML_FA_SELECTEDINFO_PLACEHOLDER;

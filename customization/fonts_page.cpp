@@ -8,6 +8,7 @@
 #include "core/backup_journal.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/placeholder.h"
 #include "core/recycle_bin.h"
 #include "core/registry.h"
 #include "core/run_process.h"
@@ -27,14 +28,6 @@
 #include "shell/shell_services.h"
 
 namespace {
-
-// Every "%1"-style placeholder of a message replaced by `value`.
-std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
-    for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
 
 constexpr int kAttempts = 10;
 constexpr DWORD kAttemptPause = 200;
@@ -379,8 +372,7 @@ void TForm_FONTS::AdvGlowButton_DeleteClick() {
     const TTreeData_FONTS font = node->Data;
     if (FindProtectedFont(font.Name))
         return;
-    if (AskYesOrNo(ReplacePlaceholder(MESSAGEHTML_FONVIEWER_ASKER_SURETODELETE, L"%1", font.Name), 7) !=
-        IDYES)
+    if (AskYesOrNo(FillPlaceholder(MESSAGEHTML_FONVIEWER_ASKER_SURETODELETE, L"%1", font.Name), 7) != IDYES)
         return;
     const std::wstring backupFile = MakeBackupFileName(setup_.backupFolder, L"FONTS");
     if (backupFile.empty()) {

@@ -12,6 +12,7 @@
 #include "core/backup_journal.h"
 #include "core/debug_log.h"
 #include "core/environment.h"
+#include "core/placeholder.h"
 #include "core/registry.h"
 #include "core/strings.h"
 #include "core/system_routines.h"
@@ -28,14 +29,6 @@
 #include "shell/side_navi.h"
 
 namespace {
-
-// Every "%1"-style placeholder of a message replaced by `value`.
-std::wstring ReplacePlaceholder(std::wstring text, std::wstring_view placeholder, std::wstring_view value) {
-    for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
 
 constexpr int kNaviWidth = SideNavi::kWidth;
 constexpr wchar_t kOptionsKey[] = L"SOFTWARE\\Pellior\\Pellior Corvexa 2016\\Options";
@@ -491,9 +484,9 @@ void TForm_RIGHTS::ComboBox_UserChange() {
             for (auto& box : PolicyBoxes)
                 box->SetEnabled(false);
             SetListEnabled(false);
-            ShowError(ReplacePlaceholder(
-                ReplacePlaceholder(MESSAGE_RIGHTS_HIVE_UNAVAILABLE_CX16, L"%1", user.UserName), L"%2",
-                GetErrorTextOrCode(status)));
+            ShowError(
+                FillPlaceholder(FillPlaceholder(MESSAGE_RIGHTS_HIVE_UNAVAILABLE_CX16, L"%1", user.UserName),
+                                L"%2", GetErrorTextOrCode(status)));
             AdvToolBarButton_SetToDefaults.SetEnabled(false);
             AdvGlowButton_Apply.SetEnabled(false);
             return;
@@ -573,7 +566,7 @@ bool TForm_RIGHTS::SAVE_FOR_THIS_USER(const std::wstring& action) {
     SetListEnabled(PolicyBox(L"CheckBox_DisallowRun").Checked() &&
                    PolicyBox(L"CheckBox_DisallowRun").Enabled());
     if (!ok) {
-        ShowError(ReplacePlaceholder(MESSAGE_RIGHTS_SAVE_FAILED_CX16, L"%1", failure));
+        ShowError(FillPlaceholder(MESSAGE_RIGHTS_SAVE_FAILED_CX16, L"%1", failure));
         return false;
     }
     return true;

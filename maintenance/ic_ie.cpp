@@ -13,6 +13,7 @@
 #include "core/environment.h"
 #include "core/file_walks.h"
 #include "core/files.h"
+#include "core/placeholder.h"
 #include "core/registry.h"
 #include "core/wininet_api.h"
 #include "maintenance/ic_internal.h"
@@ -24,12 +25,6 @@ std::wstring UpperName(const std::wstring& path) {
     std::wstring name = path.substr(path.rfind(L'\\') + 1);
     CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
     return name;
-}
-
-std::wstring ReplacePlaceholder(std::wstring text, const std::wstring& value) {
-    for (size_t at = 0; (at = text.find(L"%1", at)) != std::wstring::npos; at += value.size())
-        text.replace(at, 2, value);
-    return text;
 }
 
 }  // namespace
@@ -222,7 +217,7 @@ std::int32_t TInternetCleaner::Search_IE_TypedURLs(const std::wstring& detailsTe
     data.Typ = kIcOther;
     data.Size = size;
     data.Display = number + L" URLs";
-    data.Details = ReplacePlaceholder(detailsTemplate, number);
+    data.Details = FillPlaceholder(detailsTemplate, L"%1", number);
     AddFinding(std::move(data));
     return static_cast<std::int32_t>(names.size());
 }
@@ -258,7 +253,7 @@ std::int32_t TInternetCleaner::Search_WindowsVerlauf(const std::wstring& display
     data.BrowserTyp = bt_ie;
     data.Typ = kIcWindowsHistory;
     data.Display = display;
-    data.Details = ReplacePlaceholder(detailsTemplate, std::to_wstring(entries));
+    data.Details = FillPlaceholder(detailsTemplate, L"%1", std::to_wstring(entries));
     AddFinding(std::move(data));
     return 1;
 }

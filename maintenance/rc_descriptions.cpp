@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/placeholder.h"
 #include "core/registry.h"
 #include "interface_kit/messages.h"
 #include "maintenance/rc_rules.h"
@@ -88,15 +89,15 @@ std::wstring DetailText(const KindRow& row, const TTreeData_RegCleaner& data) {
 // The placeholders in the order they are filled; "%Value" only in the sentence. The full-key
 // placeholder comes after "%MissingKey" and before "%Value" so that neither eats its text.
 std::wstring FillPlaceholders(std::wstring text, const TTreeData_RegCleaner& data, bool withValue) {
-    text = ReplacePlaceholder(text, L"%DisplayName", data.DisplayName);
-    text = ReplacePlaceholder(text, L"%FullPath", data.FullPath);
-    text = ReplacePlaceholder(text, L"%Filename", data.Filename);
-    text = ReplacePlaceholder(text, L"%Folder", data.Folder);
-    text = ReplacePlaceholder(text, L"%MissingKey", data.MissingKey);
-    text = ReplacePlaceholder(text, L"%FullKey", RegRootKeyName(data.RootKey) + L"\\" + data.Key);
-    text = ReplacePlaceholder(text, L"%Key", data.Key);
+    text = FillPlaceholder(text, L"%DisplayName", data.DisplayName);
+    text = FillPlaceholder(text, L"%FullPath", data.FullPath);
+    text = FillPlaceholder(text, L"%Filename", data.Filename);
+    text = FillPlaceholder(text, L"%Folder", data.Folder);
+    text = FillPlaceholder(text, L"%MissingKey", data.MissingKey);
+    text = FillPlaceholder(text, L"%FullKey", RegRootKeyName(data.RootKey) + L"\\" + data.Key);
+    text = FillPlaceholder(text, L"%Key", data.Key);
     if (withValue)
-        text = ReplacePlaceholder(text, L"%Value", data.Value);
+        text = FillPlaceholder(text, L"%Value", data.Value);
     return text;
 }
 
@@ -105,25 +106,6 @@ std::wstring FillPlaceholders(std::wstring text, const TTreeData_RegCleaner& dat
 std::wstring RcDefaultMessage(std::wstring_view key) {
     const std::wstring* text = FindMessage(key);
     return text ? *text : std::wstring();
-}
-
-std::wstring ReplacePlaceholder(std::wstring_view text,
-                                std::wstring_view placeholder,
-                                std::wstring_view value) {
-    if (placeholder.empty())
-        return std::wstring(text);
-    const std::wstring upperText = RcUpper(text);
-    const std::wstring upperPlaceholder = RcUpper(placeholder);
-    std::wstring result;
-    size_t from = 0;
-    for (size_t at = upperText.find(upperPlaceholder); at != std::wstring::npos;
-         at = upperText.find(upperPlaceholder, from)) {
-        result.append(text.substr(from, at - from));
-        result.append(value);
-        from = at + placeholder.size();
-    }
-    result.append(text.substr(from));
-    return result;
 }
 
 void Get_ItemDescription_and_Icon(const TTreeData_RegCleaner& data,

@@ -22,11 +22,6 @@ struct RcDescription {
     std::wstring text2;  // the detail line
 };
 
-// Replaces every occurrence of `placeholder`, ignoring case, by `value`.
-[[nodiscard]] std::wstring ReplacePlaceholder(std::wstring_view text,
-                                              std::wstring_view placeholder,
-                                              std::wstring_view value);
-
 // Sets the icon and both lines for the finding's kind. For a kind without a description both
 // lines are empty and the icon stays `imageIndex`.
 void Get_ItemDescription_and_Icon(const TTreeData_RegCleaner& data,

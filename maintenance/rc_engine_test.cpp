@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include "core/environment.h"
+#include "core/placeholder.h"
 #include "core/registry.h"
 #include "interface_kit/messages.h"
 #include "maintenance/rc_descriptions.h"
@@ -349,7 +350,7 @@ TEST_CASE("descriptions come from the message table: a loaded language's sentenc
     const RcDescription described = DescribeFinding(data);
     *sentence = builtIn;
     CHECK(described.text1 == L"The shared file abc.dll is gone from:");
-    CHECK(DescribeFinding(data).text1 == ReplacePlaceholder(builtIn, L"%Filename", L"abc.dll"));
+    CHECK(DescribeFinding(data).text1 == FillPlaceholder(builtIn, L"%Filename", L"abc.dll"));
 }
 
 TEST_CASE("lines are cut with an ellipsis to the room they have") {
