@@ -22,6 +22,7 @@
 #include "core/operation_pump.h"
 #include "maintenance/drive_cleaner_categories.h"
 #include "maintenance/drive_cleaner_exceptions.h"
+#include "maintenance/drive_cleaner_found_paths.h"
 #include "maintenance/drive_cleaner_rules.h"
 #include "maintenance/operation_steps.h"
 #include "platform/tree_list/tree_model.h"
@@ -209,13 +210,14 @@ private:
     bool ScanVolumeMasks(const std::wstring& drive, TUndelExportTable entry);
 
     DCFindingTree& findings_;
-    std::unordered_set<std::wstring> foundUpperPaths_;  // every finding's path, upper-cased
-    std::unordered_set<std::wstring> ignoreUpper_;      // ManualScan_IgnoreThisFolders, upper-cased
+    FoundPathSet foundUpperPaths_;                  // every finding's path, upper-cased
+    std::unordered_set<std::wstring> ignoreUpper_;  // ManualScan_IgnoreThisFolders, upper-cased
     LinkFreePaths linkFreePaths_;  // the walks' roots, and the link check before each deletion
     std::wstring scanRootUpper_;   // the whole-drive scan's root
     std::unordered_set<std::wstring> neverScannedUpper_;  // Windows and program folders, with "\"
     std::wstring upperName_, upperPath_;                  // reused buffers of the walks
-    OperationSteps steps_;                                // the hooks of the running operation
+    std::wstring linkFreeFolder_;  // the last folder (with "\") whose files passed the link check
+    OperationSteps steps_;         // the hooks of the running operation
 };
 
 // Adds a deletion's counts to the usage statistics (Files_deleted, Folders_deleted, Deleted_Bytes).

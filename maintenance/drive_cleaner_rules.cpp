@@ -66,6 +66,25 @@ bool MatchesCategoryMask(std::wstring_view upperName, std::wstring_view upperMas
     return MatchesWildcard(upperName, upperMask);
 }
 
+bool MayMatchCategoryMask(std::wstring_view name, std::wstring_view upperMask) {
+    const size_t star = upperMask.rfind(L'*');
+    if (star == std::wstring_view::npos)
+        return true;
+    const std::wstring_view tail = upperMask.substr(star + 1);
+    // Upper-casing keeps a name's length, so the tail must fit.
+    if (name.size() < tail.size())
+        return false;
+    const std::wstring_view end = name.substr(name.size() - tail.size());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        // Beyond ASCII the system's folding decides (it may even give an ASCII letter).
+        if (end[i] > 0x7F)
+            return true;
+        if (tail[i] != L'?' && AsciiUpper(end[i]) != tail[i])
+            return false;
+    }
+    return true;
+}
+
 bool IsTooBroadUserMask(std::wstring_view mask) {
     for (wchar_t c : mask) {
         if (c != L'*' && c != L'?' && c != L'.' && c != L' ' && c != L'\t')

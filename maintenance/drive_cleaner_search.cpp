@@ -236,6 +236,9 @@ void TDriveCleaner::WalkFolder(int typeId,
     std::vector<std::wstring> subfolders;
     std::wstring path, upperName;
     auto onFile = [&](const WIN32_FIND_DATAW& data) {
+        // Most names are turned away by their ending before they are upper-cased.
+        if (!MayMatchCategoryMask(data.cFileName, upperFilter))
+            return;
         upperName.assign(data.cFileName);
         UpperCaseInPlace(upperName);
         if (MatchesCategoryMask(upperName, upperFilter)) {
