@@ -185,6 +185,13 @@ private:
     friend class DriveScanWalker;
     friend struct DriveScanCallback;
     bool NeedsInUseTest(int typeId) const;
+    // AddFileToTree's rules once upperName_ and upperPath_ hold the name and path upper-cased.
+    bool AdmitFile(int typeId,
+                   int groupIndex,
+                   std::wstring_view fileName,
+                   const std::wstring& fullPath,
+                   std::int64_t size,
+                   std::uint32_t attributes);
     void SearchCategoryEntry(const TTreeData_DC_Type& type, size_t entry);
     void WalkFolder(int typeId,
                     int groupIndex,
