@@ -7,31 +7,40 @@ namespace {
 std::size_t HashOf(std::wstring_view path) {
     return std::hash<std::wstring_view>{}(path);
 }
+
+// The slot index takes the low bits of the hash, the tag the high ones.
+std::uint32_t TagOf(std::size_t hash) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> (sizeof(std::size_t) * 8 - 32));
+}
 }  // namespace
 
 std::size_t FoundPathSet::Probe(std::wstring_view path, std::size_t hash, bool& found) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t firstErased = kEmpty;
+    const std::uint32_t tag = TagOf(hash);
+    std::size_t firstErased = slots_.size();
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.length == kEmpty) {
+        if (slot.entry == kEmpty) {
             found = false;
-            return firstErased != kEmpty ? firstErased : i;
+            return firstErased != slots_.size() ? firstErased : i;
         }
-        if (slot.length == kErased) {
-            if (firstErased == kEmpty)
+        if (slot.entry == kErased) {
+            if (firstErased == slots_.size())
                 firstErased = i;
-        } else if (slot.hash == hash && slot.length == path.size() &&
-                   std::equal(path.begin(), path.end(),
-                              texts_.begin() + static_cast<std::ptrdiff_t>(slot.offset))) {
-            found = true;
-            return i;
+        } else if (slot.tag == tag) {
+            const Entry& entry = entries_[slot.entry - 1];
+            if (entry.hash == hash && entry.length == path.size() &&
+                std::equal(path.begin(), path.end(),
+                           texts_.begin() + static_cast<std::ptrdiff_t>(entry.offset))) {
+                found = true;
+                return i;
+            }
         }
     }
 }
 
 bool FoundPathSet::insert(std::wstring_view path) {
-    if ((size_ + erased_ + 1) * 2 > slots_.size())
+    if ((size_ + erased_ + 1) * 2 > slots_.size() || entries_.size() + 1 >= kErased)
         Rebuild(size_ + 1);
     const std::size_t hash = HashOf(path);
     bool found = false;
@@ -39,12 +48,11 @@ bool FoundPathSet::insert(std::wstring_view path) {
     if (found)
         return false;
     Slot& slot = slots_[index];
-    if (slot.length == kErased)
+    if (slot.entry == kErased)
         --erased_;
-    slot.hash = hash;
-    slot.offset = texts_.size();
-    slot.length = path.size();
+    entries_.push_back({hash, texts_.size(), path.size()});
     texts_.insert(texts_.end(), path.begin(), path.end());
+    slot = {TagOf(hash), static_cast<std::uint32_t>(entries_.size())};
     ++size_;
     return true;
 }
@@ -64,7 +72,7 @@ std::size_t FoundPathSet::erase(std::wstring_view path) {
     const std::size_t index = Probe(path, HashOf(path), found);
     if (!found)
         return 0;
-    slots_[index].length = kErased;
+    slots_[index].entry = kErased;
     --size_;
     ++erased_;
     return 1;
@@ -72,6 +80,7 @@ std::size_t FoundPathSet::erase(std::wstring_view path) {
 
 void FoundPathSet::clear() {
     std::fill(slots_.begin(), slots_.end(), Slot{});
+    entries_.clear();
     texts_.clear();
     size_ = 0;
     erased_ = 0;
@@ -79,23 +88,28 @@ void FoundPathSet::clear() {
 
 void FoundPathSet::Rebuild(std::size_t live) {
     std::size_t capacity = 16;
-    while (capacity < live * 4)
+    while (capacity < live * 2)
         capacity *= 2;
-    std::vector<Slot> old(capacity);
-    old.swap(slots_);
+    std::vector<Slot> oldSlots(capacity);
+    oldSlots.swap(slots_);
+    std::vector<Entry> oldEntries;
+    oldEntries.swap(entries_);
     std::vector<wchar_t> oldTexts;
     oldTexts.swap(texts_);
+    entries_.reserve(live);
     texts_.reserve(oldTexts.size());
     const std::size_t mask = capacity - 1;
-    for (const Slot& slot : old) {
-        if (slot.length == kEmpty || slot.length == kErased)
+    for (const Slot& slot : oldSlots) {
+        if (slot.entry == kEmpty || slot.entry == kErased)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (slots_[i].length != kEmpty)
+        const Entry& entry = oldEntries[slot.entry - 1];
+        std::size_t i = entry.hash & mask;
+        while (slots_[i].entry != kEmpty)
             i = (i + 1) & mask;
-        slots_[i] = {slot.hash, texts_.size(), slot.length};
-        const auto begin = oldTexts.begin() + static_cast<std::ptrdiff_t>(slot.offset);
-        texts_.insert(texts_.end(), begin, begin + static_cast<std::ptrdiff_t>(slot.length));
+        const auto begin = oldTexts.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+        entries_.push_back({entry.hash, texts_.size(), entry.length});
+        texts_.insert(texts_.end(), begin, begin + static_cast<std::ptrdiff_t>(entry.length));
+        slots_[i] = {slot.tag, static_cast<std::uint32_t>(entries_.size())};
     }
     erased_ = 0;
 }

@@ -67,19 +67,23 @@ bool MatchesCategoryMask(std::wstring_view upperName, std::wstring_view upperMas
 }
 
 bool MayMatchCategoryMask(std::wstring_view name, std::wstring_view upperMask) {
-    const size_t star = upperMask.rfind(L'*');
-    if (star == std::wstring_view::npos)
+    size_t tail = upperMask.size();  // where the characters after the last star begin
+    while (tail > 0 && upperMask[tail - 1] != L'*')
+        --tail;
+    if (tail == 0)
         return true;
-    const std::wstring_view tail = upperMask.substr(star + 1);
-    // Upper-casing keeps a name's length, so the tail must fit.
-    if (name.size() < tail.size())
+    const size_t length = upperMask.size() - tail;
+    // Upper-casing keeps a name's length, so the ending must fit.
+    if (name.size() < length)
         return false;
-    const std::wstring_view end = name.substr(name.size() - tail.size());
-    for (size_t i = 0; i < tail.size(); ++i) {
-        // Beyond ASCII the system's folding decides (it may even give an ASCII letter).
-        if (end[i] > 0x7F)
-            return true;
-        if (tail[i] != L'?' && AsciiUpper(end[i]) != tail[i])
+    const wchar_t* ending = name.data() + (name.size() - length);
+    const wchar_t* wanted = upperMask.data() + tail;
+    // From the last character back: endings that differ mostly differ there.
+    for (size_t i = length; i-- > 0;) {
+        const wchar_t c = ending[i];
+        // Beyond ASCII the system's folding decides (it may even give an ASCII letter); an ASCII
+        // letter is upper-cased as ASCII, whatever else the name holds.
+        if (c <= 0x7F && wanted[i] != L'?' && AsciiUpper(c) != wanted[i])
             return false;
     }
     return true;

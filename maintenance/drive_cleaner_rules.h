@@ -24,9 +24,9 @@ int MatchMaskList(std::wstring_view upperName,
 // not take "REPORT.TMPL" through its short name "REPORT~1.TMP".
 bool MatchesCategoryMask(std::wstring_view upperName, std::wstring_view upperMask);
 // Before a name is upper-cased: false only when the name, in whatever case, cannot match the
-// upper-cased category mask because it does not end in what follows the mask's last "*" (ASCII
-// letters compared without regard to case). Any other character there, or a mask without a star,
-// leaves the answer to MatchesCategoryMask.
+// upper-cased category mask because it does not end in what follows the mask's last "*": it is too
+// short, or an ASCII character there differs (compared without regard to case). Characters beyond
+// ASCII, and masks without a star, leave the answer to MatchesCategoryMask.
 bool MayMatchCategoryMask(std::wstring_view name, std::wstring_view upperMask);
 
 // A user mask that names no character of its own ("*", "*.*", "**", "?*.*", "*.?"): it would take

@@ -106,8 +106,9 @@ TEST_CASE("names are turned away before upper-casing only when the mask could ne
         {L"a.log\u0131", L"*.LOGI", true},  // a letter beyond ASCII: the system's folding decides
         {L"\u00e4.tmp", L"*.TMP", true},
         {L"a.t\u00e4", L"*.T\u00c4", true},
-        {L"a.ta", L"*.T\u00c4", false},      // an ASCII letter never folds beyond ASCII
-        {L"thumbs.db", L"THUMBS.DB", true},  // no star: always the full match
+        {L"a.ta", L"*.T\u00c4", false},       // an ASCII letter never folds beyond ASCII
+        {L"a.x\u00e4", L"*.T\u00c4", false},  // an ASCII letter there differs, whatever the rest
+        {L"thumbs.db", L"THUMBS.DB", true},   // no star: always the full match
     };
     for (const Case& c : cases) {
         CAPTURE(std::string(c.name.begin(), c.name.end()));
