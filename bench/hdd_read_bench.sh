@@ -4,7 +4,8 @@
 # direct I/O. The file is dropped from the page cache before every run of either, so both read the disk.
 # Wine opens files without O_DIRECT whatever FILE_FLAG_NO_BUFFERING says, so our reads go through the
 # page cache; the line also shows, for that reason, a native buffered read of our 400 positions
-# (`buffered=`): what a read through the cache costs here, not a reference of the ratio.
+# (`buffered=`) and the plainest Win32 reads of them under Wine (`wine=`, hdd_read_timer --bare):
+# what a read through the cache costs here, and the floor of ours; neither is a reference of the ratio.
 set -euo pipefail
 source "$(dirname "$0")/../tools/common.sh"
 timer="$BUILD/x86_64/bench/hdd_read_timer.exe"
@@ -23,6 +24,10 @@ ours_run() {
     out=$(wine "$timer" "$(win "$image")" | tr -d '\r')
     block=$(sed -n 's/^block=//p' <<<"$out")
     sed -n 's/^seconds=//p' <<<"$out"
+}
+wine_run() {
+    uncache
+    wine "$timer" "$(win "$image")" --bare | tr -d '\r' | sed -n 's/^seconds=//p'
 }
 reference_run() {
     uncache
@@ -52,18 +57,23 @@ reference_run >/dev/null
 ours_times=()
 reference_times=()
 buffered_times=()
+wine_times=()
 for run in 1 2 3; do
     ours_times+=("$(ours_run)")
+    wine_times+=("$(wine_run)")
     reference_times+=("$(reference_run)")
     buffered_times+=("$(buffered_run)")
 done
-if printf '%s\n' "${ours_times[@]}" "${reference_times[@]}" "${buffered_times[@]}" | grep -qv '^[0-9.]\+$'; then
-    echo "hdd_read_bench: a run failed: ${ours_times[*]}; ${reference_times[*]}"
+if printf '%s\n' "${ours_times[@]}" "${reference_times[@]}" "${buffered_times[@]}" "${wine_times[@]}" |
+    grep -qv '^[0-9.]\+$'; then
+    echo "hdd_read_bench: a run failed: ${ours_times[*]}; ${reference_times[*]}; ${wine_times[*]}"
     exit 1
 fi
-echo "runs: ours ${ours_times[*]}; reference ${reference_times[*]}; buffered ${buffered_times[*]} (block $block bytes, 400 reads each)"
+echo "runs: ours ${ours_times[*]}; reference ${reference_times[*]}; buffered ${buffered_times[*]};" \
+    "wine ${wine_times[*]} (block $block bytes, 400 reads each)"
 ours=$(printf '%s\n' "${ours_times[@]}" | sort -g | sed -n 2p)
 reference=$(printf '%s\n' "${reference_times[@]}" | sort -g | sed -n 2p)
 buffered=$(printf '%s\n' "${buffered_times[@]}" | sort -g | sed -n 2p)
-awk -v o="$ours" -v r="$reference" -v c="$buffered" -v b="$block" \
-    'BEGIN { printf "BENCH hdd_read ratio=%.3f ours=%.4fs reference=%.4fs buffered=%.4fs reads=400 block=%d\n", o / r, o, r, c, b }'
+bare=$(printf '%s\n' "${wine_times[@]}" | sort -g | sed -n 2p)
+awk -v o="$ours" -v r="$reference" -v c="$buffered" -v w="$bare" -v b="$block" \
+    'BEGIN { printf "BENCH hdd_read ratio=%.3f ours=%.4fs reference=%.4fs buffered=%.4fs wine=%.4fs reads=400 block=%d\n", o / r, o, r, c, w, b }'

@@ -37,10 +37,19 @@ bool TDriveCleaner::AddFileToTree(int typeId,
     ++Stat_Scanned_Files;
     upperName_.assign(fileName);
     UpperCaseInPlace(upperName_);
-    if ((typeId == 5 || typeId == 7) && upperName_ == L"DESKTOP.INI")
-        return false;
     upperPath_.assign(fullPath);
     UpperCaseInPlace(upperPath_);
+    return AdmitFile(typeId, groupIndex, fileName, fullPath, size, attributes);
+}
+
+bool TDriveCleaner::AdmitFile(int typeId,
+                              int groupIndex,
+                              std::wstring_view fileName,
+                              const std::wstring& fullPath,
+                              std::int64_t size,
+                              std::uint32_t attributes) {
+    if ((typeId == 5 || typeId == 7) && upperName_ == L"DESKTOP.INI")
+        return false;
     if (Exceptions.IsFileExceptedUpper(upperName_, upperPath_))
         return false;
     if (size == 0 && attributes == 0) {
@@ -55,16 +64,17 @@ bool TDriveCleaner::AddFileToTree(int typeId,
     if ((attributes & FILE_ATTRIBUTE_READONLY) && FLAG_IGNOREWRITEPROTECTED)
         return false;
     // One finding per file, whichever category or drive group reached it first, counted once.
-    if (foundUpperPaths_.count(upperPath_))
+    if (!foundUpperPaths_.insert(upperPath_))
         return false;
-    if (NeedsInUseTest(typeId) && IsFileInUse(fullPath))
+    if (NeedsInUseTest(typeId) && IsFileInUse(fullPath)) {
+        foundUpperPaths_.erase(upperPath_);
         return false;
-    foundUpperPaths_.insert(upperPath_);
+    }
     gDCFoundBytes += size;
 
     TTreeData_DC_File record;
     record.FullPath = fullPath;
-    record.FileName = fileName;
+    record.FileName.assign(fileName);
     record.Folder = FolderOfPath(fullPath);
     record.Extension = ExtensionOfName(fileName);
     record.Size = size;

@@ -22,6 +22,7 @@
 #include "core/operation_pump.h"
 #include "maintenance/drive_cleaner_categories.h"
 #include "maintenance/drive_cleaner_exceptions.h"
+#include "maintenance/drive_cleaner_found_paths.h"
 #include "maintenance/drive_cleaner_rules.h"
 #include "maintenance/operation_steps.h"
 #include "platform/tree_list/tree_model.h"
@@ -184,6 +185,13 @@ private:
     friend class DriveScanWalker;
     friend struct DriveScanCallback;
     bool NeedsInUseTest(int typeId) const;
+    // AddFileToTree's rules once upperName_ and upperPath_ hold the name and path upper-cased.
+    bool AdmitFile(int typeId,
+                   int groupIndex,
+                   std::wstring_view fileName,
+                   const std::wstring& fullPath,
+                   std::int64_t size,
+                   std::uint32_t attributes);
     void SearchCategoryEntry(const TTreeData_DC_Type& type, size_t entry);
     void WalkFolder(int typeId,
                     int groupIndex,
@@ -209,13 +217,14 @@ private:
     bool ScanVolumeMasks(const std::wstring& drive, TUndelExportTable entry);
 
     DCFindingTree& findings_;
-    std::unordered_set<std::wstring> foundUpperPaths_;  // every finding's path, upper-cased
-    std::unordered_set<std::wstring> ignoreUpper_;      // ManualScan_IgnoreThisFolders, upper-cased
+    FoundPathSet foundUpperPaths_;                  // every finding's path, upper-cased
+    std::unordered_set<std::wstring> ignoreUpper_;  // ManualScan_IgnoreThisFolders, upper-cased
     LinkFreePaths linkFreePaths_;  // the walks' roots, and the link check before each deletion
     std::wstring scanRootUpper_;   // the whole-drive scan's root
     std::unordered_set<std::wstring> neverScannedUpper_;  // Windows and program folders, with "\"
     std::wstring upperName_, upperPath_;                  // reused buffers of the walks
-    OperationSteps steps_;                                // the hooks of the running operation
+    std::wstring linkFreeFolder_;  // the last folder (with "\") whose files passed the link check
+    OperationSteps steps_;         // the hooks of the running operation
 };
 
 // Adds a deletion's counts to the usage statistics (Files_deleted, Folders_deleted, Deleted_Bytes).

@@ -20,9 +20,16 @@ bool IsVanished(DWORD error) {
 
 bool TDriveCleaner::DeleteOne(DCFindingTree::Node& node) {
     TTreeData_DC_File& file = node.Data;
-    if (!linkFreePaths_.Passes(file.FullPath)) {
-        DeletionFailures.push_back({file.FullPath, DeletionProblem::BehindLink, 0});
-        return false;
+    // The files of one folder follow each other: a folder that passed needs no second look.
+    const std::wstring_view path = file.FullPath;
+    const std::wstring_view folder = path.substr(0, path.rfind(L'\\') + 1);
+    if (folder.empty() || folder != linkFreeFolder_) {
+        if (!linkFreePaths_.Passes(file.FullPath)) {
+            linkFreeFolder_.clear();
+            DeletionFailures.push_back({file.FullPath, DeletionProblem::BehindLink, 0});
+            return false;
+        }
+        linkFreeFolder_.assign(folder);
     }
     if (FLAG_RECYCLEFILES) {
         const DWORD attributes = GetFileAttributesW(file.FullPath.c_str());
@@ -80,6 +87,7 @@ void TDriveCleaner::DeleteFiles(const DCTypeTree& types, bool onlyVisible, const
     Stat_DeletedTreeObjects_forWartungsScan = 0;
     DeletionFailures.clear();
     linkFreePaths_.ForgetAnswers();
+    linkFreeFolder_.clear();
     auto wanted = [onlyVisible](const DCFindingTree::Node& node) {
         return node.IsChecked() && !node.Data.Deleted && (!onlyVisible || node.IsVisible());
     };
@@ -97,7 +105,9 @@ void TDriveCleaner::DeleteFiles(const DCTypeTree& types, bool onlyVisible, const
                 Stat_DeletedBytes += node->Data.Size;
                 ++Stat_DeletedTreeObjects_forWartungsScan;
                 node->Data.Deleted = true;
-                foundUpperPaths_.erase(UpperCased(node->Data.FullPath));
+                upperPath_.assign(node->Data.FullPath);
+                UpperCaseInPlace(upperPath_);
+                foundUpperPaths_.erase(upperPath_);
             }
         }
         steps_.Progress(++attempts, total);

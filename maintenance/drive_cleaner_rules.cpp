@@ -66,6 +66,29 @@ bool MatchesCategoryMask(std::wstring_view upperName, std::wstring_view upperMas
     return MatchesWildcard(upperName, upperMask);
 }
 
+bool MayMatchCategoryMask(std::wstring_view name, std::wstring_view upperMask) {
+    size_t tail = upperMask.size();  // where the characters after the last star begin
+    while (tail > 0 && upperMask[tail - 1] != L'*')
+        --tail;
+    if (tail == 0)
+        return true;
+    const size_t length = upperMask.size() - tail;
+    // Upper-casing keeps a name's length, so the ending must fit.
+    if (name.size() < length)
+        return false;
+    const wchar_t* ending = name.data() + (name.size() - length);
+    const wchar_t* wanted = upperMask.data() + tail;
+    // From the last character back: endings that differ mostly differ there.
+    for (size_t i = length; i-- > 0;) {
+        const wchar_t c = ending[i];
+        // Beyond ASCII the system's folding decides (it may even give an ASCII letter); an ASCII
+        // letter is upper-cased as ASCII, whatever else the name holds.
+        if (c <= 0x7F && wanted[i] != L'?' && AsciiUpper(c) != wanted[i])
+            return false;
+    }
+    return true;
+}
+
 bool IsTooBroadUserMask(std::wstring_view mask) {
     for (wchar_t c : mask) {
         if (c != L'*' && c != L'?' && c != L'.' && c != L' ' && c != L'\t')

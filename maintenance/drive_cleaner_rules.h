@@ -23,6 +23,11 @@ int MatchMaskList(std::wstring_view upperName,
 // listing does), other masks are wildcards. The short 8.3 name is never consulted, so "*.TMP" does
 // not take "REPORT.TMPL" through its short name "REPORT~1.TMP".
 bool MatchesCategoryMask(std::wstring_view upperName, std::wstring_view upperMask);
+// Before a name is upper-cased: false only when the name, in whatever case, cannot match the
+// upper-cased category mask because it does not end in what follows the mask's last "*": it is too
+// short, or an ASCII character there differs (compared without regard to case). Characters beyond
+// ASCII, and masks without a star, leave the answer to MatchesCategoryMask.
+bool MayMatchCategoryMask(std::wstring_view name, std::wstring_view upperMask);
 
 // A user mask that names no character of its own ("*", "*.*", "**", "?*.*", "*.?"): it would take
 // every file of a drive, so the whole-drive scan refuses it. Blank masks are refused too.

@@ -86,6 +86,42 @@ TEST_CASE("category masks take every file for * and *.*, else the long name's wi
     CHECK(MatchesCategoryMask(L"THUMBCACHE_32.DB", L"THUMBCACHE_*.DB"));
 }
 
+TEST_CASE("names are turned away before upper-casing only when the mask could never take them") {
+    struct Case {
+        std::wstring_view name, mask;
+        bool mayMatch;
+    };
+    const Case cases[] = {
+        {L"a.tmp", L"*.TMP", true},
+        {L"A.Tmp", L"*.TMP", true},
+        {L"a.tmpl", L"*.TMP", false},
+        {L"a.txt", L"*.TMP", false},
+        {L"tmp", L"*.TMP", false},  // shorter than the ending
+        {L"anything", L"*.*", true},
+        {L"nopoint", L"*", true},
+        {L"file0001.chk", L"FILE*.CHK", true},
+        {L"x.chk", L"FILE*.CHK", true},  // the beginning is left to the wildcard
+        {L"a.ba~", L"*.??~", true},
+        {L"a.bak", L"*.??~", false},
+        {L"a.log\u0131", L"*.LOGI", true},  // a letter beyond ASCII: the system's folding decides
+        {L"\u00e4.tmp", L"*.TMP", true},
+        {L"a.t\u00e4", L"*.T\u00c4", true},
+        {L"a.ta", L"*.T\u00c4", false},       // an ASCII letter never folds beyond ASCII
+        {L"a.x\u00e4", L"*.T\u00c4", false},  // an ASCII letter there differs, whatever the rest
+        {L"thumbs.db", L"THUMBS.DB", true},   // no star: always the full match
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name.begin(), c.name.end()));
+        CAPTURE(std::string(c.mask.begin(), c.mask.end()));
+        CHECK(MayMatchCategoryMask(c.name, c.mask) == c.mayMatch);
+        std::wstring upper(c.name);
+        for (wchar_t& ch : upper)
+            ch = ch >= L'a' && ch <= L'z' ? static_cast<wchar_t>(ch - L'a' + L'A') : ch;
+        if (MatchesCategoryMask(upper, c.mask))
+            CHECK(MayMatchCategoryMask(c.name, c.mask));
+    }
+}
+
 TEST_CASE("user masks that name nothing of their own are refused") {
     struct Case {
         std::wstring_view mask;

@@ -229,19 +229,27 @@ void TDriveCleaner::WalkFolder(int typeId,
                                bool recurse,
                                const std::wstring& filter,
                                const std::wstring& folder) {
-    if (!Exceptions.IsFolderAllowedUpper(UpperCased(folder)))
+    const std::wstring upperFolder = UpperCased(folder);
+    if (!Exceptions.IsFolderAllowedUpper(upperFolder))
         return;
     const std::wstring upperFilter = UpperCased(filter);
     // One listing serves files and subfolders; names are matched here, on the long name only.
     std::vector<std::wstring> subfolders;
-    std::wstring path, upperName;
+    std::wstring path;
     auto onFile = [&](const WIN32_FIND_DATAW& data) {
-        upperName.assign(data.cFileName);
-        UpperCaseInPlace(upperName);
-        if (MatchesCategoryMask(upperName, upperFilter)) {
-            path.assign(folder).append(data.cFileName);
-            AddFileToTree(typeId, groupIndex, data.cFileName, path, EntrySize(data), EntryAttributes(data));
-        }
+        const std::wstring_view name(data.cFileName);
+        // Most names are turned away by their ending before they are upper-cased.
+        if (name.empty() || !MayMatchCategoryMask(name, upperFilter))
+            return;
+        upperName_.assign(name);
+        UpperCaseInPlace(upperName_);
+        if (!MatchesCategoryMask(upperName_, upperFilter) || steps_.Stopped())
+            return;
+        ++Stat_Scanned_Files;
+        path.assign(folder).append(name);
+        // Upper case goes character by character: the folder's, once, and the name's make the path's.
+        upperPath_.assign(upperFolder).append(upperName_);
+        AdmitFile(typeId, groupIndex, name, path, EntrySize(data), EntryAttributes(data));
     };
     if (!ListFolderOnce(folder, recurse, subfolders, onFile, [this] { return steps_.Continue(); }))
         return;

@@ -1,9 +1,13 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "core/environment.h"
 #include "core/win_handles.h"
 #include "maintenance/drive_cleaner.h"
 #include "maintenance/drive_cleaner_test_support.h"
+#include "maintenance/drive_cleaner_text.h"
 #include "maintenance/operation_test_hooks.h"
 
 using Paths = std::vector<std::wstring>;
@@ -224,4 +228,28 @@ TEST_CASE("a System32 path under WOW64 is searched and deleted with redirection 
     f.dc.DeleteFiles(f.types, false);
     gIsWow64 = wasWow64;
     CHECK(f.dc.Stat_DeletedFiles == 1);
+}
+
+TEST_CASE("search: names turned away by their ending are exactly those the mask does not take") {
+    // Every name of the folder, judged the slow way (upper-cased by the system, then the mask), must
+    // give the same findings as the walk, which turns most names away before upper-casing them.
+    const std::wstring folder = L"Windows\\TEMP\\";
+    const std::wstring names[] = {L"a.tmp",  L"B.TMP",       L"c.Tmp",  L"d.tmpl",    L"e.txt",
+                                  L"tmp",    L"f.log\u0131", L"g.LOGI", L"h.t\u00e4", L"\u00e4\u00f6.tmp",
+                                  L"i.logi", L"j.log"};
+    for (const wchar_t* mask : {L"*.tmp", L"*.LOGI", L"*.t\u00c4", L"?.*", L"*.??g*"}) {
+        CAPTURE(std::string(mask, mask + wcslen(mask)));
+        CleanerFixture f;
+        for (const std::wstring& name : names)
+            REQUIRE(f.Write(folder + name));
+        f.AddCategory(5, {{L"%TEMPDIR_ALL%", mask}});
+        f.dc.Search(f.types);
+        Paths expected;
+        for (const std::wstring& name : names) {
+            if (MatchesCategoryMask(UpperCased(name), UpperCased(mask)))
+                expected.push_back(folder + name);
+        }
+        std::sort(expected.begin(), expected.end());
+        CHECK(f.Found() == expected);
+    }
 }
