@@ -360,6 +360,15 @@ void TForm_MainNavi_Start::ShowDetailsButton(int category, bool show) {
     DorranMouseImage3State_Details[category - 1]->SetVisible(show);
 }
 
+LRESULT TForm_MainNavi_Start::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && wp == kDetectionTimerId) {
+        KillTimer(Handle(), kDetectionTimerId);
+        StartDetection();
+        return 0;
+    }
+    return ModulePage::HandleMessage(msg, wp, lp);
+}
+
 void TForm_MainNavi_Start::FormShow() {
     DebugLog(L"MainNaviStart_OnShow");
     if (HDD_Inspector_aufgerufen_gewesen) {
@@ -377,7 +386,12 @@ void TForm_MainNavi_Start::FormShow() {
         firstShow_ = true;
         FirstShownTick = GetTickCount();
         DebugLog(L"ms until StartScreen shown = " + std::to_wstring(FirstShownTick - gStartTick));
-        StartDetection();
+        // The detection's thread starts once the window has painted: on a busy (or a single)
+        // processor it would otherwise share the first picture's time. A timer message comes only
+        // when nothing of the thread waits for painting.
+        AdvCircularProgress_SMART.SetVisible(true);
+        if (!Handle() || SetTimer(Handle(), kDetectionTimerId, USER_TIMER_MINIMUM, nullptr) == 0)
+            StartDetection();
         Wartungs_Scan_SetNew();
         Wartungs_Scan_RepaintStatus();
         VeskThreadTimer_AutoScan.Enabled = true;

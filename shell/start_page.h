@@ -133,6 +133,7 @@ public:
 
 protected:
     void ApplyStripeIcons(const TStripeSkinner& stripe) override;
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void Build();
@@ -159,6 +160,7 @@ private:
     // Shows or hides a category's Details button; its pictures are painted at its first showing.
     void ShowDetailsButton(int category, bool show);
 
+    static constexpr UINT_PTR kDetectionTimerId = 1;  // starts the detection after the first picture
     Bitmap32 background_;
     Bitmap32 smartIcons_[3];
     Bitmap32 frames_[12];
