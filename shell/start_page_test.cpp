@@ -177,6 +177,7 @@ TEST_CASE("the overview's states on the page: not searched, a scan, results, a f
     CHECK(page->DorranMouseImage3State_Optimize.HelpKeyword == L"OPTIMIZE");
     CHECK(page->Scan.ScanStatus.FoundTotal_Security >= 1);
     CHECK(page->DorranMouseImage3State_Details[2]->Visible());
+    CHECK_FALSE(page->DorranMouseImage3State_Details[2]->Picture_Normal().Empty());  // painted at its showing
     CHECK(page->VeskLabelGDIP_MainStatus.Caption().find(std::to_wstring(page->Scan.Total())) !=
           std::wstring::npos);
     CHECK_FALSE(fixture.shell.locked);
