@@ -73,9 +73,14 @@ void PaintDescription(TDorranMouseImage3State& button,
                       const TButtonDescription& d,
                       BYTE shadowAlpha) {
     const float s = d.FontShadowLinksOben ? -1.0f : 1.0f;
+    // Each file read once: the states often share one picture.
     const Bitmap32 normal = LoadStatePicture(d.PngFile_Normal);
-    const Bitmap32 hover = d.PngFile_Hover.empty() ? normal : LoadStatePicture(d.PngFile_Hover);
-    const Bitmap32 down = d.PngFile_Down.empty() ? hover : LoadStatePicture(d.PngFile_Down);
+    const Bitmap32 hover = d.PngFile_Hover.empty() || d.PngFile_Hover == d.PngFile_Normal
+                               ? normal
+                               : LoadStatePicture(d.PngFile_Hover);
+    const Bitmap32 down = d.PngFile_Down.empty() || d.PngFile_Down == d.PngFile_Hover ? hover
+                          : d.PngFile_Down == d.PngFile_Normal                        ? normal
+                                                               : LoadStatePicture(d.PngFile_Down);
     const int w = button.Width(), h = button.Height();
     const GdipFont font(d.FontName, static_cast<float>(d.FontSize), d.TextBold, false);
     const TextAlign align = d.TextAlign == TextAlignment::Right    ? TextAlign::Right

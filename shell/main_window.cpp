@@ -114,7 +114,7 @@ void TForm_CX7::Perform_EveryThingAfterOnCreate() {
         stripe = gProgramFolder + L"\\skins\\stripe.png";
     gStripeSkinner->LoadFromStripeFile(stripe);
     gStripeSkinner->ErrorIndex = 1;
-    FillIconLists();
+    iconListsFilled_ = false;  // made from this stripe when a menu or the quick access first opens
     APPLY_Translation_and_Skin();
     VeskLabelGDIP_Header_Internet.SetCaption(MESSAGE_IM_MYPELLIOR);
     VeskLabelGDIP_SoftwareDeals.SetCaption(MESSAGE_IM_SOFTWAREDEALS);

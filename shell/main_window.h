@@ -193,6 +193,9 @@ private:
     void BuildFlyout();
     void BuildMenus();
     void FillIconLists();
+    // The menus' and the quick access's icons, made when one of them first opens (46 stripe cells
+    // scaled: not needed for the window's first picture).
+    void EnsureIconLists();
     void SkinFlyout();
     void PlaceFlyoutGroups(const FlyoutLayout& layout);
     void QuickAccessHover(bool inside);
@@ -219,6 +222,7 @@ private:
     LiveSettings* settings_ = nullptr;
     std::unique_ptr<TForm_YesNo> pleaseWait_;  // shown while the slow tweaking page is made
     bool closePending_ = false;
+    bool iconListsFilled_ = false;
     bool frameBuilt_ = false;
     bool redrawOff_ = false;
     int minWidth_ = 800, minHeight_ = 400, maxHeight_ = 0;

@@ -314,6 +314,13 @@ void TForm_CX7::SkinFlyout() {
         Image_Schnellzugriff_UntenRechts.SetPicture(gStripeSkinner->GetOnePngImage(64, 66, false, 0.1f));
 }
 
+void TForm_CX7::EnsureIconLists() {
+    if (iconListsFilled_)
+        return;
+    iconListsFilled_ = true;
+    FillIconLists();
+}
+
 void TForm_CX7::FillIconLists() {
     PngImageList_16.Clear();
     PngImageList16_Module.Clear();
@@ -350,6 +357,7 @@ void TForm_CX7::VeskLabelGDIP_CurrentModuleClick() {
         Close_SchnellzugriffPanel();
         return;
     }
+    EnsureIconLists();
     Image_Schnellzugriff.SetPicture(LoadPictureOrBlank(SkinFile(L"schnellzugriff_open_normal.png")));
     const Size client = ClientSize();
     const FlyoutLayout layout =
@@ -494,6 +502,7 @@ void TForm_CX7::BuildMenus() {
 }
 
 PopupMenu& TForm_CX7::MenuOf(int which) {
+    EnsureIconLists();
     return which == 1 ? AdvPopupMenu_Options : which == 2 ? AdvPopupMenu_IM : AdvPopupMenu_Help;
 }
 

@@ -232,6 +232,7 @@ TEST_CASE("quick-access flyout: opens beside the image, closes on a second click
     REQUIRE(window->AdvPanel_Navi.Visible());
     window->VeskLabelGDIP_CurrentModuleClick();
     REQUIRE(window->FlyoutVisible());
+    CHECK(window->PngImageList16_Module.Count() == 37);  // the buttons' icons, made at the first opening
     const Size client = window->ClientSize();
     CHECK(window->Panel_Schnellzugriff.Width() == 340);  // 581 pixels high: two columns
     CHECK(window->Panel_Schnellzugriff.Left() + 340 + 2 == client.width);

@@ -132,7 +132,8 @@ TForm_Options::TForm_Options(ShellServices* shell, OptionsPlaces places)
             HTMLabel_DEFRAG3_Warning.SetHTMLText(warning);
         }
         Label_DF_Dateiformate_DESC2.SetCaption(Label_DF_Dateiformate_DESC.Caption());
-        FillDriveList();
+        // The drive list (a shell call per drive) waits for the first showing: the dialog is made at
+        // every start for its settings, and a list without rows leaves the stored drives as they are.
         FillLanguageList();
         ShowCategory(0);
         SetDefragEnabled(false);  // until a showing over the defragmentation page
@@ -660,6 +661,10 @@ void TForm_Options::CreatingHandle() {
     skinned_ = true;
     ApplyStripe();
     ShowCategory(category_ < 0 ? 0 : category_);
+    if (!drivesListed_) {  // shown without Execute, which lists them itself
+        FillDriveList();
+        LoadDriveChecks();
+    }
 }
 
 void TForm_Options::ShowCategory(int index) {

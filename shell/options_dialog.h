@@ -373,6 +373,8 @@ private:
     void ReadDefragEngineSettings();
     void TellRestartNeeded(const std::wstring& languageBefore, const std::wstring& skinBefore);
     void LoadDcPart();
+    // The drive list's checks from the stored drives.
+    void LoadDriveChecks();
     void LoadStartPassword();
     void SaveDataFile(const std::wstring& name, const std::vector<std::wstring>& lines);
     // The internet cleaner's choices per browser, stored under their own names.
@@ -398,7 +400,8 @@ private:
     std::vector<std::wstring> languageBaseNames_;  // per row of the language list
     RcExceptionList rcExceptions_;                 // per row of ListView_RC_Exceptions
     bool loading_ = false;
-    bool skinned_ = false;  // pictures made (at the first window)
+    bool skinned_ = false;       // pictures made (at the first window)
+    bool drivesListed_ = false;  // the drive list filled (at the first showing)
 };
 
 // The one options dialog while the program runs (null before start-up made it).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "core/registry.h"
 #include "interface_kit/language_choice.h"
 #include "interface_kit/skin.h"
@@ -377,6 +378,37 @@ TEST_CASE("options dialog: a chosen drive that is not attached keeps its choice"
         dialog->ListView_Drives.SetChecked(i, false);
     CHECK(dialog->SAVE_OPTIONS());
     CHECK(RegReadString(box.key.Root(), options, L"DC-Drives") == L"Q");
+}
+
+TEST_CASE("options dialog: the drive list is made at the first showing, with the stored choices") {
+    const std::wstring letters = GetLocalDriveLetters();
+    REQUIRE(!letters.empty());
+    const std::wstring chosen(1, letters[0]);
+    // Shown through Execute (the kept dialog) and shown directly (a dialog made for one showing).
+    for (bool throughExecute : {true, false}) {
+        CAPTURE(throughExecute);
+        Sandbox box;
+        const std::wstring options = box.key.Sub(L"Options");
+        RegWriteString(box.key.Root(), options, L"DC-Drives", chosen + L"Q");
+        auto dialog = MakeDialog(box);
+        CHECK(dialog->ListView_Drives.Count() == 0);  // made at every start: not listed yet
+        CHECK(dialog->SAVE_OPTIONS());
+        CHECK(RegReadString(box.key.Root(), options, L"DC-Drives") == chosen + L"Q");
+        if (throughExecute) {
+            dialog->OnShow = [](Form& form) { form.SetModalResult(kModalOk); };  // closed at once
+            CHECK(dialog->Execute(L""));
+        } else {
+            dialog->Show();
+        }
+        REQUIRE(dialog->ListView_Drives.Count() == static_cast<int>(letters.size()));
+        for (int i = 0; i < dialog->ListView_Drives.Count(); ++i) {
+            CAPTURE(dialog->ListView_Drives.Row(i).caption);
+            CHECK(dialog->ListView_Drives.Checked(i) ==
+                  (dialog->ListView_Drives.Row(i).caption[0] == chosen[0]));
+        }
+        CHECK(dialog->SAVE_OPTIONS());
+        CHECK(RegReadString(box.key.Root(), options, L"DC-Drives") == chosen + L"Q");
+    }
 }
 
 TEST_CASE("options dialog: a language list of 500 files") {

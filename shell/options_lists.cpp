@@ -294,6 +294,7 @@ void TForm_Options::Button_PassDeleteClick() {
 // --- Drive and language lists ---
 
 void TForm_Options::FillDriveList() {
+    drivesListed_ = true;
     ListView_Drives.Clear();
     driveImages_.Clear();
     for (wchar_t letter : GetLocalDriveLetters()) {

@@ -80,6 +80,16 @@ void TForm_Options::RestoreDesignedState() {
         edit->SetText(text);
 }
 
+void TForm_Options::LoadDriveChecks() {
+    bool present = false;
+    const std::wstring drives = StoredText(places_.root, places_.optionsKey, L"DC-Drives", present);
+    for (int i = 0; i < ListView_Drives.Count(); ++i) {
+        const std::wstring caption = ListView_Drives.Row(i).caption;
+        ListView_Drives.SetChecked(
+            i, present && !caption.empty() && drives.find(caption[0]) != std::wstring::npos);
+    }
+}
+
 void TForm_Options::LoadDcPart() {
     const HKEY root = places_.root;
     const std::wstring& key = places_.optionsKey;
@@ -110,13 +120,7 @@ void TForm_Options::LoadDcPart() {
                        &RadioButton_DC_CheckInUse_Never});
     RegLoadCheckBox(root, key, CheckBox_Optionen_DC_RecycleFiles);
 
-    bool present = false;
-    const std::wstring drives = StoredText(root, key, L"DC-Drives", present);
-    for (int i = 0; i < ListView_Drives.Count(); ++i) {
-        const std::wstring caption = ListView_Drives.Row(i).caption;
-        ListView_Drives.SetChecked(
-            i, present && !caption.empty() && drives.find(caption[0]) != std::wstring::npos);
-    }
+    LoadDriveChecks();
 
     RegLoadCheckBox(root, key, CheckBox_DC_DontUseUndeleterDLL);
     for (CheckBox* box : {&Checkbox_DC_Format_TMP, &CheckBox_DC_Format_Backup, &CheckBox_DC_Format_Backup2,

@@ -239,7 +239,7 @@ void TForm_MainNavi_Start::Build() {
     VeskThreadTimer_CircularProgress.OnTimer = [this](TVeskThreadTimer&) {
         VeskThreadTimer_CircularProgressTimer();
     };
-    VeskThreadTimer_AutoScan.Interval = 600;
+    VeskThreadTimer_AutoScan.Interval = kAutoScanDelayMs;
     VeskThreadTimer_AutoScan.OnTimer = [this](TVeskThreadTimer&) { VeskThreadTimer_AutoScanTimer(); };
     VeskThreadTimer_SystemScan_Progress.Interval = 666;
     VeskThreadTimer_SystemScan_Progress.OnTimer = [this](TVeskThreadTimer&) {
@@ -265,15 +265,10 @@ void TForm_MainNavi_Start::FormCreate() {
     Advisor.showAllProblems = ShowAllProblems;
     background_ = gSkin.Picture(L"bgmain_start.bmp");
     Image1.SetPicture(background_);
-    for (int i = 0; i < 3; ++i) {
-        static const wchar_t* const kSmart[3] = {L"green", L"yellow", L"red"};
-        smartIcons_[i] =
-            LoadPictureOrBlank(gProgramFolder + L"\\skins\\icon_smart_status_" + kSmart[i] + L".png");
-    }
-    for (int i = 0; i < 12; ++i)
-        frames_[i] = gSkin.Picture(L"circularprogress\\loading_32_" + std::to_wstring(i) + L".png");
-    AdvCircularProgress_SMART.SetPicture(frames_[0]);
+    // The spinner's first frame only: the others and the drive status icons are read when first
+    // needed, after the page's first picture.
     frame_ = 0;
+    AdvCircularProgress_SMART.SetPicture(Frame(0));
 
     ApplyStartScreenLabelColours(*this);
     const std::wstring skinIni = gSkin.Folder() + L"\\skin.ini";
@@ -290,21 +285,7 @@ void TForm_MainNavi_Start::FormCreate() {
     }
     Image_Tooltip_Searching.SetPicture(gSkin.Picture(L"tooltip_top.png"));
 
-    // The Details buttons.
-    TButtonDescription3 details;
-    details.Text = MESSAGE_DETAILS;
-    details.TextOffsetX = 36;
-    details.TextOffsetY = 10;
-    details.TextAlign = TextAlignment::Center;
-    details.FontName = L"Arial";
-    details.FontSize = 14;
-    details.ShadowAlpha = 128;
-    details.PngFile_Normal = gSkin.Folder() + L"\\button_start_details_normal.png";
-    details.PngFile_Hover = details.PngFile_Down = gSkin.Folder() + L"\\button_start_details_hover.png";
-    for (TFontDescription* font : {&details.Font_Normal, &details.Font_Hover, &details.Font_Down})
-        *font = TFontDescription{RGB(51, 51, 51), RGB(255, 255, 255), false};
-    for (auto& button : DorranMouseImage3State_Details)
-        PaintButtonDescription3(*button, BackgroundFor(*button), details);
+    // The Details buttons are painted when first shown (none is at the start).
     for (auto& icon : Image_MainIcon)
         icon->BringToFront();
     gStopRequested = 0;
@@ -340,6 +321,54 @@ Bitmap32 TForm_MainNavi_Start::BackgroundFor(const Control& control) const {
     return CutPicture(background_, r.left, r.top, r.width, r.height);
 }
 
+Bitmap32 TForm_MainNavi_Start::Frame(int index) {
+    if (!frameRead_[index]) {
+        frames_[index] = gSkin.Picture(L"circularprogress\\loading_32_" + std::to_wstring(index) + L".png");
+        frameRead_[index] = true;
+    }
+    return frames_[index];
+}
+
+Bitmap32 TForm_MainNavi_Start::SmartIcon(int index) {
+    if (!smartIconRead_[index]) {
+        static const wchar_t* const kSmart[3] = {L"green", L"yellow", L"red"};
+        smartIcons_[index] =
+            LoadPictureOrBlank(gProgramFolder + L"\\skins\\icon_smart_status_" + kSmart[index] + L".png");
+        smartIconRead_[index] = true;
+    }
+    return smartIcons_[index];
+}
+
+void TForm_MainNavi_Start::ShowDetailsButton(int category, bool show) {
+    if (show && !detailsPainted_) {
+        detailsPainted_ = true;
+        TButtonDescription3 details;
+        details.Text = MESSAGE_DETAILS;
+        details.TextOffsetX = 36;
+        details.TextOffsetY = 10;
+        details.TextAlign = TextAlignment::Center;
+        details.FontName = L"Arial";
+        details.FontSize = 14;
+        details.ShadowAlpha = 128;
+        details.PngFile_Normal = gSkin.Folder() + L"\\button_start_details_normal.png";
+        details.PngFile_Hover = details.PngFile_Down = gSkin.Folder() + L"\\button_start_details_hover.png";
+        for (TFontDescription* font : {&details.Font_Normal, &details.Font_Hover, &details.Font_Down})
+            *font = TFontDescription{RGB(51, 51, 51), RGB(255, 255, 255), false};
+        for (auto& button : DorranMouseImage3State_Details)
+            PaintButtonDescription3(*button, BackgroundFor(*button), details);
+    }
+    DorranMouseImage3State_Details[category - 1]->SetVisible(show);
+}
+
+LRESULT TForm_MainNavi_Start::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && wp == kDetectionTimerId) {
+        KillTimer(Handle(), kDetectionTimerId);
+        StartDetection();
+        return 0;
+    }
+    return ModulePage::HandleMessage(msg, wp, lp);
+}
+
 void TForm_MainNavi_Start::FormShow() {
     DebugLog(L"MainNaviStart_OnShow");
     if (HDD_Inspector_aufgerufen_gewesen) {
@@ -357,7 +386,12 @@ void TForm_MainNavi_Start::FormShow() {
         firstShow_ = true;
         FirstShownTick = GetTickCount();
         DebugLog(L"ms until StartScreen shown = " + std::to_wstring(FirstShownTick - gStartTick));
-        StartDetection();
+        // The detection's thread starts once the window has painted: on a busy (or a single)
+        // processor it would otherwise share the first picture's time. A timer message comes only
+        // when nothing of the thread waits for painting.
+        AdvCircularProgress_SMART.SetVisible(true);
+        if (!Handle() || SetTimer(Handle(), kDetectionTimerId, USER_TIMER_MINIMUM, nullptr) == 0)
+            StartDetection();
         Wartungs_Scan_SetNew();
         Wartungs_Scan_RepaintStatus();
         VeskThreadTimer_AutoScan.Enabled = true;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -124,11 +125,15 @@ public:
     TVeskThreadTimer VeskThreadTimer_SystemScan_Progress{this, L"VeskThreadTimer_SystemScan_Progress"};
     TVeskThreadTimer VeskThreadTimer_ScanRunning{this, L"VeskThreadTimer_ScanRunning"};
 
+    // The automatic scan runs this long after the page's first showing.
+    static constexpr int kAutoScanDelayMs = 600;
+
     bool HDD_Inspector_aufgerufen_gewesen = false;
     bool ShowAllProblems = false;
 
 protected:
     void ApplyStripeIcons(const TStripeSkinner& stripe) override;
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void Build();
@@ -146,10 +151,23 @@ private:
     void ShowBoxCount(int category, std::int32_t count, std::int64_t bytes, bool withBytes);
     void ShowLastOptimizedTotals();
     Bitmap32 BackgroundFor(const Control& control) const;
+    // The spinner's frame and the drive status icon (0 good, 1 warning, 2 bad), read at first use.
+    Bitmap32 Frame(int index);
+    Bitmap32 SmartIcon(int index);
+    // The button was baked last with this look at its present place (set anew otherwise): a state
+    // shown again keeps its pictures instead of decoding and drawing them again.
+    bool AlreadyBaked(const Control& button, std::wstring look);
+    // Shows or hides a category's Details button; its pictures are painted at its first showing.
+    void ShowDetailsButton(int category, bool show);
 
+    static constexpr UINT_PTR kDetectionTimerId = 1;  // starts the detection after the first picture
     Bitmap32 background_;
     Bitmap32 smartIcons_[3];
     Bitmap32 frames_[12];
+    bool smartIconRead_[3] = {};
+    bool frameRead_[12] = {};
+    bool detailsPainted_ = false;
+    std::map<const Control*, std::wstring> bakedLook_;
     int frame_ = 0;
     bool firstShow_ = false;
     OverviewState shownState_ = OverviewState::Other;

@@ -85,10 +85,9 @@ void TForm_MainNavi_Start::DorranMouseImage3State_OptimizeClick() {
     if (!started) {
         // The backup failed: the results as before, with their Details buttons.
         for (int k = 0; k < 3; ++k)
-            DorranMouseImage3State_Details[k]->SetVisible((k == 0 ? Scan.ScanStatus.FoundTotal_CleanUp
-                                                           : k == 1
-                                                               ? Scan.ScanStatus.FoundTotal_Optimize
-                                                               : Scan.ScanStatus.FoundTotal_Security) > 0);
+            ShowDetailsButton(k + 1, (k == 0   ? Scan.ScanStatus.FoundTotal_CleanUp
+                                      : k == 1 ? Scan.ScanStatus.FoundTotal_Optimize
+                                               : Scan.ScanStatus.FoundTotal_Security) > 0);
     }
     Wartungs_Scan_RepaintStatus();
     ShowLastOptimizedTotals();

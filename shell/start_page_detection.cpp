@@ -136,7 +136,7 @@ void TForm_MainNavi_Start::DeliverDriveStatus(const std::vector<DriveFacts>& dri
     });
     for (std::size_t i = 0; i < section.icons.size(); ++i) {
         Image& icon = *Image_Smart_Status[i];
-        icon.SetPicture(smartIcons_[section.icons[i]]);
+        icon.SetPicture(SmartIcon(section.icons[i]));
         icon.SetTop(Image_Smart_Status[0]->Top() + static_cast<int>(i) * section.iconStep);
         icon.SetVisible(true);
     }

@@ -84,7 +84,7 @@ void TForm_MainNavi_Start::Wartungs_Scan_SetNew() {
         VeskLabelGDIP_ProblemCount[k]->SetCaption(L"");
         VeskLabelGDIP_Problems[k]->SetCaption(use[k] ? MESSAGE_STARTSCREEN_PROBLEMS : MESSAGE_DEACTIVE);
         VeskLabelGDIP_Problems[k]->SetVisible(!use[k]);
-        DorranMouseImage3State_Details[k]->SetVisible(false);
+        ShowDetailsButton(k + 1, false);
     }
     for (TVeskLabelGDIP* label : {&VeskLabelGDIP_ByteCount1, &VeskLabelGDIP_ByteUnit1,
                                   &VeskLabelGDIP_ByteCount3, &VeskLabelGDIP_ByteUnit3})
@@ -151,10 +151,10 @@ void TForm_MainNavi_Start::Wartungs_Scan_ShowCategoryResult(int category, int co
     VeskLabelGDIP_Searching.SetVisible(false);
     if (count > 0) {
         SetBoxIcon(category, L"found");
-        DorranMouseImage3State_Details[k]->SetVisible(true);
+        ShowDetailsButton(category, true);
     } else if (use[k]) {
         SetBoxIcon(category, L"finished");
-        DorranMouseImage3State_Details[k]->SetVisible(false);
+        ShowDetailsButton(k + 1, false);
         VeskLabelGDIP_ProblemCount[k]->SetCaption(L"0");
         VeskLabelGDIP_Problems[k]->SetVisible(true);
         VeskLabelGDIP_ProblemCount[k]->BringToFront();
@@ -177,6 +177,8 @@ void TForm_MainNavi_Start::PaintButton(TDorranMouseImage3State& button,
                                        const std::wstring& text,
                                        bool optimizeLook,
                                        bool disabled) {
+    if (AlreadyBaked(button, text + (optimizeLook ? L"|o" : L"|s") + (disabled ? L"d" : L"")))
+        return;
     TButtonDescription3 d;
     d.Text = text;
     d.TextOffsetX = 8;
@@ -202,9 +204,22 @@ void TForm_MainNavi_Start::PaintButton(TDorranMouseImage3State& button,
     PaintButtonDescription3(button, BackgroundFor(button), d);
 }
 
+bool TForm_MainNavi_Start::AlreadyBaked(const Control& button, std::wstring look) {
+    const Rect& r = button.Bounds();
+    look += L"|" + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.width) +
+            L"," + std::to_wstring(r.height);
+    std::wstring& baked = bakedLook_[&button];
+    if (baked == look)
+        return true;
+    baked = std::move(look);
+    return false;
+}
+
 void TForm_MainNavi_Start::PaintProfileButton(bool grey) {
     TDorranMouseImage3State& button =
         grey ? DorranMouseImage3State_ProfileGrey : DorranMouseImage3State_Profile;
+    if (AlreadyBaked(button, L"profile"))
+        return;
     TButtonDescription3 d;
     d.FontName = L"Arial";
     d.FontSize = 12;

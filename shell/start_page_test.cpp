@@ -177,6 +177,7 @@ TEST_CASE("the overview's states on the page: not searched, a scan, results, a f
     CHECK(page->DorranMouseImage3State_Optimize.HelpKeyword == L"OPTIMIZE");
     CHECK(page->Scan.ScanStatus.FoundTotal_Security >= 1);
     CHECK(page->DorranMouseImage3State_Details[2]->Visible());
+    CHECK_FALSE(page->DorranMouseImage3State_Details[2]->Picture_Normal().Empty());  // painted at its showing
     CHECK(page->VeskLabelGDIP_MainStatus.Caption().find(std::to_wstring(page->Scan.Total())) !=
           std::wstring::npos);
     CHECK_FALSE(fixture.shell.locked);
@@ -209,6 +210,37 @@ TEST_CASE("the overview's states on the page: not searched, a scan, results, a f
     CHECK(page->DorranMouseImage3State_NeuSuchen.Visible());
     CHECK(page->DorranMouseImage3State_ProfileGrey.Visible());
     CHECK_FALSE(page->DorranMouseImage3State_Optimize.Visible());
+}
+
+// The page with its scan replaced: records when the automatic scan starts it.
+class ScanTimedPage : public TForm_MainNavi_Start {
+public:
+    using TForm_MainNavi_Start::TForm_MainNavi_Start;
+    DWORD scanStartedTick = 0;
+    void Wartungs_Scan_Start() override { scanStartedTick = GetTickCount(); }
+};
+
+TEST_CASE(
+    "the automatic scan starts a whole interval after the first showing, wherever the timer's rhythm is") {
+    // The timer's worker has ticked (switched off) since the page was made: the time between making and
+    // showing moves its rhythm against the showing.
+    for (DWORD madeBefore : {0, 150, 300, 450}) {
+        CAPTURE(madeBefore);
+        PageFixture fixture;
+        const std::wstring product = fixture.scratch.Sub(L"Product");
+        RegWriteInteger(fixture.scratch.Root(), product, L"ProfilDialogShown_atLeastOnce", 1);
+        RegWriteInteger(fixture.scratch.Root(), product + L"\\TuningProfile", L"AutoStartScan", 1);
+        auto page = MakePage<ScanTimedPage>(&fixture.shell, fixture.Places());
+        page->DetectSystemText = [] { return std::wstring(L"x"); };
+        page->DetectDrives = [] { return std::vector<DriveFacts>{}; };
+        Sleep(madeBefore);
+        page->Show();
+        REQUIRE(PumpUntil([&] { return page->scanStartedTick != 0; }));
+        const DWORD after = page->scanStartedTick - page->FirstShownTick;
+        CHECK(after >= static_cast<DWORD>(TForm_MainNavi_Start::kAutoScanDelayMs));
+        CHECK(after < static_cast<DWORD>(TForm_MainNavi_Start::kAutoScanDelayMs + 300));
+        CHECK_FALSE(page->VeskThreadTimer_AutoScan.Enabled);  // once
+    }
 }
 
 TEST_CASE("the profile dialog opens by itself once per machine") {

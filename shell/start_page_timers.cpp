@@ -14,10 +14,20 @@ void TForm_MainNavi_Start::VeskThreadTimer_CircularProgressTimer() {
     if (gAppClosing.load() != 0 || !Visible() || !AdvCircularProgress_SMART.Visible())
         return;
     frame_ = (frame_ + 1) % 12;
-    AdvCircularProgress_SMART.SetPicture(frames_[frame_]);
+    AdvCircularProgress_SMART.SetPicture(Frame(frame_));
 }
 
 void TForm_MainNavi_Start::VeskThreadTimer_AutoScanTimer() {
+    // The timer's worker keeps the rhythm it has had since the page was made, so its first tick after
+    // the first showing comes anywhere within one interval of it. The automatic scan (and the first
+    // run's profile dialog) waits for the whole interval: an early tick shortens the next sleep to
+    // what is left of it.
+    const DWORD shownFor = GetTickCount() - FirstShownTick;
+    if (shownFor < static_cast<DWORD>(kAutoScanDelayMs)) {
+        VeskThreadTimer_AutoScan.Interval = static_cast<int>(kAutoScanDelayMs - shownFor);
+        return;
+    }
+    VeskThreadTimer_AutoScan.Interval = kAutoScanDelayMs;
     VeskThreadTimer_AutoScan.Enabled = false;
     if (gOverviewRescanRequested)
         return;
