@@ -5,14 +5,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "core/environment.h"
 #include "interface_kit/messages.h"
 #include "maintenance/cleaner_stop_timing.h"
 #include "maintenance/dc_findings_view.h"
 #include "maintenance/drive_cleaner_page.h"
+#include "maintenance/drive_cleaner_text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/test_pump.h"
 #include "shell/fake_shell_services.h"
@@ -359,4 +362,58 @@ TEST_CASE("the findings view: size texts and the header sort") {
     CHECK(CompareDCFindings(a, b, kDCColumnFile) < 0);  // case ignored
     CHECK(CompareDCFindings(a, b, kDCColumnSize) > 0);
     CHECK(CompareDCFindings(a, a, kDCColumnFolder) == 0);
+}
+
+TEST_CASE("the findings' compare keeps the order of upper-cased copies; a long list sorts as a stable sort") {
+    const auto oldOrder = [](const TTreeData_DC_File& a, const TTreeData_DC_File& b, int column) {
+        if (column == kDCColumnSize)
+            return a.Size < b.Size ? -1 : (a.Size > b.Size ? 1 : 0);
+        const int order = UpperCased(DCFindingText(a, column)).compare(UpperCased(DCFindingText(b, column)));
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    };
+    const wchar_t* names[] = {L"",       L"a",      L"A",       L"ab",      L"Ab.tmp",  L"b",
+                              L"_x",     L"[x",     L"\u00e4x", L"\u00c4x", L"\u00dfe", L"\u0131i",
+                              L"\u03c3", L"\u03a3", L"z\u00ff", L"zz",      L"~",       L"\u4e2d"};
+    std::vector<TTreeData_DC_File> findings;
+    int size = 0;
+    for (const wchar_t* name : names) {
+        TTreeData_DC_File f;
+        f.FileName = name;
+        f.Extension = std::wstring(name) + L".TMP";
+        f.Folder = L"C:\\" + std::wstring(name);
+        f.Size = (size++ * 7) % 5;
+        findings.push_back(f);
+    }
+    for (int column : {kDCColumnFile, kDCColumnType, kDCColumnFolder, kDCColumnSize})
+        for (const TTreeData_DC_File& a : findings)
+            for (const TTreeData_DC_File& b : findings) {
+                CAPTURE(column);
+                CHECK(CompareDCFindings(a, b, column) == oldOrder(a, b, column));
+            }
+
+    // Many findings with equal keys: the model's sort keeps the order of equal ones.
+    DCFindingTree tree;
+    std::vector<TTreeData_DC_File> many;
+    for (int i = 0; i < 3000; ++i) {
+        TTreeData_DC_File f = findings[static_cast<std::size_t>(i * 7) % findings.size()];
+        f.FullPath = std::to_wstring(i);
+        many.push_back(f);
+        tree.AddChild(nullptr, f);
+    }
+    for (int column : {kDCColumnFile, kDCColumnSize, kDCColumnFolder}) {
+        const auto less = [&](const TTreeData_DC_File& a, const TTreeData_DC_File& b) {
+            return oldOrder(a, b, column) < 0;
+        };
+        std::stable_sort(many.begin(), many.end(), less);
+        tree.Sort(
+            nullptr,
+            [&](const TTreeData_DC_File& a, const TTreeData_DC_File& b) {
+                return CompareDCFindings(a, b, column);
+            },
+            SortDirection::Ascending);
+        std::size_t at = 0;
+        for (TreeNodeBase* node = tree.GetFirst(); node; node = node->NextSibling(), ++at)
+            REQUIRE(DCFindingTree::Data(*node).FullPath == many[at].FullPath);
+        CHECK(at == many.size());
+    }
 }

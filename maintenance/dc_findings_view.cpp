@@ -34,10 +34,19 @@ std::wstring DCFindingText(const TTreeData_DC_File& finding, int column) {
 }
 
 int CompareDCFindings(const TTreeData_DC_File& a, const TTreeData_DC_File& b, int column) {
-    if (column == kDCColumnSize)
-        return a.Size < b.Size ? -1 : (a.Size > b.Size ? 1 : 0);
-    const int order = UpperCased(DCFindingText(a, column)).compare(UpperCased(DCFindingText(b, column)));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    // Sorting a long list compares often: the texts are compared where they stand, no copies.
+    switch (column) {
+        case kDCColumnFile:
+            return CompareUpperCased(a.FileName, b.FileName);
+        case kDCColumnType:
+            return CompareUpperCased(a.Extension, b.Extension);
+        case kDCColumnFolder:
+            return CompareUpperCased(a.Folder, b.Folder);
+        case kDCColumnSize:
+            return a.Size < b.Size ? -1 : (a.Size > b.Size ? 1 : 0);
+        default:
+            return 0;
+    }
 }
 
 void DrawDCFinding(TreeCellPaint& paint, const ImageList* images) {

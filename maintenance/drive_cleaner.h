@@ -39,6 +39,9 @@ struct TTreeData_DC_File {
     int GroupIndex = 0;  // the category's group index, or a whole-drive group
     bool Deleted = false;
 };
+// The findings' compares read only the two findings: long lists sort gathered.
+template <>
+struct TreeSortsRecordsApart<TTreeData_DC_File> : std::true_type {};
 using DCFindingTree = TreeModel<TTreeData_DC_File>;
 
 // Bytes of the files admitted since the last search started (each file once); the overview reads it.

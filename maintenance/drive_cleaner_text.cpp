@@ -28,6 +28,28 @@ void UpperCaseInPlace(std::wstring& text) {
 }
 
 namespace {
+// One character upper-cased as CharUpperBuff does it in a whole text (character by character).
+wchar_t UpperChar(wchar_t c) {
+    if (c < 0x80)
+        return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+    CharUpperBuffW(&c, 1);
+    return c;
+}
+}  // namespace
+
+int CompareUpperCased(std::wstring_view a, std::wstring_view b) {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const wchar_t x = UpperChar(a[i]), y = UpperChar(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+namespace {
 bool ReadAllBytes(const std::wstring& file, std::string& bytes) {
     UniqueFileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

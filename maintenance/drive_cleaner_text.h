@@ -9,6 +9,8 @@
 // Upper case by the system's rules (CharUpperBuff), with a fast path for plain ASCII names.
 std::wstring UpperCased(std::wstring_view text);
 void UpperCaseInPlace(std::wstring& text);
+// The order of UpperCased(a).compare(UpperCased(b)) (-1, 0 or 1), without making either copy.
+int CompareUpperCased(std::wstring_view a, std::wstring_view b);
 
 // The lines of a list file: by its byte-order mark (UTF-8, UTF-16), else the ANSI code page.
 // False when the file cannot be read; `lines` is then empty.
