@@ -548,6 +548,50 @@ TEST_CASE_TEMPLATE("a compare handler that throws leaves the order and the recor
     CHECK(expected == 100);
 }
 
+TEST_CASE_TEMPLATE("a compare handler that throws at any point of a long sort loses nothing",
+                   T,
+                   Row,
+                   ApartRow) {
+    // 1000 rows: the short runs are sorted first (about 3000 comparisons), then merged (about 5500).
+    const int failAt[] = {1, 40, 1500, 3100, 4000, 6000, 8000};
+    for (const int fail : failAt) {
+        CAPTURE(fail);
+        TreeModel<T> model;
+        std::mt19937 random(11);
+        std::vector<T> rows;
+        for (int i = 0; i < 1000; ++i) {
+            rows.push_back(T{Row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 20)), i}});
+            model.AddChild(nullptr, rows.back());
+        }
+        int calls = 0;
+        auto compare = [&](const T& a, const T& b) { return a.name.compare(b.name); };
+        auto throwing = [&](const T& a, const T& b) {
+            if (++calls == fail)
+                throw std::runtime_error("compare failed");
+            return compare(a, b);
+        };
+        CHECK_THROWS_AS(model.Sort(nullptr, throwing, SortDirection::Descending), std::runtime_error);
+        CHECK(calls == fail);  // no comparison after the failed one
+        std::size_t i = 0;
+        bool intact = true;
+        model.ForEach([&](typename TreeModel<T>::Node& node) {
+            intact =
+                intact && i < rows.size() && node.Data.size == rows[i].size && node.Data.name == rows[i].name;
+            ++i;
+        });
+        CHECK(intact);
+        CHECK(i == rows.size());
+        // The tree sorts as before afterwards.
+        model.Sort(nullptr, compare, SortDirection::Descending);
+        std::stable_sort(rows.begin(), rows.end(), [&](const T& a, const T& b) { return compare(b, a) < 0; });
+        i = 0;
+        bool sorted = true;
+        model.ForEach(
+            [&](typename TreeModel<T>::Node& node) { sorted = sorted && node.Data.size == rows[i++].size; });
+        CHECK(sorted);
+    }
+}
+
 TEST_CASE("the observer hears of the model's end") {
     Recorder recorder;
     {
