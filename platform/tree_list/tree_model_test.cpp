@@ -552,19 +552,32 @@ TEST_CASE_TEMPLATE("a compare handler that throws at any point of a long sort lo
                    T,
                    Row,
                    ApartRow) {
-    // 1000 rows: the short runs are sorted first (about 3000 comparisons), then merged (about 5500).
-    const int failAt[] = {1, 40, 1500, 3100, 4000, 6000, 8000};
-    for (const int fail : failAt) {
+    // The failure falls into the sorting of the short runs or into a merge pass: early, in the
+    // middle of one, or into the last.
+    std::mt19937 random(11);
+    std::vector<T> rows;
+    for (int i = 0; i < 10000; ++i)
+        rows.push_back(T{Row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 20)), i}});
+    auto compare = [](const T& a, const T& b) { return a.name.compare(b.name); };
+    std::size_t total = 0;  // the comparisons of the whole sort
+    {
+        TreeModel<T> model;
+        for (const T& row : rows)
+            model.AddChild(nullptr, row);
+        model.Sort(
+            nullptr, [&](const T& a, const T& b) { return ++total, compare(a, b); },
+            SortDirection::Descending);
+    }
+    std::vector<T> sortedRows = rows;
+    std::stable_sort(sortedRows.begin(), sortedRows.end(),
+                     [&](const T& a, const T& b) { return compare(b, a) < 0; });
+    for (const double at : {0.0, 0.05, 0.3, 0.6, 0.85, 0.88, 0.9, 0.92, 0.95, 0.999}) {
+        const std::size_t fail = static_cast<std::size_t>(at * static_cast<double>(total)) + 1;
         CAPTURE(fail);
         TreeModel<T> model;
-        std::mt19937 random(11);
-        std::vector<T> rows;
-        for (int i = 0; i < 1000; ++i) {
-            rows.push_back(T{Row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 20)), i}});
-            model.AddChild(nullptr, rows.back());
-        }
-        int calls = 0;
-        auto compare = [&](const T& a, const T& b) { return a.name.compare(b.name); };
+        for (const T& row : rows)
+            model.AddChild(nullptr, row);
+        std::size_t calls = 0;
         auto throwing = [&](const T& a, const T& b) {
             if (++calls == fail)
                 throw std::runtime_error("compare failed");
@@ -583,11 +596,11 @@ TEST_CASE_TEMPLATE("a compare handler that throws at any point of a long sort lo
         CHECK(i == rows.size());
         // The tree sorts as before afterwards.
         model.Sort(nullptr, compare, SortDirection::Descending);
-        std::stable_sort(rows.begin(), rows.end(), [&](const T& a, const T& b) { return compare(b, a) < 0; });
         i = 0;
         bool sorted = true;
-        model.ForEach(
-            [&](typename TreeModel<T>::Node& node) { sorted = sorted && node.Data.size == rows[i++].size; });
+        model.ForEach([&](typename TreeModel<T>::Node& node) {
+            sorted = sorted && node.Data.size == sortedRows[i++].size;
+        });
         CHECK(sorted);
     }
 }
