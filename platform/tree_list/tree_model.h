@@ -363,18 +363,21 @@ private:
 
     // Sorts the children `order` of `parent` gathered (kSortsGathered), by less(const Entry&, const
     // Entry&), and leaves them sorted in `order`; a throwing `less` leaves the order and the records
-    // as they were and is passed on.
+    // as they were and is passed on. False, with nothing done, when the two arrays the records are
+    // sorted in cannot be had: the caller then sorts through node pointers, which needs less memory.
     template <class Less>
-    void SortGathered(TreeNodeBase* parent, std::vector<TreeNodeBase*>& order, Less&& less) {
+    bool SortGathered(TreeNodeBase* parent, std::vector<TreeNodeBase*>& order, Less&& less) {
         const std::size_t n = order.size();
         std::allocator<Entry> allocator;
-        Entry* const items = allocator.allocate(n);  // may throw: nothing is moved yet
+        Entry* items = nullptr;
         Entry* spare = nullptr;
         try {
+            items = allocator.allocate(n);
             spare = allocator.allocate(n);
-        } catch (...) {
-            allocator.deallocate(items, n);
-            throw;
+        } catch (const std::bad_alloc&) {
+            if (items)
+                allocator.deallocate(items, n);
+            return false;
         }
         // The nodes lie anywhere in the heap: fetch a few ahead of the one being moved.
         for (std::size_t i = 0; i < n; ++i) {
@@ -404,6 +407,7 @@ private:
         if (failure)
             std::rethrow_exception(failure);
         Reordered(parent, order);
+        return true;
     }
 
     // Sorts the children of every node of `level` (sorted siblings), level by level downwards.
@@ -431,13 +435,10 @@ private:
             return;
         const bool descending = direction == SortDirection::Descending;
         if constexpr (kSortsGathered) {
-            if (descending)
-                SortGathered(parent, order,
-                             [&](const Entry& a, const Entry& b) { return compare(b.record, a.record) < 0; });
-            else
-                SortGathered(parent, order,
-                             [&](const Entry& a, const Entry& b) { return compare(a.record, b.record) < 0; });
-            return;
+            auto ascending = [&](const Entry& a, const Entry& b) { return compare(a.record, b.record) < 0; };
+            auto reversed = [&](const Entry& a, const Entry& b) { return compare(b.record, a.record) < 0; };
+            if (descending ? SortGathered(parent, order, reversed) : SortGathered(parent, order, ascending))
+                return;
         }
         // A throwing compare ends the sort quietly (every later comparison says "not less"); the
         // order is then left as it was and the exception passed on.
