@@ -18,11 +18,7 @@ constexpr std::size_t kRun = 16;  // sorted by insertion first
 
 // Moves `from` into the raw storage `to` and ends `from`.
 template <class T>
-#if defined(__GNUC__)
-[[gnu::always_inline]]
-#endif
-inline void
-Relocate(T& from, T* to) noexcept {
+inline void Relocate(T& from, T* to) noexcept {
     static_assert(std::is_nothrow_move_constructible_v<T>);
     ::new (static_cast<void*>(to)) T(std::move(from));
     from.~T();
