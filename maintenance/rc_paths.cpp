@@ -80,6 +80,17 @@ bool TRegistryCleaner::FileIsPresent(const std::wstring& path) const {
     return system_.use64BitView && FileFoundNative(path);
 }
 
+bool TRegistryCleaner::IsMissingFile(const std::wstring& path) const {
+    if (!HasDrivePathForm(path))
+        return false;
+    if (fileTestsDepth_ == 0)
+        return !FileIsPresent(path);
+    auto found = fileTests_.find(path);
+    if (found == fileTests_.end())
+        found = fileTests_.emplace(path, FileIsPresent(path)).first;
+    return !found->second;
+}
+
 bool TRegistryCleaner::FolderIsPresent(const std::wstring& path) const {
     std::wstring folder = ExpandEnvVars(path);
     if (folder.empty() || folder.back() != L'\\')

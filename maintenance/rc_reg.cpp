@@ -7,8 +7,8 @@
 
 RcKey::RcKey(HKEY root, const std::wstring& path) {
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(root, path.empty() ? nullptr : path.c_str(), 0, RegAccessRead(), &opened) ==
-        ERROR_SUCCESS)
+    status_ = RegOpenKeyExW(root, path.empty() ? nullptr : path.c_str(), 0, RegAccessRead(), &opened);
+    if (status_ == ERROR_SUCCESS)
         key_ = RegKey(opened);
 }
 
@@ -17,7 +17,8 @@ RcKey RcKey::Sub(const std::wstring& relative) const {
     if (!key_ || !IsAddressableName(relative))
         return sub;
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(key_.Get(), relative.c_str(), 0, RegAccessRead(), &opened) == ERROR_SUCCESS)
+    sub.status_ = RegOpenKeyExW(key_.Get(), relative.c_str(), 0, RegAccessRead(), &opened);
+    if (sub.status_ == ERROR_SUCCESS)
         sub.key_ = RegKey(opened);
     return sub;
 }

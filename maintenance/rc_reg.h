@@ -19,6 +19,8 @@ public:
     RcKey(HKEY root, const std::wstring& path);
     explicit operator bool() const noexcept { return static_cast<bool>(key_); }
     HKEY Get() const noexcept { return key_.Get(); }
+    // Not opened because the key does not exist (rather than for access or a bad name).
+    bool Missing() const noexcept { return !key_ && status_ == ERROR_FILE_NOT_FOUND; }
 
     // A subkey opened relative to this key; empty when this key or the subkey is missing.
     [[nodiscard]] RcKey Sub(const std::wstring& relative) const;
@@ -36,6 +38,7 @@ public:
 
 private:
     RegKey key_;
+    LSTATUS status_ = ERROR_INVALID_HANDLE;  // of the opening
 };
 
 // root\path joined with a relative part ("" joins nothing).

@@ -45,6 +45,7 @@ std::vector<std::wstring> TRegistryCleaner::ClsidKeyList(bool USE_WOW6432Node_No
 void TRegistryCleaner::ForgetClassReads() noexcept {
     classReads_.clear();
     classReadList_.clear();
+    classNameIndex_.clear();
 }
 
 void TRegistryCleaner::KeepClassReadsOf(const std::vector<std::wstring>& KeyListe, const RcPlace& place) {
@@ -55,7 +56,22 @@ void TRegistryCleaner::KeepClassReadsOf(const std::vector<std::wstring>& KeyList
     if (classReads_.empty()) {
         classReadList_ = KeyListe;
         classReadPlace_ = place;
+        classNameIndex_.clear();
     }
+}
+
+bool TRegistryCleaner::ClassKeyOpens(const RcKey& classes,
+                                     const std::vector<std::wstring>& KeyListe,
+                                     const std::wstring& name) {
+    if (classNameIndex_.empty()) {
+        for (std::size_t index = 0; index < KeyListe.size(); ++index)
+            classNameIndex_.try_emplace(RcUpper(KeyListe[index]), index);
+    }
+    // A name not in the list (a path, or a key made since) is asked of the registry.
+    const auto found = classNameIndex_.find(RcUpper(name));
+    if (found == classNameIndex_.end())
+        return classes.HasSub(name);
+    return ReadClassSubKey(classes, KeyListe, found->second, {}).opened;
 }
 
 const TRegistryCleaner::ClassSubKeyRead& TRegistryCleaner::ReadClassSubKey(

@@ -53,11 +53,14 @@ std::wstring TRegistryCleaner::ExtensionOfType(const std::vector<std::wstring>& 
     // One read of every extension's type per key list, instead of one per finding.
     if (!extensionMapValid_) {
         extensionOfType_.clear();
+        // The extensions' keys as the other scans over the list read them: each once.
         const RcPlace place = Classes({});
+        KeepClassReadsOf(KeyListe, place);
         const RcKey classes(place.root, place.key);
-        for (const std::wstring& name : KeyListe) {
-            if (IsExtension(name))
-                extensionOfType_[RcUpper(classes.Sub(name).Text())] = name;  // the last one wins
+        for (std::size_t index = 0; index < KeyListe.size(); ++index) {
+            if (IsExtension(KeyListe[index]))  // the last one wins
+                extensionOfType_[RcUpper(ReadClassSubKey(classes, KeyListe, index, {}).text)] =
+                    KeyListe[index];
         }
         extensionList_ = KeyListe;
         extensionMapValid_ = true;
@@ -95,7 +98,10 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_WRONGEXE(const std::vector<std::wstring
         if (SkipListEntry(name, system_.windowsMajor))
             return;
         // Each key opened straight from the classes root: one opening less per type.
-        std::wstring verb = classes.Sub(name + L"\\shell").Text();
+        const RcKey shell = classes.Sub(name + L"\\shell");
+        if (shell.Missing())
+            return;  // no verbs, so no command below them either (most extensions)
+        std::wstring verb = shell.Text();
         if (verb.empty())
             verb = L"open";
         const std::wstring command = classes.Sub(name + L"\\shell\\" + verb + L"\\command").Text();
@@ -148,7 +154,7 @@ void TRegistryCleaner::SEARCH_FILEFORMAT_LINKMISSING(const std::vector<std::wstr
         if (!IsExtension(name) || (system_.windowsMajor >= 6 && IsOneOf(RcUpper(name), {L".JNT", L".PANO"})))
             return;
         const std::wstring& typeName = ReadClassSubKey(classes, KeyListe, index, {}).text;
-        if (Trim(typeName).empty() || classes.HasSub(typeName))
+        if (Trim(typeName).empty() || ClassKeyOpens(classes, KeyListe, typeName))
             return;
         const RcPlace key{place.root, RcJoin(place.key, name)};
         if (!RegKeyWritable(key.root, key.key))

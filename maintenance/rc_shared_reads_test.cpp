@@ -125,3 +125,72 @@ TEST_CASE("a new key list is read afresh, and one branch's reads are never taken
     rc.engine.SEARCH_COM_EMPTY_INPROCSERVER32(ids, 42, 2, true);
     CHECK(rc.model.TotalCount() == 1);
 }
+
+TEST_CASE("one read per key and one test per file find every entry the registry holds") {
+    RcScratch rc;
+    MakeRegistry(rc);
+    // Classes naming one library: a missing one is reported for each class, a present one for none.
+    const std::wstring shared = rc.Missing(L"shared.dll");
+    const std::wstring there = rc.Present(L"there.dll");
+    for (const wchar_t* id : {L"{F0000", L"{F1000"})
+        rc.Str(rc.C(std::wstring(L"CLSID\\") + id + L"-0000-0000-0000-000000000000}\\InprocServer32"), L"",
+               shared);
+    for (const wchar_t* id : {L"{F2000", L"{F3000"})
+        rc.Str(rc.C(std::wstring(L"CLSID\\") + id + L"-0000-0000-0000-000000000000}\\InprocServer32"), L"",
+               there);
+    // An extension with a command of its own; types named by a path, present and missing.
+    rc.Str(rc.C(L".withverb\\shell\\open\\command"), L"", L"\"" + rc.Missing(L"verb.exe") + L"\" \"%1\"");
+    rc.Key(rc.C(L"deep\\type"));
+    rc.Str(rc.C(L".nested"), L"", L"deep\\type");
+    rc.Str(rc.C(L".nestedgone"), L"", L"deep\\none");
+    rc.Str(rc.C(L".late"), L"", L"latetype");
+
+    const std::vector<std::wstring> keys = rc.engine.ClassesKeyList();
+    rc.engine.SEARCH_FILEFORMAT_WRONGEXE(keys, 30, 1);
+    rc.engine.SEARCH_FILEFORMAT_EMPTY(keys, 31, 1);
+    rc.Key(rc.C(L"latetype"));  // made after the list was taken: asked of the registry
+    rc.engine.SEARCH_FILEFORMAT_LINKMISSING(keys, 32, 1);
+    rc.engine.SEARCH_FILEFORMAT_WRONGICON(keys, 33, 1);
+    const std::vector<std::wstring> ids = rc.engine.ClsidKeyList(false);
+    rc.engine.SEARCH_COM_TOOLBOXBITMAP(ids, 41, 2, false);
+    rc.engine.SEARCH_COM_INPROCSERVER32(ids, 40, 2, false);
+    const std::vector<Finding> found = Found(rc);
+
+    struct Expected {
+        int group;
+        std::size_t count;
+        const char* what;
+    };
+    const Expected expected[] = {
+        {30, 21, "every tenth type's program, and the extension's own command"},
+        {33, 20, "every tenth type's icon library"},
+        {32, 2, "the extensions naming a missing type and a missing nested type"},
+        {40, 42, "every tenth class's server library, and both classes of the missing shared one"},
+        {41, 1, "the one missing bitmap library"},
+    };
+    for (const Expected& e : expected) {
+        CAPTURE(e.what);
+        CHECK(std::count_if(found.begin(), found.end(),
+                            [&](const Finding& f) { return f.group == e.group; }) == e.count);
+    }
+    // A type's findings name the extension that uses it.
+    for (const std::wstring& type : {std::wstring(L"type00009"), std::wstring(L"type00199")}) {
+        CAPTURE(type);
+        std::size_t named = 0;
+        for (const Finding& f : found) {
+            if ((f.group == 30 || f.group == 33) && f.name == type) {
+                CHECK(f.info == L".e" + type.substr(4));
+                ++named;
+            }
+        }
+        CHECK(named == 2);
+    }
+    const auto linked = [&](const std::wstring& extension) {
+        return std::count_if(found.begin(), found.end(),
+                             [&](const Finding& f) { return f.group == 32 && f.name == extension; });
+    };
+    CHECK(linked(L".gonetype") == 1);
+    CHECK(linked(L".nestedgone") == 1);
+    CHECK(linked(L".nested") == 0);
+    CHECK(linked(L".late") == 0);
+}

@@ -296,6 +296,7 @@ private:
     // `visit` takes the name, or its position in `names` and the name.
     template <class Visit>
     void ForEachEntry(const std::vector<std::wstring>& names, std::size_t maximum, Visit&& visit) {
+        const FileTestsKept keep(*this);
         ReportProgress(0, maximum);
         for (std::size_t i = 0; i < names.size() && !steps_.Stopped(); ++i) {
             if constexpr (std::is_invocable_v<Visit&, std::size_t, const std::wstring&>)
@@ -343,9 +344,22 @@ private:
     void ForEachAppPath(Visit&& visit);
     void ReportProgress(std::size_t position, std::size_t maximum) const;
     void RebuildIndexIfStale();
-    bool IsMissingFile(const std::wstring& path) const {
-        return HasDrivePathForm(path) && !FileIsPresent(path);
-    }
+    bool IsMissingFile(const std::wstring& path) const;
+    // Inside a scan's loop each path is tested once: many entries name the same file (one library
+    // serves many classes). The answers are dropped when the outermost loop ends.
+    class FileTestsKept {
+    public:
+        explicit FileTestsKept(const TRegistryCleaner& rc) noexcept : rc_(rc) { ++rc_.fileTestsDepth_; }
+        ~FileTestsKept() {
+            if (--rc_.fileTestsDepth_ == 0)
+                rc_.fileTests_.clear();
+        }
+        FileTestsKept(const FileTestsKept&) = delete;
+        FileTestsKept& operator=(const FileTestsKept&) = delete;
+
+    private:
+        const TRegistryCleaner& rc_;
+    };
     static bool HasDrivePathForm(const std::wstring& path);
     // Extension found for a file type (kinds 30 and 33), from one map built per key list. The scans
     // that use it call KeepExtensionsOf first: the map is kept only while the list holds the same
@@ -369,6 +383,11 @@ private:
                                            std::size_t index,
                                            const std::wstring& subKey);
     void ForgetClassReads() noexcept;
+    // Whether the key `name` below `classes` (the key the list's names lie under) opens; a name of
+    // the list is answered from its read.
+    bool ClassKeyOpens(const RcKey& classes,
+                       const std::vector<std::wstring>& KeyListe,
+                       const std::wstring& name);
     // Shared by the three scans of empty class subkeys.
     void SearchEmptyClassSubKey(const std::vector<std::wstring>& KeyListe,
                                 int GroupIndex,
@@ -393,6 +412,9 @@ private:
 
     RcSystem system_;
     RcRoots roots_;
+    // Whether each path tested in the running loop is present (FileTestsKept).
+    mutable std::unordered_map<std::wstring, bool> fileTests_;
+    mutable int fileTestsDepth_ = 0;
     OperationSteps steps_;  // the hooks of the running scan or deletion
 
     // Duplicate lookups: first node per (kind, root, upper-case key[, value]).
@@ -410,6 +432,8 @@ private:
     std::vector<std::wstring> classReadList_;
     RcPlace classReadPlace_;
     std::unordered_map<std::wstring, std::vector<std::optional<ClassSubKeyRead>>> classReads_;
+    // Position of each name (upper case) in that list, made when first asked.
+    std::unordered_map<std::wstring, std::size_t> classNameIndex_;
 };
 
 // Sets the process error mode to fail critical errors silently for a scan's duration.

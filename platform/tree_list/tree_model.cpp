@@ -302,13 +302,16 @@ void TreeModelBase::Reorder(TreeNodeBase* parent, const std::vector<TreeNodeBase
     for (std::size_t i = 0; i < n; ++i) {
         if (i + node_sort::kPassAhead < n)
             node_sort::Prefetch(order[i + node_sort::kPassAhead]);
-        TreeNodeBase* node = order[i];
-        node->prev_ = prev;
-        if (prev)
-            prev->next_ = node;
-        prev = node;
+        LinkAfter(prev, order[i]);
+        prev = order[i];
     }
-    prev->next_ = nullptr;
+    Reordered(parent, order);
+}
+
+void TreeModelBase::Reordered(TreeNodeBase* parent, const std::vector<TreeNodeBase*>& order) {
+    if (order.empty())
+        return;
+    order.back()->next_ = nullptr;
     (parent ? parent->firstChild_ : firstRoot_) = order.front();
     (parent ? parent->lastChild_ : lastRoot_) = order.back();
     try {

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "platform/tree_list/node_sort.h"
+#include "platform/tree_list/record_sort.h"
 
 enum class CheckType : std::uint8_t {
     None,  // no check box
@@ -209,6 +212,14 @@ protected:
     // Relinks the children of `parent` (null: the roots) in the given order, which must hold exactly
     // those children. The order is kept until the layout next changes.
     void Reorder(TreeNodeBase* parent, const std::vector<TreeNodeBase*>& order);
+    // For a sort that links the children itself while it touches them: `node` after `prev` (null:
+    // first), then Reordered once the order holds all of them, linked so.
+    static void LinkAfter(TreeNodeBase* prev, TreeNodeBase* node) noexcept {
+        node->prev_ = prev;
+        if (prev)
+            prev->next_ = node;
+    }
+    void Reordered(TreeNodeBase* parent, const std::vector<TreeNodeBase*>& order);
     // The children of `parent` in their order. Walking a long sibling chain hops across the heap; a
     // sort that follows the last one without a change between takes its order from the copy kept
     // by Reorder.
@@ -327,13 +338,77 @@ private:
 
     // Records whose compares read nothing but the two records (TreeSortsRecordsApart) and that move
     // without throwing are sorted gathered next to each other: moved out of their nodes into one
-    // array, sorted there, and moved back into the same nodes, which are then relinked in the new
-    // order. Comparing them then reads memory in order instead of hopping between nodes scattered
+    // array, sorted there (record_sort.h: the direction chosen once, no guard around each
+    // comparison), and moved back into the same nodes, which are relinked in the new order on the
+    // same pass. Comparing them then reads memory in order instead of hopping between nodes scattered
     // over the heap (numeric sorts ran two to three times slower so). Other records are sorted
     // through node pointers, in place.
     static constexpr bool kSortsGathered = TreeSortsRecordsApart<Record>::value &&
                                            std::is_nothrow_move_constructible_v<Record> &&
                                            std::is_nothrow_move_assignable_v<Record>;
+
+    // A record gathered for sorting, with the node it goes back to.
+    struct Entry {
+        Record record;
+        TreeNodeBase* node;
+    };
+
+    // Fetches `size` bytes at `address` (a node or its record) a few places ahead of their use.
+    static void PrefetchBytes(const void* address, std::size_t size) noexcept {
+        const char* bytes = static_cast<const char*>(address);
+        for (std::size_t at = 0; at < size; at += 64)
+            node_sort::Prefetch(bytes + at);
+        node_sort::Prefetch(bytes + size - 1);
+    }
+
+    // Sorts the children `order` of `parent` gathered (kSortsGathered), by less(const Entry&, const
+    // Entry&), and leaves them sorted in `order`; a throwing `less` leaves the order and the records
+    // as they were and is passed on. False, with nothing done, when the two arrays the records are
+    // sorted in cannot be had: the caller then sorts through node pointers, which needs less memory.
+    template <class Less>
+    bool SortGathered(TreeNodeBase* parent, std::vector<TreeNodeBase*>& order, Less&& less) {
+        const std::size_t n = order.size();
+        std::allocator<Entry> allocator;
+        Entry* items = nullptr;
+        Entry* spare = nullptr;
+        try {
+            items = allocator.allocate(n);
+            spare = allocator.allocate(n);
+        } catch (const std::bad_alloc&) {
+            if (items)
+                allocator.deallocate(items, n);
+            return false;
+        }
+        // The nodes lie anywhere in the heap: fetch a few ahead of the one being moved.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + node_sort::kPassAhead < n)
+                PrefetchBytes(&Cast(order[i + node_sort::kPassAhead])->Data, sizeof(Record));
+            ::new (static_cast<void*>(items + i)) Entry{std::move(Cast(order[i])->Data), order[i]};
+        }
+        std::exception_ptr failure;
+        Entry* const sorted = record_sort::StableSort(items, spare, n, less, failure);
+        // Every record goes back into its own node, sorted or not; sorted nodes are linked in their
+        // new order on the way.
+        TreeNodeBase* prev = nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + node_sort::kPassAhead < n)
+                PrefetchBytes(sorted[i + node_sort::kPassAhead].node, sizeof(Node));
+            TreeNodeBase* node = sorted[i].node;
+            Cast(node)->Data = std::move(sorted[i].record);
+            sorted[i].~Entry();
+            if (!failure) {
+                LinkAfter(prev, node);
+                order[i] = node;
+                prev = node;
+            }
+        }
+        allocator.deallocate(items, n);
+        allocator.deallocate(spare, n);
+        if (failure)
+            std::rethrow_exception(failure);
+        Reordered(parent, order);
+        return true;
+    }
 
     // Sorts the children of every node of `level` (sorted siblings), level by level downwards.
     template <class Compare>
@@ -358,10 +433,16 @@ private:
         ChildrenInOrder(parent, order);
         if (order.size() < 2)
             return;
+        const bool descending = direction == SortDirection::Descending;
+        if constexpr (kSortsGathered) {
+            auto ascending = [&](const Entry& a, const Entry& b) { return compare(a.record, b.record) < 0; };
+            auto reversed = [&](const Entry& a, const Entry& b) { return compare(b.record, a.record) < 0; };
+            if (descending ? SortGathered(parent, order, reversed) : SortGathered(parent, order, ascending))
+                return;
+        }
         // A throwing compare ends the sort quietly (every later comparison says "not less"); the
         // order is then left as it was and the exception passed on.
         std::exception_ptr failure;
-        const bool descending = direction == SortDirection::Descending;
         auto less = [&](const Record& a, const Record& b) {
             if (failure)
                 return false;
@@ -372,36 +453,8 @@ private:
                 return false;
             }
         };
-        if constexpr (kSortsGathered) {
-            struct Entry {
-                Record record;
-                TreeNodeBase* node;
-            };
-            std::vector<Entry> entries;
-            entries.reserve(order.size());  // may throw; nothing is moved yet
-            // The nodes lie anywhere in the heap: fetch a few ahead of the one being moved.
-            const std::size_t n = order.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                if (i + node_sort::kPassAhead < n)
-                    node_sort::Prefetch(&Cast(order[i + node_sort::kPassAhead])->Data);
-                entries.push_back(Entry{std::move(Cast(order[i])->Data), order[i]});
-            }
-            std::stable_sort(entries.begin(), entries.end(),
-                             [&](const Entry& a, const Entry& b) { return less(a.record, b.record); });
-            // Every record goes back into its own node, sorted or not.
-            for (std::size_t i = 0; i < n; ++i) {
-                if (i + node_sort::kPassAhead < n)
-                    node_sort::Prefetch(&Cast(entries[i + node_sort::kPassAhead].node)->Data);
-                Cast(entries[i].node)->Data = std::move(entries[i].record);
-                if (!failure)
-                    order[i] = entries[i].node;
-            }
-        } else {
-            auto lessNodes = [&](TreeNodeBase* a, TreeNodeBase* b) {
-                return less(Cast(a)->Data, Cast(b)->Data);
-            };
-            node_sort::StableSort(order, lessNodes, [](TreeNodeBase* node) { return &Cast(node)->Data; });
-        }
+        auto lessNodes = [&](TreeNodeBase* a, TreeNodeBase* b) { return less(Cast(a)->Data, Cast(b)->Data); };
+        node_sort::StableSort(order, lessNodes, [](TreeNodeBase* node) { return &Cast(node)->Data; });
         if (failure)
             std::rethrow_exception(failure);
         Reorder(parent, order);

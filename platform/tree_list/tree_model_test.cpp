@@ -548,6 +548,63 @@ TEST_CASE_TEMPLATE("a compare handler that throws leaves the order and the recor
     CHECK(expected == 100);
 }
 
+TEST_CASE_TEMPLATE("a compare handler that throws at any point of a long sort loses nothing",
+                   T,
+                   Row,
+                   ApartRow) {
+    // The failure falls into the sorting of the short runs or into a merge pass: early, in the
+    // middle of one, or into the last.
+    std::mt19937 random(11);
+    std::vector<T> rows;
+    for (int i = 0; i < 10000; ++i)
+        rows.push_back(T{Row{std::wstring(1, static_cast<wchar_t>(L'a' + random() % 20)), i}});
+    auto compare = [](const T& a, const T& b) { return a.name.compare(b.name); };
+    std::size_t total = 0;  // the comparisons of the whole sort
+    {
+        TreeModel<T> model;
+        for (const T& row : rows)
+            model.AddChild(nullptr, row);
+        model.Sort(
+            nullptr, [&](const T& a, const T& b) { return ++total, compare(a, b); },
+            SortDirection::Descending);
+    }
+    std::vector<T> sortedRows = rows;
+    std::stable_sort(sortedRows.begin(), sortedRows.end(),
+                     [&](const T& a, const T& b) { return compare(b, a) < 0; });
+    for (const double at : {0.0, 0.05, 0.3, 0.6, 0.85, 0.88, 0.9, 0.92, 0.95, 0.999}) {
+        const std::size_t fail = static_cast<std::size_t>(at * static_cast<double>(total)) + 1;
+        CAPTURE(fail);
+        TreeModel<T> model;
+        for (const T& row : rows)
+            model.AddChild(nullptr, row);
+        std::size_t calls = 0;
+        auto throwing = [&](const T& a, const T& b) {
+            if (++calls == fail)
+                throw std::runtime_error("compare failed");
+            return compare(a, b);
+        };
+        CHECK_THROWS_AS(model.Sort(nullptr, throwing, SortDirection::Descending), std::runtime_error);
+        CHECK(calls == fail);  // no comparison after the failed one
+        std::size_t i = 0;
+        bool intact = true;
+        model.ForEach([&](typename TreeModel<T>::Node& node) {
+            intact =
+                intact && i < rows.size() && node.Data.size == rows[i].size && node.Data.name == rows[i].name;
+            ++i;
+        });
+        CHECK(intact);
+        CHECK(i == rows.size());
+        // The tree sorts as before afterwards.
+        model.Sort(nullptr, compare, SortDirection::Descending);
+        i = 0;
+        bool sorted = true;
+        model.ForEach([&](typename TreeModel<T>::Node& node) {
+            sorted = sorted && node.Data.size == sortedRows[i++].size;
+        });
+        CHECK(sorted);
+    }
+}
+
 TEST_CASE("the observer hears of the model's end") {
     Recorder recorder;
     {
