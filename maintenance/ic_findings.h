@@ -40,6 +40,10 @@ struct TTreeData_IC {
     std::int64_t DBKey = 0;  // database findings: the row's id (rowid)
 };
 
+// The findings' compares read only the two findings: long lists sort gathered.
+template <>
+struct TreeSortsRecordsApart<TTreeData_IC> : std::true_type {};
+
 // The page's list: one top-level node with a check box per finding.
 using IcFindings = TreeModel<TTreeData_IC>;
 using IcNode = IcFindings::Node;
