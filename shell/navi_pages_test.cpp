@@ -282,6 +282,35 @@ TEST_CASE("module page: every module opens from its button, counted; options wit
     CHECK(s.shell.requests == std::vector<std::wstring>{L"open FM"});
 }
 
+TEST_CASE(
+    "module page: tiles set up while another view shows are painted when the categories show, as there") {
+    Scene s;
+    auto page = s.ModulesPage();
+    REQUIRE(page->PageControl1.ActivePageIndex() == 0);
+    TDorranMouseImage3State& tile = *page->Tiles[0];
+    auto behindTile = [&] {
+        return navi::CutPicture(page->PageControlBitmap, tile.Left() + 1, tile.Top(), tile.Width(),
+                                tile.Height());
+    };
+    // A category chosen while the list of all modules shows: the tile takes its module at once.
+    page->VeskLabelGDIP_Kategorie1Click(*page->Kategorien[1]);
+    CHECK(tile.Visible());
+    const std::wstring key = tile.HelpKeyword;
+    CHECK_FALSE(key.empty());
+    // Shown, it is painted over the background of the categories.
+    page->VeskLabelGDIP_Ansicht1Click(page->VeskLabelGDIP_Ansicht2);
+    const Bitmap32 behind = behindTile();
+    const Bitmap32 shown = tile.Picture_Normal(), hover = tile.Picture_Highlight();
+    REQUIRE(shown.Width() == behind.Width());
+    REQUIRE(shown.Height() == behind.Height());
+    CHECK(shown != behind);  // the tile's own picture and text lie on it
+    // The same category chosen while the categories show is painted as it was.
+    page->VeskLabelGDIP_Kategorie1Click(*page->Kategorien[1]);
+    CHECK(tile.HelpKeyword == key);
+    CHECK(tile.Picture_Normal() == shown);
+    CHECK(tile.Picture_Highlight() == hover);
+}
+
 TEST_CASE("module page: the star area toggles the favourite, at most four") {
     Scene s;
     auto page = s.ModulesPage();
