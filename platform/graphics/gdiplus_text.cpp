@@ -1,5 +1,7 @@
 #include "platform/graphics/gdiplus_text.h"
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "platform/graphics/font_faces.h"
+#include "platform/graphics/gdi_guards.h"
 #include "platform/graphics/gdiplus_include.h"
 #include "platform/graphics/gdiplus_session.h"
 #include "platform/graphics/phase_timing.h"
@@ -16,15 +19,27 @@ namespace {
 // One GDI+ font and the sizes of the texts measured with it. Pages make the same few fonts again and
 // again (every label, every tile, every repaint of a button): a font costs a family lookup by name and
 // a realisation, a measurement a text layout, so both are kept.
+// A GDI font kept selected into a DC of its own: realised for as long as it is held.
+struct HeldGdiFont {
+    OwnedFont font;
+    MemoryDc dc;  // declared last: deleted (letting go of the font) before the font
+};
+
 struct SharedFont {
     std::unique_ptr<Gdiplus::FontFamily> family;
     std::unique_ptr<Gdiplus::Font> font;
+    // GDI+ lays out and draws each string through GDI fonts it makes for that one call: one of the
+    // font's height, then one also of its average character width. GDI keeps only a few fonts no DC
+    // holds; a page drawing in more than four or five fonts made it load and rasterise the face again
+    // for every string (0.2 ms a string instead of 0.035 ms under Wine). Held here, the fonts GDI+ asks
+    // for are found realised.
+    std::array<HeldGdiFont, 2> held;
     // Keyed by the device's vertical resolution and the text.
     std::mutex extentsMutex;
     std::map<std::pair<int, std::wstring>, TextExtent, std::less<>> extents;
 };
 
-constexpr std::size_t kMaxFonts = 64;
+constexpr std::size_t kMaxFonts = 48;  // each holds two GDI fonts and two DCs
 constexpr std::size_t kMaxExtentsPerFont = 512;
 
 // A GDI+ object refuses to be used by two threads at once (ObjectBusy), so each thread has its own.
@@ -51,6 +66,31 @@ std::shared_ptr<SharedFont> MakeFont(const std::wstring& family, float emPixels,
     return made;
 }
 
+void HoldGdiFonts(SharedFont& shared) {
+    MemoryDc probe;
+    if (!probe)
+        return;
+    LOGFONTW logFont = {};
+    {
+        Gdiplus::Graphics g(probe.Get());
+        if (shared.font->GetLogFontW(&g, &logFont) != Gdiplus::Ok)
+            return;
+    }
+    logFont.lfHeight = -static_cast<LONG>(std::floor(shared.font->GetSize() + 0.5f));
+    logFont.lfWidth = 0;
+    for (HeldGdiFont& hold : shared.held) {
+        hold.font.Reset(::CreateFontIndirectW(&logFont));
+        hold.dc = MemoryDc();
+        if (!hold.font || !hold.dc)
+            return;
+        ::SelectObject(hold.dc.Get(), hold.font.Get());
+        TEXTMETRICW metrics = {};
+        if (!::GetTextMetricsW(hold.dc.Get(), &metrics))
+            return;
+        logFont.lfWidth = metrics.tmAveCharWidth;
+    }
+}
+
 std::shared_ptr<SharedFont> FindOrMakeFont(const std::wstring& family, float emPixels, int style) {
     FontCache& cache = Cache();
     FontKey key{::GetCurrentThreadId(), family, emPixels, style};
@@ -60,8 +100,10 @@ std::shared_ptr<SharedFont> FindOrMakeFont(const std::wstring& family, float emP
     if (cache.fonts.size() >= kMaxFonts)
         std::erase_if(cache.fonts, [](const auto& entry) { return entry.second.use_count() == 1; });
     std::shared_ptr<SharedFont> made = MakeFont(family, emPixels, style);
-    if (made->font->GetLastStatus() == Gdiplus::Ok)
+    if (made->font->GetLastStatus() == Gdiplus::Ok) {
+        HoldGdiFonts(*made);
         cache.fonts.emplace(std::move(key), made);
+    }
     return made;
 }
 
