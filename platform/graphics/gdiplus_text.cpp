@@ -107,7 +107,13 @@ std::shared_ptr<SharedFont> FindOrMakeFont(const std::wstring& family, float emP
     return made;
 }
 
+thread_local long long tDrawnStrings = 0;
+
 }  // namespace
+
+long long DrawnStringCount() {
+    return tDrawnStrings;
+}
 
 struct GdipFont::Impl {
     std::shared_ptr<SharedFont> shared;
@@ -166,6 +172,7 @@ void GdipFont::Draw(HDC dc,
     if (!Ok() || text.empty())
         return;
     PhaseScope timing(OpenPhase::Text);
+    ++tDrawnStrings;
     const Gdiplus::Font* font = impl_->shared->font.get();
     Gdiplus::Graphics g(dc);
     g.SetTextRenderingHint(rendering == TextRendering::ClearType ? Gdiplus::TextRenderingHintClearTypeGridFit

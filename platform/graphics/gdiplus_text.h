@@ -54,3 +54,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// How many strings GdipFont::Draw has drawn on the calling thread (the page-opening benchmark compares
+// a page with bare Win32 drawing as many).
+[[nodiscard]] long long DrawnStringCount();
