@@ -135,13 +135,15 @@ TForm_MainNavi_Module::TForm_MainNavi_Module(ShellServices* shell)
                                     : view == 3 ? VeskLabelGDIP_Ansicht3
                                                 : VeskLabelGDIP_Ansicht1);
         VeskLabelGDIP_Kategorie1Click(*Kategorien[0]);
+        viewJustBuilt_ = true;
     };
-    // Every showing rebuilds the active view, so the stars follow the favourites page.
+    // Every later showing rebuilds the active view, so the stars follow the favourites page; the first
+    // follows the making of the page, which has just built it.
     auto shown = OnShow;
     OnShow = [this, shown](Form& form) {
         if (shown)
             shown(form);
-        if (TranslationExportRun())
+        if (TranslationExportRun() || std::exchange(viewJustBuilt_, false))
             return;
         TVeskLabelGDIP* labels[] = {&VeskLabelGDIP_Ansicht1, &VeskLabelGDIP_Ansicht2,
                                     &VeskLabelGDIP_Ansicht3};

@@ -81,4 +81,5 @@ private:
     Bitmap32 tileNormal_, tileHover_, tileDown_;
     int category_ = 0;
     std::vector<TDorranMouseImage3State*> unpaintedTiles_;  // set up while another view showed
+    bool viewJustBuilt_ = false;                            // by the making of the page, not shown since
 };

@@ -13,6 +13,7 @@
 #include "core/statistics.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/size_texts.h"
+#include "interface_kit/stripe_skinner.h"
 #include "shell/about_box.h"
 #include "shell/fake_shell_services.h"
 #include "shell/module_catalogue.h"
@@ -309,6 +310,26 @@ TEST_CASE(
     CHECK(tile.HelpKeyword == key);
     CHECK(tile.Picture_Normal() == shown);
     CHECK(tile.Picture_Highlight() == hover);
+}
+
+TEST_CASE("module page: each showing after the first shows the stars of the favourites as they are now") {
+    Scene s;
+    auto page = s.ModulesPage();
+    TVeskUnicodeSTButton& dc = *page->ModuleButtons[1];
+    REQUIRE(dc.HelpKeyword == L"DC");
+    // The stars come from the skin's icon stripe.
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(TestDistFolder() + L"\\skins\\default\\stripe.png") > 0);
+    const bool favourite = Favorites_IsFavorite(L"DC");
+    for (int showing = 0; showing < 3; ++showing) {
+        CAPTURE(showing);
+        page->Show();
+        CHECK(dc.GlyphRightSide().Empty() == !Favorites_IsFavorite(L"DC"));
+        page->Hide();
+        Favorites_Set(L"DC", Favorites_IsFavorite(L"DC"));  // toggled on the favourites page meanwhile
+    }
+    Favorites_Set(L"DC", !favourite);
+    gStripeSkinner.reset();
 }
 
 TEST_CASE("module page: the star area toggles the favourite, at most four") {
