@@ -52,14 +52,9 @@ void DrawOntoPicture(Bitmap32& picture, const std::function<void(HDC)>& draw) {
 Bitmap32 CutPicture(const Bitmap32& source, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0)
         return {};
-    Bitmap32 part(width, height);
-    for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col) {
-            const int sx = x + col, sy = y + row;
-            if (sx >= 0 && sy >= 0 && sx < source.Width() && sy < source.Height())
-                part.Set(col, row, source.At(sx, sy));
-        }
-    return part;
+    if (x >= source.Width() || y >= source.Height() || x + width <= 0 || y + height <= 0)
+        return Bitmap32(width, height);
+    return source.Crop(x, y, width, height);
 }
 
 bool TranslationExportRun() {

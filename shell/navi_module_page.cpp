@@ -2,6 +2,7 @@
 #include "shell/navi_module_page.h"
 
 #include <cwctype>
+#include <utility>
 
 #include "core/product.h"
 #include "core/registry.h"
@@ -134,13 +135,15 @@ TForm_MainNavi_Module::TForm_MainNavi_Module(ShellServices* shell)
                                     : view == 3 ? VeskLabelGDIP_Ansicht3
                                                 : VeskLabelGDIP_Ansicht1);
         VeskLabelGDIP_Kategorie1Click(*Kategorien[0]);
+        viewJustBuilt_ = true;
     };
-    // Every showing rebuilds the active view, so the stars follow the favourites page.
+    // Every later showing rebuilds the active view, so the stars follow the favourites page; the first
+    // follows the making of the page, which has just built it.
     auto shown = OnShow;
     OnShow = [this, shown](Form& form) {
         if (shown)
             shown(form);
-        if (TranslationExportRun())
+        if (TranslationExportRun() || std::exchange(viewJustBuilt_, false))
             return;
         TVeskLabelGDIP* labels[] = {&VeskLabelGDIP_Ansicht1, &VeskLabelGDIP_Ansicht2,
                                     &VeskLabelGDIP_Ansicht3};
@@ -344,6 +347,8 @@ void TForm_MainNavi_Module::VeskLabelGDIP_Ansicht1Click(Control& sender) {
     if (view == 2) {
         TakeBackground(L"bgmain_modules_category.bmp", Image_Background_Page2);
         PageControl1.SetActivePageIndex(1);
+        for (TDorranMouseImage3State* tile : std::exchange(unpaintedTiles_, {}))
+            PaintCategoryTile(*tile, tile->HelpKeyword);
         AdvSmoothPanel_Unten.SetVisible(false);
         PageControl1.SetBounds(0, kPageTop, 826, kClientHeight - kPageTop);
     } else {
@@ -487,11 +492,20 @@ void TForm_MainNavi_Module::VeskLabelGDIP_Kategorie1Click(Control& sender) {
 }
 
 void TForm_MainNavi_Module::SetupCategoryTile(TDorranMouseImage3State& tile, const std::wstring& key) {
+    tile.HelpKeyword = key;
+    tile.SetVisible(true);
+    std::erase(unpaintedTiles_, &tile);
+    if (ActiveView() == 2)
+        PaintCategoryTile(tile, key);
+    else
+        unpaintedTiles_.push_back(&tile);
+}
+
+void TForm_MainNavi_Module::PaintCategoryTile(TDorranMouseImage3State& tile, const std::wstring& key) {
     const int icon = GetModuleIconIndex(key);
     std::wstring line1, line2;
     GetModuleTitleAndDescription(key, line1, line2);
     const std::wstring name = GetModuleName(key);
-    tile.HelpKeyword = key;
 
     const SkinValues& skin = gSkin.Values();
     auto offset = [&](const wchar_t* entry) { return skin.Integer(L"Modulbuttons_Categories", entry); };
@@ -539,5 +553,4 @@ void TForm_MainNavi_Module::SetupCategoryTile(TDorranMouseImage3State& tile, con
     tile.SetPicture_Highlight(pictures[1]);
     tile.SetPicture_Pressed(pictures[2]);
     tile.SetPicture_Normal(pictures[0]);
-    tile.SetVisible(true);
 }

@@ -69,7 +69,10 @@ private:
     void Build();
     void ApplySkin();
     void SetupModuleButton(const std::wstring& key, bool keepCaption, TVeskUnicodeSTButton& button);
+    // The tile's keyword shows at once; its pictures are painted over the categories' background, so
+    // only while that view shows (or as soon as it does).
     void SetupCategoryTile(TDorranMouseImage3State& tile, const std::wstring& key);
+    void PaintCategoryTile(TDorranMouseImage3State& tile, const std::wstring& key);
     void TakeBackground(const wchar_t* picture, Image& sheetBackground);
     [[nodiscard]] int ActiveView() const { return PageControl1.ActivePageIndex() + 1; }
     TVeskUnicodeSTButton* ButtonOf(Control& sender) const;
@@ -77,4 +80,6 @@ private:
 
     Bitmap32 tileNormal_, tileHover_, tileDown_;
     int category_ = 0;
+    std::vector<TDorranMouseImage3State*> unpaintedTiles_;  // set up while another view showed
+    bool viewJustBuilt_ = false;                            // by the making of the page, not shown since
 };

@@ -13,6 +13,7 @@
 #include "core/statistics.h"
 #include "interface_kit/messages.h"
 #include "interface_kit/size_texts.h"
+#include "interface_kit/stripe_skinner.h"
 #include "shell/about_box.h"
 #include "shell/fake_shell_services.h"
 #include "shell/module_catalogue.h"
@@ -280,6 +281,55 @@ TEST_CASE("module page: every module opens from its button, counted; options wit
     s.shell.requests.clear();
     page->DorranMouseImage3State1MouseUp(*page->Tiles[1], 100, 30);
     CHECK(s.shell.requests == std::vector<std::wstring>{L"open FM"});
+}
+
+TEST_CASE(
+    "module page: tiles set up while another view shows are painted when the categories show, as there") {
+    Scene s;
+    auto page = s.ModulesPage();
+    REQUIRE(page->PageControl1.ActivePageIndex() == 0);
+    TDorranMouseImage3State& tile = *page->Tiles[0];
+    auto behindTile = [&] {
+        return navi::CutPicture(page->PageControlBitmap, tile.Left() + 1, tile.Top(), tile.Width(),
+                                tile.Height());
+    };
+    // A category chosen while the list of all modules shows: the tile takes its module at once.
+    page->VeskLabelGDIP_Kategorie1Click(*page->Kategorien[1]);
+    CHECK(tile.Visible());
+    const std::wstring key = tile.HelpKeyword;
+    CHECK_FALSE(key.empty());
+    // Shown, it is painted over the background of the categories.
+    page->VeskLabelGDIP_Ansicht1Click(page->VeskLabelGDIP_Ansicht2);
+    const Bitmap32 behind = behindTile();
+    const Bitmap32 shown = tile.Picture_Normal(), hover = tile.Picture_Highlight();
+    REQUIRE(shown.Width() == behind.Width());
+    REQUIRE(shown.Height() == behind.Height());
+    CHECK(shown != behind);  // the tile's own picture and text lie on it
+    // The same category chosen while the categories show is painted as it was.
+    page->VeskLabelGDIP_Kategorie1Click(*page->Kategorien[1]);
+    CHECK(tile.HelpKeyword == key);
+    CHECK(tile.Picture_Normal() == shown);
+    CHECK(tile.Picture_Highlight() == hover);
+}
+
+TEST_CASE("module page: each showing after the first shows the stars of the favourites as they are now") {
+    Scene s;
+    auto page = s.ModulesPage();
+    TVeskUnicodeSTButton& dc = *page->ModuleButtons[1];
+    REQUIRE(dc.HelpKeyword == L"DC");
+    // The stars come from the skin's icon stripe.
+    gStripeSkinner = std::make_unique<TStripeSkinner>();
+    REQUIRE(gStripeSkinner->LoadFromStripeFile(TestDistFolder() + L"\\skins\\default\\stripe.png") > 0);
+    const bool favourite = Favorites_IsFavorite(L"DC");
+    for (int showing = 0; showing < 3; ++showing) {
+        CAPTURE(showing);
+        page->Show();
+        CHECK(dc.GlyphRightSide().Empty() == !Favorites_IsFavorite(L"DC"));
+        page->Hide();
+        Favorites_Set(L"DC", Favorites_IsFavorite(L"DC"));  // toggled on the favourites page meanwhile
+    }
+    Favorites_Set(L"DC", !favourite);
+    gStripeSkinner.reset();
 }
 
 TEST_CASE("module page: the star area toggles the favourite, at most four") {

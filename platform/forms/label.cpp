@@ -1,5 +1,8 @@
 #include "platform/forms/label.h"
 
+#include <list>
+#include <mutex>
+
 #include "platform/forms/canvas.h"
 #include "platform/forms/win_control.h"
 #include "platform/graphics/gdi_guards.h"
@@ -44,6 +47,47 @@ void Label::Paint(Canvas& canvas) {
     canvas.DrawText({0, 0, Width(), Height()}, Caption(), format);
 }
 
+namespace {
+
+// Stretched pictures shared by every image showing the same picture at the same size. Each opening of
+// a page makes its images anew, and many pages stretch the same skin pictures: resampling even a 16x16
+// picture to a 200x465 panel took 9 ms under Wine at every opening of a cleaner page.
+struct ScaledPicture {
+    Bitmap32 source;
+    std::shared_ptr<const Bitmap32> scaled;
+};
+
+constexpr std::size_t kMaxScaledPictures = 16;
+constexpr std::size_t kMaxScaledBytes = 24u << 20;
+
+std::size_t BytesOf(const Bitmap32& picture) {
+    return picture.Pixels().size() * sizeof(Argb);
+}
+
+std::shared_ptr<const Bitmap32> SharedScaled(const Bitmap32& source, int width, int height) {
+    static std::mutex mutex;
+    static std::list<ScaledPicture> kept;  // the most recently used first
+    std::lock_guard lock(mutex);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->scaled->Width() == width && it->scaled->Height() == height && it->source == source) {
+            kept.splice(kept.begin(), kept, it);
+            return it->scaled;
+        }
+    auto scaled = std::make_shared<const Bitmap32>(ResampleLanczos3(source, width, height));
+    kept.push_front({source, scaled});
+    std::size_t bytes = 0, count = 0;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        bytes += BytesOf(it->source) + BytesOf(*it->scaled);
+        if (++count > kMaxScaledPictures || (count > 1 && bytes > kMaxScaledBytes)) {
+            kept.erase(it, kept.end());
+            break;
+        }
+    }
+    return scaled;
+}
+
+}  // namespace
+
 Image::Image(Component* owner, std::wstring_view name) : GraphicControl(owner, name) {
     SetDefaultSize(105, 105);
 }
@@ -61,7 +105,7 @@ void Image::Paint(Canvas& canvas) {
         return;
     if (Stretch && (picture_.Width() != Width() || picture_.Height() != Height())) {
         if (!scaled_ || scaled_->Width() != Width() || scaled_->Height() != Height())
-            scaled_ = ResampleLanczos3(picture_, Width(), Height());
+            scaled_ = SharedScaled(picture_, Width(), Height());
         canvas.Draw(0, 0, *scaled_);
         return;
     }

@@ -2,7 +2,7 @@
 // transparent over skinned backgrounds and cost no window each.
 #pragma once
 
-#include <optional>
+#include <memory>
 
 #include "platform/forms/control.h"
 #include "platform/graphics/bitmap32.h"
@@ -46,5 +46,5 @@ public:
 
 private:
     Bitmap32 picture_;
-    std::optional<Bitmap32> scaled_;  // the stretched picture, made once per size
+    std::shared_ptr<const Bitmap32> scaled_;  // the stretched picture, made once per picture and size
 };

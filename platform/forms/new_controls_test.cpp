@@ -5,7 +5,9 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/forms/test_pump.h"
 #include "platform/forms/track_bar.h"
 #include "platform/graphics/gdi_guards.h"
+#include "platform/graphics/resampler.h"
 
 namespace {
 
@@ -272,4 +275,62 @@ TEST_CASE("a paint that throws leaks no GDI object") {
         CHECK(LeavesGdiObjects(paintOnce) == leak);
         CHECK(panel.paints == paintsBefore + 1);  // the paint ran (and threw)
     }
+}
+
+namespace {
+
+// An opaque picture of two colours, so a stretch shows where its parts went.
+Bitmap32 TwoColours(int width, int height, Argb left, Argb right) {
+    Bitmap32 picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.Set(x, y, x < width / 2 ? left : right);
+    return picture;
+}
+
+// What `image` paints, read back from a 32-bit picture.
+Bitmap32 Painted(Image& image) {
+    void* bits = nullptr;
+    BufferDc buffer(image.Width(), image.Height(), &bits);
+    REQUIRE(buffer.Valid());
+    Canvas canvas(buffer.Get());
+    image.Paint(canvas);
+    ::GdiFlush();
+    Bitmap32 out(image.Width(), image.Height());
+    std::memcpy(out.Row(0), bits, out.Pixels().size() * sizeof(Argb));
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x)
+            out.Set(x, y, out.At(x, y) | 0xFF000000u);  // a copied picture carries no alpha
+    return out;
+}
+
+}  // namespace
+
+TEST_CASE("image: stretched, it shows its own picture resampled to its own size") {
+    Host host;
+    const Bitmap32 blueRed = TwoColours(16, 16, 0xFF0000FFu, 0xFFFF0000u);
+    const Bitmap32 greenWhite = TwoColours(16, 16, 0xFF00FF00u, 0xFFFFFFFFu);
+    struct Case {
+        const Bitmap32* picture;
+        int width, height;
+    };
+    // Pictures and sizes repeated and mixed: an image never shows another's stretch.
+    const Case cases[] = {{&blueRed, 40, 30}, {&blueRed, 40, 30},    {&greenWhite, 40, 30},
+                          {&blueRed, 30, 40}, {&greenWhite, 40, 30}, {&blueRed, 40, 30}};
+    std::vector<std::unique_ptr<Image>> images;
+    for (const Case& c : cases) {
+        CAPTURE(images.size());
+        auto& image = *images.emplace_back(std::make_unique<Image>(&host.form, L"Image_Stretched"));
+        image.SetParent(&host.form);
+        image.Stretch = true;
+        image.SetBounds(0, 0, c.width, c.height);
+        image.SetPicture(*c.picture);
+        CHECK(Painted(image).Pixels() == ResampleLanczos3(*c.picture, c.width, c.height).Pixels());
+    }
+    // A new picture or size is stretched anew.
+    Image& first = *images.front();
+    first.SetPicture(greenWhite);
+    CHECK(Painted(first).Pixels() == ResampleLanczos3(greenWhite, 40, 30).Pixels());
+    first.SetBounds(0, 0, 20, 50);
+    CHECK(Painted(first).Pixels() == ResampleLanczos3(greenWhite, 20, 50).Pixels());
 }

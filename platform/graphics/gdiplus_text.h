@@ -26,6 +26,8 @@ struct TextExtent {
     float height = 0;
 };
 
+// Fonts of the same face, size and style made on one thread share one GDI+ font and the sizes measured
+// with it; use a font on the thread that made it.
 class GdipFont {
 public:
     // emPixels: the character height in pixels; only bold and underline are carried.
@@ -52,3 +54,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// How many strings GdipFont::Draw has drawn on the calling thread (the page-opening benchmark compares
+// a page with bare Win32 drawing as many).
+[[nodiscard]] long long DrawnStringCount();
