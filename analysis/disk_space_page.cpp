@@ -18,6 +18,7 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/page_drive_box.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 using namespace dsp_page;
@@ -240,33 +241,17 @@ void TForm_DSP::Build() {
         return TypeIcon(DspList::Data(node).Entry);
     };
     VirtualDrawTree_DT.OnDblClick = [this](Control&) { VirtualDrawTree_DTDblClick(); };
-    VirtualDrawTree_DT.OnMouseUp = [this](Control& control, const MouseEvent& event) {
-        if (event.button != MouseButton::Right)
-            return;
-        AdvPopupMenu_DSPPopup();
-        POINT at{event.x, event.y};
-        ClientToScreen(static_cast<WinControl&>(control).Handle(), &at);
-        AdvPopupMenu_DSP.Popup(Handle(), at.x, at.y);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, int picture, std::function<void()> run) {
-        MenuItem menuItem;
-        menuItem.name = name;
-        menuItem.caption = caption;
-        menuItem.tag = 1;
-        menuItem.imageIndex = picture;
-        menuItem.onClick = [run = std::move(run)](MenuItem&) { run(); };
-        return menuItem;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
+    PopUpOnRightClick(VirtualDrawTree_DT, *this, AdvPopupMenu_DSP, [this] { AdvPopupMenu_DSPPopup(); });
     AdvPopupMenu_DSP.Images = &PngImageList_16;
     AdvPopupMenu_DSP.Items = {
-        item(L"PopUp_OpenFile", L"Datei öffnen", 0, [this] { PopUp_OpenFileClick(); }),
-        item(L"PopUp_ShowFolder", L"Ordner der Datei im Explorer zeigen", 1,
-             [this] { PopUp_ShowFolderClick(); }),
-        item(L"PopUp_OpenFolder", L"Ordner im Explorer öffnen", 1, [this] { PopUp_OpenFolderClick(); }),
-        separator,
-        item(L"PopUp_Delete", L"In den Papierkorb verschieben", 2, [this] { PopUp_DeleteClick(); }),
+        DesignedMenuItem(L"PopUp_OpenFile", L"Datei öffnen", 0, [this](MenuItem&) { PopUp_OpenFileClick(); }),
+        DesignedMenuItem(L"PopUp_ShowFolder", L"Ordner der Datei im Explorer zeigen", 1,
+                         [this](MenuItem&) { PopUp_ShowFolderClick(); }),
+        DesignedMenuItem(L"PopUp_OpenFolder", L"Ordner im Explorer öffnen", 1,
+                         [this](MenuItem&) { PopUp_OpenFolderClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"PopUp_Delete", L"In den Papierkorb verschieben", 2,
+                         [this](MenuItem&) { PopUp_DeleteClick(); }),
     };
 
     // Texts of the recycle boxes.

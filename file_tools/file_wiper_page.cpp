@@ -20,6 +20,7 @@
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -227,9 +228,7 @@ void TForm_FW::Build() {
             handled = true;
         }
     };
-    VirtualDrawTree_FW.OnMouseUp = [this](Control& control, const MouseEvent& event) {
-        if (event.button != MouseButton::Right)
-            return;
+    PopUpOnRightClick(VirtualDrawTree_FW, *this, AdvPopupMenu_FW, [this] {
         for (MenuItem& item : AdvPopupMenu_FW.Items) {
             if (item.name == L"MenuItem_FW_AddFolder")
                 item.enabled = AdvToolBarButton_FW_AddFolder3.Enabled();
@@ -242,34 +241,21 @@ void TForm_FW::Build() {
             else if (item.name == L"MenuItem_FW_Wipe")
                 item.enabled = AdvToolBarButton_FW_Start.Enabled();
         }
-        POINT at{event.x, event.y};
-        ClientToScreen(static_cast<WinControl&>(control).Handle(), &at);
-        AdvPopupMenu_FW.Popup(Handle(), at.x, at.y);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, int picture, std::function<void()> run) {
-        MenuItem menuItem;
-        menuItem.name = name;
-        menuItem.caption = caption;
-        menuItem.tag = 1;
-        menuItem.imageIndex = picture;
-        menuItem.onClick = [run = std::move(run)](MenuItem&) { run(); };
-        return menuItem;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
+    });
     AdvPopupMenu_FW.Images = &PngImageList_16;
     AdvPopupMenu_FW.Items = {
-        item(L"MenuItem_FW_AddFolder", L"Ordner hinzufügen", 0,
-             [this] { AdvToolBarButton_FW_AddFolder3Click(); }),
-        item(L"MenuItem_FW_AddFiles", L"Dateien hinzufügen", 1,
-             [this] { AdvToolBarButton_FW_AddFiles3Click(); }),
-        separator,
-        item(L"MenuItem_FW_DeleteList", L"Liste löschen", 2,
-             [this] { AdvToolBarButton_FW_DeleteListClick(); }),
-        item(L"MenuItem_FW_RemoveFromList", L"Aus Liste entfernen", 3,
-             [this] { AdvToolBarButton_FW_DeleteSelectedFromListClick(); }),
-        separator,
-        item(L"MenuItem_FW_Wipe", L"Vernichten", 4, [this] { AdvToolBarButton_FW_StartClick(); }),
+        DesignedMenuItem(L"MenuItem_FW_AddFolder", L"Ordner hinzufügen", 0,
+                         [this](MenuItem&) { AdvToolBarButton_FW_AddFolder3Click(); }),
+        DesignedMenuItem(L"MenuItem_FW_AddFiles", L"Dateien hinzufügen", 1,
+                         [this](MenuItem&) { AdvToolBarButton_FW_AddFiles3Click(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"MenuItem_FW_DeleteList", L"Liste löschen", 2,
+                         [this](MenuItem&) { AdvToolBarButton_FW_DeleteListClick(); }),
+        DesignedMenuItem(L"MenuItem_FW_RemoveFromList", L"Aus Liste entfernen", 3,
+                         [this](MenuItem&) { AdvToolBarButton_FW_DeleteSelectedFromListClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"MenuItem_FW_Wipe", L"Vernichten", 4,
+                         [this](MenuItem&) { AdvToolBarButton_FW_StartClick(); }),
     };
     AdvPopupMenu_FreeSpace.Images = &PngImageList_16;
 

@@ -16,6 +16,7 @@
 #include "platform/tree_list/text_ellipsis.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -142,15 +143,13 @@ void TForm_LNKs::Build() {
         menuItem.onClick = [](MenuItem& self) { self.checked = !self.checked; };
         return menuItem;
     };
-    MenuItem separator;
-    separator.caption = L"-";
     AdvPopupMenu_LNKs_Search.Items = {
         item(kLocationItems[0], L"Startmenü (alle Benutzer)"),
         item(kLocationItems[1], L"Startmenü (aktueller Benutzer)"),
         item(kLocationItems[2], L"Desktop (alle Benutzer)"),
         item(kLocationItems[3], L"Desktop (aktueller Benutzer)"),
         item(kLocationItems[4], L"Schnellstartleiste (aktueller Benutzer)"),
-        separator,
+        MenuSeparator(),
         item(kIgnoreNonHdds, L"Nur Ziele auf lokalen Festplatten prüfen"),
     };
 

@@ -22,6 +22,7 @@
 #include "shell/live_settings.h"
 #include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -299,34 +300,20 @@ void TForm_UNDELETE::Build() {
             Update_Labels(-1, -size);
         return true;
     };
-    VirtualDrawTree_Undeleter.OnMouseUp = [this](Control& control, const MouseEvent& event) {
-        if (event.button != MouseButton::Right)
-            return;
-        AdvPopupMenu_UndeletePopup();
-        POINT at{event.x, event.y};
-        ClientToScreen(static_cast<WinControl&>(control).Handle(), &at);
-        AdvPopupMenu_Undelete.Popup(Handle(), at.x, at.y);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, int picture, std::function<void()> run) {
-        MenuItem menuItem;
-        menuItem.name = name;
-        menuItem.caption = caption;
-        menuItem.tag = 1;
-        menuItem.imageIndex = picture;
-        menuItem.onClick = [run = std::move(run)](MenuItem&) { run(); };
-        return menuItem;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
+    PopUpOnRightClick(VirtualDrawTree_Undeleter, *this, AdvPopupMenu_Undelete,
+                      [this] { AdvPopupMenu_UndeletePopup(); });
     AdvPopupMenu_Undelete.Images = &PngImageList_16;
     AdvPopupMenu_Undelete.Items = {
-        item(L"PopUp_MarkSelected", L"Ausgewählte markieren", 0, [this] { PopUp_MarkSelectedClick(); }),
-        item(L"PopUp_UnmarkSelected", L"Markierung der ausgewählten aufheben", 1,
-             [this] { PopUp_UnmarkSelectedClick(); }),
-        item(L"PopUp_MarkAll", L"Alle markieren", 0, [this] { PopUp_MarkAllClick(); }),
-        item(L"PopUp_MarkNone", L"Keine markieren", 1, [this] { PopUp_MarkNoneClick(); }),
-        separator,
-        item(L"PopUp_SetAsFilter", L"Ordner als Filter verwenden", 2, [this] { PopUp_SetAsFilterClick(); }),
+        DesignedMenuItem(L"PopUp_MarkSelected", L"Ausgewählte markieren", 0,
+                         [this](MenuItem&) { PopUp_MarkSelectedClick(); }),
+        DesignedMenuItem(L"PopUp_UnmarkSelected", L"Markierung der ausgewählten aufheben", 1,
+                         [this](MenuItem&) { PopUp_UnmarkSelectedClick(); }),
+        DesignedMenuItem(L"PopUp_MarkAll", L"Alle markieren", 0, [this](MenuItem&) { PopUp_MarkAllClick(); }),
+        DesignedMenuItem(L"PopUp_MarkNone", L"Keine markieren", 1,
+                         [this](MenuItem&) { PopUp_MarkNoneClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"PopUp_SetAsFilter", L"Ordner als Filter verwenden", 2,
+                         [this](MenuItem&) { PopUp_SetAsFilterClick(); }),
     };
 
     PlaceFirstReadingHint(

@@ -17,6 +17,7 @@
 #include "platform/forms/application.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -386,15 +387,10 @@ void CleanerPage::SaveAndOpenReport(const std::wstring& text) {
 }
 
 void CleanerPage::PopUpOnRightClick(PopupMenu& menu, std::function<bool(const MenuItem&)> enabled) {
-    VirtualDrawTree.OnMouseUp = [this, &menu, enabled = std::move(enabled)](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
+    ::PopUpOnRightClick(VirtualDrawTree, *this, menu, [&menu, enabled = std::move(enabled)] {
         for (MenuItem& item : menu.Items)
             item.enabled = enabled(item);
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree.Handle(), &at);
-        menu.Popup(Handle(), at.x, at.y);
-    };
+    });
 }
 
 void CleanerPage::FitColumnsOnResize(std::vector<int> columns) {

@@ -20,6 +20,7 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/icon_bitmap.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -332,19 +333,9 @@ void TForm_PM::Build() {
     };
     VirtualDrawTree_PM.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_PMChange(); };
     VirtualDrawTree_PM.OnDblClick = [this](Control&) { AdvGlowButton_DetailsClick(); };
-    VirtualDrawTree_PM.OnMouseUp = [this](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
-        if (TreeNodeBase* node = VirtualDrawTree_PM.NodeAt(e.x, e.y)) {
-            Rows.ClearSelection();
-            Rows.SetSelected(node, true);
-            Rows.SetFocusedNode(node);
-        }
-        AdvPopupMenu_PMPopup();
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree_PM.Handle(), &at);
-        AdvPopupMenu_PM.Popup(Handle(), at.x, at.y);
-    };
+    PopUpOnRightClick(
+        VirtualDrawTree_PM, *this, AdvPopupMenu_PM, [this] { AdvPopupMenu_PMPopup(); },
+        RightClickRow::SelectRow);
     OnResize = [this, previous = OnResize](Form& form) {
         const int fitted[] = {kColumnName, kColumnDescription};
         FitColumnsToTreeWidth(&VirtualDrawTree_PM, fitted);
