@@ -22,6 +22,7 @@
 #include "shell/live_settings.h"
 #include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
 #include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
@@ -151,34 +152,15 @@ void TForm_UNDELETE::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        int image;
-        int width;
-    };
-    const Tool tools[] = {
-        {AdvToolBarButton_Refresh, L"Suchen", 3, 60},
-        {AdvToolBarButton_Stop, L"Stop", 5, 56},
-        {AdvToolBarButton_Undelete, L"Wiederherstellen", 4, 96},
-    };
-    int left = 4;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvPanel_ControlBar);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &PngImageList_32;
-        tool.button.ImageIndex = tool.image;
-        tool.button.SetBounds(left, 4, tool.width, kToolBarHeight - 8);
-        left += tool.width + 2;
-        if (&tool.button == &AdvToolBarButton_Stop) {
-            // The drive box between Stop and Restore.
-            DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
-            DriveComboBoxEx1.SetBounds(left + 4, 22, 130, 24);
-            left += 142;
-        }
-    }
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Refresh, L"Suchen", 60, 3);
+    toolBar.Add(AdvToolBarButton_Stop, L"Stop", 56, 5);
+    // The drive box between Stop and Restore.
+    DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
+    DriveComboBoxEx1.SetBounds(toolBar.Next() + 4, 22, 130, 24);
+    toolBar.Skip(142);
+    toolBar.Add(AdvToolBarButton_Undelete, L"Wiederherstellen", 96, 4);
+    const int left = toolBar.Next();
     AdvToolBarButton_Stop.SetEnabled(false);
     AdvToolBarButton_Undelete.SetEnabled(false);
     Label_Filter.SetParent(&AdvPanel_ControlBar);

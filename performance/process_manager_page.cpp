@@ -21,6 +21,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/graphics/icon_bitmap.h"
 #include "shell/page_popup.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -255,30 +256,16 @@ TForm_PM::~TForm_PM() {
 void TForm_PM::Build() {
     SetClientSize(800, 520);
     PageHelpKeyword = L"PM";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
-    place(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
-    left -= 74;
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 2);
-    place(AdvGlowButton_Details, L"Details", 70, 3);
-    place(AdvToolBarButton_PM_TerminateProcess, L"Beenden", 70, 4);
-    place(AdvToolBarButton_PM_ChangePri, L"Priorität", 70, 5);
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
+    toolBar.Skip(-74);  // the hidden button leaves no gap
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 2);
+    toolBar.Add(AdvGlowButton_Details, L"Details", 70, 3);
+    toolBar.Add(AdvToolBarButton_PM_TerminateProcess, L"Beenden", 70, 4);
+    toolBar.Add(AdvToolBarButton_PM_ChangePri, L"Priorität", 70, 5);
+    const int left = toolBar.Next();
     for (Control* button : std::initializer_list<Control*>{
              &AdvGlowButton_Details, &AdvToolBarButton_PM_TerminateProcess, &AdvToolBarButton_PM_ChangePri})
         button->SetEnabled(false);
@@ -345,10 +332,6 @@ void TForm_PM::Build() {
 
     BuildMenu();
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Details.OnClick = [this](Control&) { AdvGlowButton_DetailsClick(); };
     AdvToolBarButton_PM_TerminateProcess.OnClick = [this](Control&) {

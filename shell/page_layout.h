@@ -31,6 +31,10 @@ public:
     // A button held at the bar's right edge, its right side `right` pixels from the bar's design left;
     // the page gives its caption.
     void AddAtRight(GlowButton& button, int right, int width, int image);
+    // Leaves `pixels` of room before the next button (negative: the next one takes back room).
+    void Skip(int pixels) { left_ += pixels; }
+    // Where the next button's left edge would be: what the page places after the row starts there.
+    [[nodiscard]] int Next() const { return left_; }
 
 private:
     WinControl& bar_;
