@@ -323,36 +323,20 @@ void TForm_DF::Build() {
     Label_InfoBar_Progress.SetBounds(64, kInfoBarHeight - 22, kWidth - 64 - 250, 16);
     Label_InfoBar_Progress.SetAnchors({true, false, true, true});
     Label_InfoBar_Progress.SetVisible(false);
-    struct Row {
-        Image& icon;
-        Label& desc;
-        const wchar_t* caption;
-        Label& value;
-    };
-    const Row rows[] = {
-        {Image_DC_Status_Found, Label_Total_DESC, L"Duplikate:", Label_DC_Result_Found},
-        {Image_Status_Visible, Label_DESC_Visible, L"Sichtbar:", Label_Status_Visible},
-        {Image_DC_Status_Selected, Label_DC_Selected_DESC, L"Markiert:", Label_DC_Result_Selected},
-        {Image_DC_Status_Size, Label_DC_MB_DESC, L"Markierte belegen:", Label_DC_Result_MB},
-    };
-    const int column = kWidth - 236;
-    int top = 6;
-    for (const Row& row : rows) {
-        row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(column, top, 16, 16);
-        row.icon.SetAnchors({false, true, true, false});
-        row.desc.SetParent(&AdvSmoothPanel_InfoBar);
-        row.desc.Tag = 1;
-        row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(column + 20, top + 1, 110, 16);
-        row.desc.SetAnchors({false, true, true, false});
-        row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.AutoSize = false;
-        row.value.Alignment = TextAlignment::Right;
-        row.value.SetBounds(column + 130, top + 1, 96, 16);
-        row.value.SetAnchors({false, true, true, false});
-        top += 19;
-    }
+    PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar,
+        {.left = kWidth - 236,
+         .captionWidth = 110,
+         .valueLeft = 130,
+         .valueWidth = 96,
+         .top = 6,
+         .step = 19,
+         .textDrop = 1,
+         .rightAlignedValues = true},
+        {{Image_DC_Status_Found, Label_Total_DESC, Label_DC_Result_Found, L"Duplikate:"},
+         {Image_Status_Visible, Label_DESC_Visible, Label_Status_Visible, L"Sichtbar:"},
+         {Image_DC_Status_Selected, Label_DC_Selected_DESC, Label_DC_Result_Selected, L"Markiert:"},
+         {Image_DC_Status_Size, Label_DC_MB_DESC, Label_DC_Result_MB, L"Markierte belegen:"}});
 
     VirtualDrawTree_DF.SetAlign(Align::Client);
     VirtualDrawTree_DF.SelectionMode = TreeSelectionMode::Multi;

@@ -154,31 +154,12 @@ void TForm_FW::Build() {
     HTMLabel_FW_Status.SetBounds(64, 6, 420, kInfoBarHeight - 12);
     HTMLabel_FW_Status.SetAnchors({true, true, true, true});
     const int column = 826 - 320;
-    struct Row {
-        Image& icon;
-        Label& desc;
-        const wchar_t* caption;
-        Label& value;
-    };
-    const Row rows[] = {
-        {Image_FW_Status_Files, Label_FW_FilesDesc, L"Dateien:", Label_FW_Files},
-        {Image_FW_Status_Folders, Label_FW_FoldersDesc, L"Ordner:", Label_FW_Folders},
-        {Image_FW_Status_Progress, Label_FW_ProgressDesc, L"Fortschritt:", Label_FW_Progress}};
-    int top = 8;
-    for (const Row& row : rows) {
-        row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(column, top, 16, 16);
-        row.icon.SetAnchors({false, true, true, false});
-        row.desc.SetParent(&AdvSmoothPanel_InfoBar);
-        row.desc.Tag = 1;
-        row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(column + 20, top, 80, 16);
-        row.desc.SetAnchors({false, true, true, false});
-        row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.SetBounds(column + 104, top, 60, 16);
-        row.value.SetAnchors({false, true, true, false});
-        top += 22;
-    }
+    const int top = PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar,
+        {.left = column, .captionWidth = 80, .valueLeft = 104, .valueWidth = 60, .top = 8, .step = 22},
+        {{Image_FW_Status_Files, Label_FW_FilesDesc, Label_FW_Files, L"Dateien:"},
+         {Image_FW_Status_Folders, Label_FW_FoldersDesc, Label_FW_Folders, L"Ordner:"},
+         {Image_FW_Status_Progress, Label_FW_ProgressDesc, Label_FW_Progress, L"Fortschritt:"}});
     ProgressBar_FW.SetParent(&AdvSmoothPanel_InfoBar);
     ProgressBar_FW.SetBounds(column, top + 2, 160, 12);
     ProgressBar_FW.SetAnchors({false, true, true, false});

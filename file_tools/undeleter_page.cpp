@@ -222,33 +222,19 @@ void TForm_UNDELETE::Build() {
     ProgressBar1.SetBounds(64, kInfoBarHeight - 22, 440, 12);
     ProgressBar1.SetAnchors({true, false, true, true});
     ProgressBar1.SetVisible(false);
-    const int counterLeft = kWidth - 270;
-    struct Row {
-        Image& icon;
-        Label& desc;
-        const wchar_t* caption;
-        Label& value;
-    };
-    const Row rows[] = {
-        {Image_Status_Total, Label_Status_TotalDesc, L"Gefunden:", Label_Status_Total},
-        {Image_Status_Visible, Label_Status_VisibleDesc, L"Angezeigt:", Label_Status_Visible},
-        {Image_Status_Selected, Label_Status_SelectedDesc, L"Markiert:", Label_Status_Selected},
-        {Image_Status_SelectedMB, Label_Status_SelectedMBDesc, L"Markierte Größe:", Label_Status_SelectedMB}};
-    int top = 8;
-    for (const Row& row : rows) {
-        row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(counterLeft, top, 16, 16);
-        row.icon.SetAnchors({false, true, true, false});
-        row.desc.SetParent(&AdvSmoothPanel_InfoBar);
-        row.desc.Tag = 1;
-        row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(counterLeft + 20, top, 120, 16);
-        row.desc.SetAnchors({false, true, true, false});
-        row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.SetBounds(counterLeft + 144, top, 110, 16);
-        row.value.SetAnchors({false, true, true, false});
-        top += 21;
-    }
+    PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar,
+        {.left = kWidth - 270,
+         .captionWidth = 120,
+         .valueLeft = 144,
+         .valueWidth = 110,
+         .top = 8,
+         .step = 21},
+        {{Image_Status_Total, Label_Status_TotalDesc, Label_Status_Total, L"Gefunden:"},
+         {Image_Status_Visible, Label_Status_VisibleDesc, Label_Status_Visible, L"Angezeigt:"},
+         {Image_Status_Selected, Label_Status_SelectedDesc, Label_Status_Selected, L"Markiert:"},
+         {Image_Status_SelectedMB, Label_Status_SelectedMBDesc, Label_Status_SelectedMB,
+          L"Markierte Größe:"}});
 
     // The list of deleted files, with the hint over it until the first search.
     VirtualDrawTree_Undeleter.SetAlign(Align::Client);

@@ -57,3 +57,22 @@ void PlaceInfoCounters(WinControl& infoBar,
                        std::initializer_list<InfoCounterRow> rows,
                        int top = 6,
                        int step = 19);
+
+// The counter rows of a page that measures them its own way: each row's 16-pixel icon at `left`, its
+// caption (translated, sized to its text) 20 pixels right of it, its value `valueLeft` pixels right of
+// the icon; all anchored to the bar's right edge.
+struct InfoCounterColumns {
+    int left;
+    int captionWidth;
+    int valueLeft;
+    int valueWidth;
+    int top;
+    int step;
+    int textDrop = 0;                 // the texts stand this much lower than the icons
+    bool rightAlignedValues = false;  // the values keep their width and stand at its right end
+};
+
+// Places `rows` by `columns`; returns the top of a row that would come next.
+int PlaceInfoCounters(WinControl& infoBar,
+                      const InfoCounterColumns& columns,
+                      std::initializer_list<InfoCounterRow> rows);
