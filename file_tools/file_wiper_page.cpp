@@ -18,6 +18,7 @@
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/live_settings.h"
+#include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
 #include "shell/page_popup.h"
@@ -45,17 +46,6 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::vector<std::wstring> CommandLineArguments() {
-    std::vector<std::wstring> result;
-    int count = 0;
-    if (LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i)
-            result.emplace_back(args[i]);
-        LocalFree(args);
-    }
-    return result;
-}
-
 std::wstring DecimalSeparator() {
     wchar_t buffer[8] = {};
     if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8) > 0)
@@ -80,7 +70,7 @@ TForm_FW::TForm_FW(ShellServices* shell, CoreFileRoutines core, std::function<vo
     : ModulePage(shell, L"Form_FW"), FW(std::move(core)) {
     if (emptyRecycleBins)
         FW.EmptyRecycleBins = std::move(emptyRecycleBins);
-    StartArguments = CommandLineArguments();
+    StartArguments = ProgramStartArguments();
     Build();
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
