@@ -17,6 +17,7 @@
 #include "platform/forms/application.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/retried_start.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -273,25 +274,17 @@ void TForm_DiskDoctor::VeskThreadTimer1Timer() {
         return;
     App().ProcessMessages();
     OnClusterMapUpdated();
-    std::wstring error;
-    if (!defrag_->Init_DefragService(error)) {
-        ++DEFRAG_INIT_COUNT;
-        if (DEFRAG_INIT_COUNT < kMaxInitAttempts) {
-            DebugLog(error);
-            VeskThreadTimer1.Enabled = true;
-        } else {
-            ShowWarning(error);
-        }
+    const RetriedStartOutcome outcome = RetriedStartTick(
+        DEFRAG_INIT_COUNT, DEFRAG_INIT_COUNT_NODRIVES, {kMaxInitAttempts, kMaxEmptyDriveReads},
+        [this](std::wstring& error) { return defrag_->Init_DefragService(error); },
+        [this] {
+            AdvToolBarButton_RefreshDrivesClick();
+            return drives_.Empty();
+        },
+        [this](const std::wstring& error) { ShowWarning(error); });
+    if (outcome != RetriedStartOutcome::Started) {
+        VeskThreadTimer1.Enabled = outcome == RetriedStartOutcome::TryAgain;
         return;
-    }
-    AdvToolBarButton_RefreshDrivesClick();
-    if (drives_.Empty()) {
-        ++DEFRAG_INIT_COUNT_NODRIVES;
-        if (DEFRAG_INIT_COUNT_NODRIVES < kMaxEmptyDriveReads) {
-            DebugLog(L"*Error: No drives found? Retry...");
-            VeskThreadTimer1.Enabled = true;
-            return;
-        }
     }
     defrag_->OnUpdateClusterMap = [this] { OnClusterMapUpdated(); };
     AdvToolBarButton_RefreshDrives.SetEnabled(true);

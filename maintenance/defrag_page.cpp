@@ -20,6 +20,7 @@
 #include "platform/forms/application.h"
 #include "shell/live_settings.h"
 #include "shell/page_popup.h"
+#include "shell/retried_start.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -339,25 +340,17 @@ std::vector<TTreeData_Defrag*> TForm_DEFRAG::SelectedRows() {
 void TForm_DEFRAG::VeskThreadTimer1Timer() {
     VeskThreadTimer1.Enabled = false;
     App().ProcessMessages();
-    std::wstring error;
-    if (!defrag_->Init_DefragService(error)) {
-        ++DEFRAG_INIT_COUNT;
-        if (DEFRAG_INIT_COUNT < kMaxInitAttempts) {
-            DebugLog(error);
-            VeskThreadTimer1.Enabled = true;
-        } else {
-            ShowWarning(error);
-        }
+    const RetriedStartOutcome outcome = RetriedStartTick(
+        DEFRAG_INIT_COUNT, DEFRAG_INIT_COUNT_NODRIVES, {kMaxInitAttempts, kMaxEmptyDriveReads},
+        [this](std::wstring& error) { return defrag_->Init_DefragService(error); },
+        [this] {
+            AdvToolBarButton_RefreshDrivesClick();
+            return drives_.Empty();
+        },
+        [this](const std::wstring& error) { ShowWarning(error); });
+    if (outcome != RetriedStartOutcome::Started) {
+        VeskThreadTimer1.Enabled = outcome == RetriedStartOutcome::TryAgain;
         return;
-    }
-    AdvToolBarButton_RefreshDrivesClick();
-    if (drives_.Empty()) {
-        ++DEFRAG_INIT_COUNT_NODRIVES;
-        if (DEFRAG_INIT_COUNT_NODRIVES < kMaxEmptyDriveReads) {
-            DebugLog(L"*Error: No drives found? Retry...");
-            VeskThreadTimer1.Enabled = true;
-            return;
-        }
     }
     defrag_->OnUpdateControls = [this] { OnDefragDriveUpdated(); };
     defrag_->OnUpdateClusterMap = [this] { OnClusterMapUpdated(); };
