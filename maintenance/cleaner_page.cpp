@@ -418,6 +418,33 @@ void CleanerPage::FinishSummary(int bottom) {
         Update_Zusammenfassung();
 }
 
+void CleanerPage::AddSummaryLine(int& y,
+                                 int glyph,
+                                 const std::wstring& title,
+                                 const std::wstring& description,
+                                 int count,
+                                 const std::wstring& button) {
+    zusammenfassung_->AddTo_Zusammenfassung(
+        y, glyph, L"<b><FONT color=\"%col%\">" + title + L"</FONT></b><br>" + description, count, button);
+    y += 40;
+}
+
+std::wstring CleanerPage::ReportHead(std::wstring_view what, std::size_t found) {
+    // The current date and time in the locale's short date and long time.
+    wchar_t date[128] = {}, time[128] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
+    return L"Report created: " + std::wstring(date) + L" " + time + L"\r\n" + std::wstring(what) + L" " +
+           std::to_wstring(found) + L"\r\n\r\n";
+}
+
+std::wstring CleanerPage::ReportNumber(std::size_t number) {
+    std::wstring text = std::to_wstring(number);
+    if (text.size() < 4)
+        text.insert(0, 4 - text.size(), L'0');
+    return L"#" + text;
+}
+
 void CleanerPage::SetActionsEnabled(bool enabled) {
     ModulePage::SetActionsEnabled(enabled);
     for (TVeskUnicodeSTButton* button : NaviButtons)
