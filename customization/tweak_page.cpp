@@ -19,6 +19,7 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
+#include "shell/page_backups.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -178,11 +179,6 @@ int RunningWindowsVersion() {
 #pragma GCC diagnostic pop
     return static_cast<int>(info.dwMajorVersion * 100 + info.dwMinorVersion);
 }
-
-const wchar_t kBackupError[] =
-    L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
-    L"rights\r\n"
-    L"- Operation blocked by another Software (Security-Software)";
 
 }  // namespace
 
@@ -444,7 +440,7 @@ void TForm_TW::ApplyRows(const std::wstring& action) {
     ShowRows();
     EnableActions(true);
     if (outcome.backupFailed) {
-        MessageBoxW(Handle(), kBackupError, gProductTitle.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+        MessageBoxW(Handle(), kBackupFileError, gProductTitle.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
         return;
     }
     if (!outcome.backupMade)
