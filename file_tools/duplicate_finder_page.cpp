@@ -25,6 +25,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
@@ -366,10 +367,7 @@ void TForm_DF::Build() {
         return true;
     };
     rows_.OnChecked = [this](TreeNodeBase& node) { OnRowChecked(node); };
-    OnResize = [this](Form&) {
-        const int columns[] = {0};
-        FitColumnsToTreeWidth(&VirtualDrawTree_DF, columns);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_DF, {0});
 
     // The empty filter box says what it is for (the edit's cue text, once it has its window).
     OnShow = [this, previous = OnShow](Form& form) {

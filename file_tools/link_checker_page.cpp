@@ -14,6 +14,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
 #include "shell/page_popup.h"
@@ -192,10 +193,7 @@ void TForm_LNKs::Build() {
     VirtualDrawTree_LNKs.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_LNKsChange(); };
     VirtualDrawTree_LNKs.OnDblClick = [this](Control&) { AdvGlowButton_InfoClick(); };
     rows_.OnChecked = [this](TreeNodeBase&) { VirtualDrawTree_LNKsChange(); };
-    OnResize = [this](Form&) {
-        const int columns[] = {1, 2};
-        FitColumnsToTreeWidth(&VirtualDrawTree_LNKs, columns);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_LNKs, {1, 2});
 
     VeskThreadTimer_AutoStartSearch.Interval = 150;
     VeskThreadTimer_AutoStartSearch.OnTimer = [this](TVeskThreadTimer&) {

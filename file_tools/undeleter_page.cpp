@@ -19,6 +19,7 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
@@ -288,11 +289,8 @@ void TForm_UNDELETE::Build() {
         *this, Panel_NothingDoneYet, Image_NothingDoneYet, HTMLabel_NothingDoneYet,
         L"<p align=\"center\">Noch keine Suche durchgeführt.<br>Bitte wählen Sie ein Laufwerk und klicken "
         L"Sie auf Suchen.</p>");
-    OnResize = [this](Form&) {
-        const int columns[] = {0};
-        FitColumnsToTreeWidth(&VirtualDrawTree_Undeleter, columns);
-        CentreFirstReadingHint(*this, Panel_NothingDoneYet);
-    };
+    OnResize = [this](Form&) { CentreFirstReadingHint(*this, Panel_NothingDoneYet); };
+    FitColumnsOnResize(*this, VirtualDrawTree_Undeleter, {0});
 
     VeskThreadTimer_ContextCheck.Interval = 150;
     VeskThreadTimer_ContextCheck.OnTimer = [this](TVeskThreadTimer&) { VeskThreadTimer_ContextCheckTimer(); };

@@ -15,6 +15,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
 #include "shell/page_popup.h"
@@ -394,11 +395,7 @@ void CleanerPage::PopUpOnRightClick(PopupMenu& menu, std::function<bool(const Me
 }
 
 void CleanerPage::FitColumnsOnResize(std::vector<int> columns) {
-    OnResize = [this, columns = std::move(columns), previous = OnResize](Form& form) {
-        FitColumnsToTreeWidth(&VirtualDrawTree, columns);
-        if (previous)
-            previous(form);
-    };
+    ::FitColumnsOnResize(*this, VirtualDrawTree, std::move(columns));
 }
 
 void CleanerPage::ShowProgressBar(bool shown) {

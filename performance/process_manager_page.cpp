@@ -20,6 +20,7 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/icon_bitmap.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_popup.h"
 #include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
@@ -323,12 +324,7 @@ void TForm_PM::Build() {
     PopUpOnRightClick(
         VirtualDrawTree_PM, *this, AdvPopupMenu_PM, [this] { AdvPopupMenu_PMPopup(); },
         RightClickRow::SelectRow);
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int fitted[] = {kColumnName, kColumnDescription};
-        FitColumnsToTreeWidth(&VirtualDrawTree_PM, fitted);
-        if (previous)
-            previous(form);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_PM, {kColumnName, kColumnDescription});
 
     BuildMenu();
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
