@@ -18,6 +18,7 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/graphics/image_decode.h"
 #include "shell/page_drive_box.h"
+#include "shell/page_layout.h"
 #include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
@@ -93,20 +94,14 @@ void TForm_DSP::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    auto place = [&](GlowButton& button, const wchar_t* caption, int image, int left, int width) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.Tag = 1;
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.SetBounds(left, 4, width, kToolBarHeight - 8);
-    };
-    place(AdvToolBarButton_Analyse, L"Analysieren", 2, 4, 70);
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Analyse, L"Analysieren", 70, 2);
+    // The drive box between Analyse and the views.
     DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
-    DriveComboBoxEx1.SetBounds(80, 24, 100, 24);
-    place(AdvGlowButton_Files, L"Dateien", 4, 186, 60);
-    place(AdvGlowButton_Folders, L"Struktur", 5, 248, 60);
+    DriveComboBoxEx1.SetBounds(toolBar.Next() + 4, 24, 100, 24);
+    toolBar.Skip(110);
+    toolBar.Add(AdvGlowButton_Files, L"Dateien", 60, 4);
+    toolBar.Add(AdvGlowButton_Folders, L"Struktur", 60, 5);
     auto labelled = [&](Label& label, const wchar_t* caption, WinControl& box, int left, int width) {
         label.SetParent(&AdvPanel_ControlBar);
         label.Tag = 1;
