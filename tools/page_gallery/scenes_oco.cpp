@@ -25,14 +25,6 @@
 
 namespace {
 
-void Pump(int ms) {
-    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        App().ProcessMessages();
-        Sleep(10);
-    }
-}
-
 std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
 }
@@ -151,7 +143,7 @@ GALLERY_SCENE(
         page->PreparePage = [work, running, window](CleanerPage& cleaner) {
             PrepareCleaner(cleaner, work, scratch);
             if (dynamic_cast<TForm_RC*>(&cleaner)) {
-                Pump(300);
+                PumpFor(300);
                 SaveScreenPicture(window, running);  // the registry optimizer's turn begins
             }
         };
