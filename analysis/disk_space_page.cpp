@@ -17,6 +17,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
 #include "shell/page_drive_box.h"
 #include "shell/page_layout.h"
 #include "shell/page_popup.h"
@@ -287,21 +288,15 @@ void TForm_DSP::ApplyStripeIcons(const TStripeSkinner& stripe) {
     // Open, folder, delete; then the chart modes: pie, bars, none, all.
     for (int cell : {49, 48, 14, 166, 167, 168, 169})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
-    Bitmap32 picture;
-    if (stripe.CopyToPicture(48, picture, 101, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
-    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
-    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 101, false, 1.0f))
-        placeholder = picture;
-    Image_NothingDoneYet.SetPicture(placeholder);
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 101}});
+    ShowFirstReadingPicture(Image_NothingDoneYet, stripe, 101);
 }
 
 void TForm_DSP::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    Bitmap32 picture;
-    if (stripe_ && stripe_->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
+    if (stripe_)
+        ShowStripeCells(*stripe_, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_DSP::ShowOperationProgress(std::int64_t position, std::int64_t maximum) {

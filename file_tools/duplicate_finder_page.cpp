@@ -25,6 +25,7 @@
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
@@ -387,26 +388,19 @@ void TForm_DF::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_32.Clear();
     for (int cell : {75, 23, 15, 14, 7, 21})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
-    Bitmap32 picture;
-    if (stripe.CopyToPicture(48, picture, 3, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
-    const std::pair<Image*, int> small[] = {{&Image_DC_Status_Found, 59},
-                                            {&Image_Status_Visible, 60},
-                                            {&Image_DC_Status_Selected, 20},
-                                            {&Image_DC_Status_Size, 61}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 3}});
+    ShowStripeCells(stripe, 16,
+                    {{&Image_DC_Status_Found, 59},
+                     {&Image_Status_Visible, 60},
+                     {&Image_DC_Status_Selected, 20},
+                     {&Image_DC_Status_Size, 61}});
 }
 
 void TForm_DF::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    if (gStripeSkinner) {
-        Bitmap32 picture;
-        if (gStripeSkinner->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-            Image_InfoBar.SetPicture(picture);
-    }
+    if (gStripeSkinner)
+        ShowStripeCells(*gStripeSkinner, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_DF::ShowOperationStatus(std::wstring_view text) {

@@ -17,6 +17,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
 #include "shell/live_settings.h"
 #include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
@@ -304,18 +305,11 @@ void TForm_FW::ApplyStripeIcons(const TStripeSkinner& stripe) {
     stripe.CombineToImageList(PngImageList_16, 51, 16, false, 0.75f, 0, 0);
     for (int cell : {94, 47, 49, 48, 187})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
-    Bitmap32 picture;
-    if (stripe.CopyToPicture(48, picture, 94, false, 1.0f))
-        Image_FW.SetPicture(picture);
-    const std::pair<Image*, int> small[] = {
-        {&Image_FW_Status_Files, 49}, {&Image_FW_Status_Folders, 48}, {&Image_FW_Status_Progress, 71}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
-    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
-    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 94, false, 1.0f))
-        placeholder = picture;
-    Image_NothingDoneYet.SetPicture(placeholder);
+    ShowStripeCells(stripe, 48, {{&Image_FW, 94}});
+    ShowStripeCells(
+        stripe, 16,
+        {{&Image_FW_Status_Files, 49}, {&Image_FW_Status_Folders, 48}, {&Image_FW_Status_Progress, 71}});
+    ShowFirstReadingPicture(Image_NothingDoneYet, stripe, 94);
 }
 
 void TForm_FW::SetStatus(const std::wstring& html) {

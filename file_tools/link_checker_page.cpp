@@ -14,6 +14,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
@@ -215,25 +216,18 @@ void TForm_LNKs::ApplyStripeIcons(const TStripeSkinner& stripe) {
     for (int cell : {75, 23, 0, 10, 16, 3, 14, 21})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
     Bitmap32 picture;
-    const std::pair<Image*, int> small[] = {
-        {&Image_Status_Total, 59}, {&Image_Status_Invalid, 14}, {&Image_Status_Selected, 20}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
+    ShowStripeCells(stripe, 16,
+                    {{&Image_Status_Total, 59}, {&Image_Status_Invalid, 14}, {&Image_Status_Selected, 20}});
     if (stripe.CopyToPicture(16, picture, 15, false, 0.5f))
         Image_Search.SetPicture(picture);
-    if (stripe.CopyToPicture(48, picture, 3, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 3}});
 }
 
 void TForm_LNKs::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    if (gStripeSkinner) {
-        Bitmap32 picture;
-        if (gStripeSkinner->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-            Image_InfoBar.SetPicture(picture);
-    }
+    if (gStripeSkinner)
+        ShowStripeCells(*gStripeSkinner, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_LNKs::ShowOperationStatus(std::wstring_view text) {

@@ -19,6 +19,7 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
 #include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_drive_box.h"
@@ -309,28 +310,20 @@ void TForm_UNDELETE::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_16.Clear();
     for (int cell : {20, 21, 48})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
-    Bitmap32 picture;
-    const std::pair<Image*, int> small[] = {{&Image_Status_Total, 59},
-                                            {&Image_Status_Visible, 60},
-                                            {&Image_Status_Selected, 20},
-                                            {&Image_Status_SelectedMB, 61}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
-    if (stripe.CopyToPicture(48, picture, 2, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
-    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
-    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 105, false, 1.0f))
-        placeholder = picture;
-    Image_NothingDoneYet.SetPicture(placeholder);
+    ShowStripeCells(stripe, 16,
+                    {{&Image_Status_Total, 59},
+                     {&Image_Status_Visible, 60},
+                     {&Image_Status_Selected, 20},
+                     {&Image_Status_SelectedMB, 61}});
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 2}});
+    ShowFirstReadingPicture(Image_NothingDoneYet, stripe, 105);
 }
 
 void TForm_UNDELETE::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    Bitmap32 picture;
-    if (stripe_ && stripe_->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
+    if (stripe_)
+        ShowStripeCells(*stripe_, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_UNDELETE::ShowOperationProgress(std::int64_t position, std::int64_t maximum) {
