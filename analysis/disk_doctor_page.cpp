@@ -16,6 +16,8 @@
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
+#include "shell/retried_start.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -101,33 +103,19 @@ void TForm_DiskDoctor::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        int image;
-        int width;
-    };
-    const Tool tools[] = {
-        {AdvGlowButton_Mainmenu, L"Zurück", 0, 84},
-        {AdvToolBarButton_RefreshDrives, L"Laufwerke neu einlesen", 2, 110},
-        {AdvToolBarButton_FastCheck, L"Jetzt prüfen", 3, 84},
-        {AdvToolBarButton_DeepCheck, L"Intensiv Prüfen", 5, 90},
-        {AdvToolBarButton_Stop, L"Stop", 4, 60},
-        {AdvGlowButton_ShowLogfile, L"Protokoll zeigen", 6, 96},
-    };
-    int left = 4;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvPanel_ControlBar);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &PngImageList_32;
-        tool.button.ImageIndex = tool.image;
-        tool.button.SetBounds(left, 4, tool.width, kToolBarHeight - 8);
-        tool.button.SetEnabled(&tool.button == &AdvGlowButton_Mainmenu);
-        left += tool.width + 2;
-    }
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvGlowButton_Mainmenu, L"Zurück", 84, 0);
     AdvGlowButton_Mainmenu.Tag = 0;
+    toolBar.Add(AdvToolBarButton_RefreshDrives, L"Laufwerke neu einlesen", 110, 2);
+    toolBar.Add(AdvToolBarButton_FastCheck, L"Jetzt prüfen", 84, 3);
+    toolBar.Add(AdvToolBarButton_DeepCheck, L"Intensiv Prüfen", 90, 5);
+    toolBar.Add(AdvToolBarButton_Stop, L"Stop", 60, 4);
+    toolBar.Add(AdvGlowButton_ShowLogfile, L"Protokoll zeigen", 96, 6);
+    for (GlowButton* button : std::initializer_list<GlowButton*>{
+             &AdvToolBarButton_RefreshDrives, &AdvToolBarButton_FastCheck, &AdvToolBarButton_DeepCheck,
+             &AdvToolBarButton_Stop, &AdvGlowButton_ShowLogfile})
+        button->SetEnabled(false);
+    const int left = toolBar.Next();
     Label_Drive.SetParent(&AdvPanel_ControlBar);
     Label_Drive.Tag = 1;
     Label_Drive.SetCaption(L"Laufwerk:");
@@ -286,25 +274,17 @@ void TForm_DiskDoctor::VeskThreadTimer1Timer() {
         return;
     App().ProcessMessages();
     OnClusterMapUpdated();
-    std::wstring error;
-    if (!defrag_->Init_DefragService(error)) {
-        ++DEFRAG_INIT_COUNT;
-        if (DEFRAG_INIT_COUNT < kMaxInitAttempts) {
-            DebugLog(error);
-            VeskThreadTimer1.Enabled = true;
-        } else {
-            ShowWarning(error);
-        }
+    const RetriedStartOutcome outcome = RetriedStartTick(
+        DEFRAG_INIT_COUNT, DEFRAG_INIT_COUNT_NODRIVES, {kMaxInitAttempts, kMaxEmptyDriveReads},
+        [this](std::wstring& error) { return defrag_->Init_DefragService(error); },
+        [this] {
+            AdvToolBarButton_RefreshDrivesClick();
+            return drives_.Empty();
+        },
+        [this](const std::wstring& error) { ShowWarning(error); });
+    if (outcome != RetriedStartOutcome::Started) {
+        VeskThreadTimer1.Enabled = outcome == RetriedStartOutcome::TryAgain;
         return;
-    }
-    AdvToolBarButton_RefreshDrivesClick();
-    if (drives_.Empty()) {
-        ++DEFRAG_INIT_COUNT_NODRIVES;
-        if (DEFRAG_INIT_COUNT_NODRIVES < kMaxEmptyDriveReads) {
-            DebugLog(L"*Error: No drives found? Retry...");
-            VeskThreadTimer1.Enabled = true;
-            return;
-        }
     }
     defrag_->OnUpdateClusterMap = [this] { OnClusterMapUpdated(); };
     AdvToolBarButton_RefreshDrives.SetEnabled(true);

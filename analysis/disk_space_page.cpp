@@ -17,7 +17,10 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
 #include "shell/page_drive_box.h"
+#include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 using namespace dsp_page;
@@ -92,20 +95,14 @@ void TForm_DSP::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    auto place = [&](GlowButton& button, const wchar_t* caption, int image, int left, int width) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.Tag = 1;
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.SetBounds(left, 4, width, kToolBarHeight - 8);
-    };
-    place(AdvToolBarButton_Analyse, L"Analysieren", 2, 4, 70);
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Analyse, L"Analysieren", 70, 2);
+    // The drive box between Analyse and the views.
     DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
-    DriveComboBoxEx1.SetBounds(80, 24, 100, 24);
-    place(AdvGlowButton_Files, L"Dateien", 4, 186, 60);
-    place(AdvGlowButton_Folders, L"Struktur", 5, 248, 60);
+    DriveComboBoxEx1.SetBounds(toolBar.Next() + 4, 24, 100, 24);
+    toolBar.Skip(110);
+    toolBar.Add(AdvGlowButton_Files, L"Dateien", 60, 4);
+    toolBar.Add(AdvGlowButton_Folders, L"Struktur", 60, 5);
     auto labelled = [&](Label& label, const wchar_t* caption, WinControl& box, int left, int width) {
         label.SetParent(&AdvPanel_ControlBar);
         label.Tag = 1;
@@ -240,33 +237,17 @@ void TForm_DSP::Build() {
         return TypeIcon(DspList::Data(node).Entry);
     };
     VirtualDrawTree_DT.OnDblClick = [this](Control&) { VirtualDrawTree_DTDblClick(); };
-    VirtualDrawTree_DT.OnMouseUp = [this](Control& control, const MouseEvent& event) {
-        if (event.button != MouseButton::Right)
-            return;
-        AdvPopupMenu_DSPPopup();
-        POINT at{event.x, event.y};
-        ClientToScreen(static_cast<WinControl&>(control).Handle(), &at);
-        AdvPopupMenu_DSP.Popup(Handle(), at.x, at.y);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, int picture, std::function<void()> run) {
-        MenuItem menuItem;
-        menuItem.name = name;
-        menuItem.caption = caption;
-        menuItem.tag = 1;
-        menuItem.imageIndex = picture;
-        menuItem.onClick = [run = std::move(run)](MenuItem&) { run(); };
-        return menuItem;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
+    PopUpOnRightClick(VirtualDrawTree_DT, *this, AdvPopupMenu_DSP, [this] { AdvPopupMenu_DSPPopup(); });
     AdvPopupMenu_DSP.Images = &PngImageList_16;
     AdvPopupMenu_DSP.Items = {
-        item(L"PopUp_OpenFile", L"Datei öffnen", 0, [this] { PopUp_OpenFileClick(); }),
-        item(L"PopUp_ShowFolder", L"Ordner der Datei im Explorer zeigen", 1,
-             [this] { PopUp_ShowFolderClick(); }),
-        item(L"PopUp_OpenFolder", L"Ordner im Explorer öffnen", 1, [this] { PopUp_OpenFolderClick(); }),
-        separator,
-        item(L"PopUp_Delete", L"In den Papierkorb verschieben", 2, [this] { PopUp_DeleteClick(); }),
+        DesignedMenuItem(L"PopUp_OpenFile", L"Datei öffnen", 0, [this](MenuItem&) { PopUp_OpenFileClick(); }),
+        DesignedMenuItem(L"PopUp_ShowFolder", L"Ordner der Datei im Explorer zeigen", 1,
+                         [this](MenuItem&) { PopUp_ShowFolderClick(); }),
+        DesignedMenuItem(L"PopUp_OpenFolder", L"Ordner im Explorer öffnen", 1,
+                         [this](MenuItem&) { PopUp_OpenFolderClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"PopUp_Delete", L"In den Papierkorb verschieben", 2,
+                         [this](MenuItem&) { PopUp_DeleteClick(); }),
     };
 
     // Texts of the recycle boxes.
@@ -307,21 +288,15 @@ void TForm_DSP::ApplyStripeIcons(const TStripeSkinner& stripe) {
     // Open, folder, delete; then the chart modes: pie, bars, none, all.
     for (int cell : {49, 48, 14, 166, 167, 168, 169})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
-    Bitmap32 picture;
-    if (stripe.CopyToPicture(48, picture, 101, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
-    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
-    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 101, false, 1.0f))
-        placeholder = picture;
-    Image_NothingDoneYet.SetPicture(placeholder);
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 101}});
+    ShowFirstReadingPicture(Image_NothingDoneYet, stripe, 101);
 }
 
 void TForm_DSP::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    Bitmap32 picture;
-    if (stripe_ && stripe_->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
+    if (stripe_)
+        ShowStripeCells(*stripe_, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_DSP::ShowOperationProgress(std::int64_t position, std::int64_t maximum) {

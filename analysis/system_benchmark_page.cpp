@@ -19,6 +19,7 @@
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
 #include "shell/live_settings.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -145,28 +146,13 @@ TForm_SB::~TForm_SB() {
 void TForm_SB::Build() {
     SetClientSize(800, 480);
     PageHelpKeyword = L"SB";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
-    place(AdvToolBarButton_Start, L"Benchmark starten", 130, 2);
-    place(AdvToolBarButton_Stop, L"Anhalten", 90, 4);
-    place(AdvToolBarButton_CompareOnline, L"Ergebnis online vergleichen", 170, 3);
-    place(AdvGlowButton_Options, L"Optionen", 90, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück");
+    toolBar.Add(AdvToolBarButton_Start, L"Benchmark starten", 130, 2);
+    toolBar.Add(AdvToolBarButton_Stop, L"Anhalten", 90, 4);
+    toolBar.Add(AdvToolBarButton_CompareOnline, L"Ergebnis online vergleichen", 170, 3);
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 90, Shell());
     AdvToolBarButton_Start.SetEnabled(false);
     AdvToolBarButton_Stop.SetEnabled(false);
     AdvToolBarButton_CompareOnline.SetEnabled(false);
@@ -225,10 +211,6 @@ void TForm_SB::Build() {
     ProgressBar1.SetVisible(false);
 
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Start.OnClick = [this](Control&) { AdvToolBarButton_StartClick(); };
     AdvToolBarButton_Stop.OnClick = [this](Control&) { AdvToolBarButton_StopClick(); };
     AdvToolBarButton_CompareOnline.OnClick = [this](Control&) { AdvToolBarButton_CompareOnlineClick(); };

@@ -19,17 +19,17 @@
 #include "interface_kit/skinned_drawing.h"
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
+#include "shell/page_backups.h"
 #include "shell/shell_services.h"
 
 namespace {
 
 constexpr int kToolBarHeight = 70;
-constexpr int kNaviWidth = 181;
 constexpr int kTabHeight = 26;
 constexpr int kClientWidth = 826;
 constexpr int kClientHeight = 480;
 constexpr int kHeaderHeight = 62;
-static_assert(TForm_TW::kSheetWidth == kClientWidth - kNaviWidth);
+static_assert(TForm_TW::kSheetWidth == kClientWidth - SideNavi::kWidth);
 
 struct SheetLook {
     const wchar_t* name;
@@ -180,11 +180,6 @@ int RunningWindowsVersion() {
     return static_cast<int>(info.dwMajorVersion * 100 + info.dwMinorVersion);
 }
 
-const wchar_t kBackupError[] =
-    L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
-    L"rights\r\n"
-    L"- Operation blocked by another Software (Security-Software)";
-
 }  // namespace
 
 TweakContext TForm_TW::MachineContext(int windowsVersion) {
@@ -292,31 +287,21 @@ void TForm_TW::Build() {
     AdvGlowButton_Apply.OnClick = [this](Control&) { AdvGlowButton_ApplyClick(); };
     AdvToolBarButton_SetToDefaults.OnClick = [this](Control&) { AdvToolBarButton_SetToDefaultsClick(); };
 
-    Panel_Navi.SetAlign(Align::Left);
-    Panel_Navi.SetWidth(kNaviWidth);
-    Image_Navi_Back.SetParent(&Panel_Navi);
-    Image_Navi_Back.SetAlign(Align::Client);
+    std::vector<NaviGroup> groups;
     for (int i = 0; i < kCategoryCount; ++i) {
-        auto button = std::make_unique<TDorranMouseImage3State>(
-            this, L"DorranMouseImage3State" + std::to_wstring(i + 1));
-        TDorranMouseImage3State* raw = button.get();
-        raw->SetParent(&Panel_Navi);
-        raw->SetBounds(0, 8 + 40 * i, kNaviWidth, 40);
-        raw->SetCursor(IDC_HAND);
-        raw->OnClick = [this, raw](Control&) { DorranMouseImage3State1Click(*raw); };
-        NaviButtons.push_back(std::move(button));
+        NaviButtons.push_back(std::make_unique<TDorranMouseImage3State>(
+            this, L"DorranMouseImage3State" + std::to_wstring(i + 1)));
+        const CategoryLook& look = Categories()[static_cast<size_t>(i)];
+        groups.push_back({NaviButtons.back().get(), look.sheets, look.caption, look.icon,
+                          [this, i] { return CategorySheets(i); }});
     }
-
-    AdvOfficeTabSet1.SetBounds(kNaviWidth, kToolBarHeight, kSheetWidth, kTabHeight);
-    AdvOfficeTabSet1.OnChange = [this](OfficeTabSet&) { AdvOfficeTabSet1Change(); };
+    navi_.Place(std::move(groups), kClientWidth, kClientHeight, kToolBarHeight);
     // Fifty sheets of controls: each sheet's windows are made when it is first shown.
     PageControl1.MakePagesWhenShown = true;
     PageControl1.OnChange = [this](PageControl&) {
         if (gStripeSkinner)
             MakeSheetHeader(ActiveSheet(), *gStripeSkinner);
     };
-    PageControl1.SetBounds(kNaviWidth, kToolBarHeight + kTabHeight, kSheetWidth,
-                           kClientHeight - kToolBarHeight - kTabHeight);
     BuildSheets();
     Label_TW_UnknownValue.Tag = 1;
     Label_TW_UnknownValue.SetCaption(L"Der gespeicherte Wert ist unbekannt und bleibt unverändert.");
@@ -396,21 +381,7 @@ void TForm_TW::ApplyStripeIcons(const TStripeSkinner& stripe) {
     // A sheet's header picture is made when the sheet is first shown (again after a skin change).
     headerMade_.assign(kSheetCount, false);
     MakeSheetHeader(ActiveSheet(), stripe);
-    Bitmap32 background;
-    if (gSkin.HasPicture(L"navi.bmp"))
-        background = gSkin.Picture(L"navi.bmp");
-    if (background.Width() < kNaviWidth || background.Height() < 8 + 40 * kCategoryCount) {
-        background = Bitmap32(kNaviWidth, kClientHeight);
-        background.Fill(0xFF2A3542);  // the skin's navigation captions are light
-    }
-    Image_Navi_Back.SetPicture(background);
-    for (int i = 0; i < kCategoryCount; ++i)
-        SkinNaviButton(background, *NaviButtons[static_cast<size_t>(i)],
-                       *Categories()[static_cast<size_t>(i)].caption,
-                       Categories()[static_cast<size_t>(i)].icon, stripe);
-    for (auto& button : NaviButtons)
-        if (!button->Enabled())
-            button->SetPicture(button->Picture_Pressed());
+    navi_.Skin(stripe);
     Invalidate();
 }
 
@@ -429,24 +400,12 @@ void TForm_TW::MakeSheetHeader(int sheet, const TStripeSkinner& stripe) {
 }
 
 void TForm_TW::DorranMouseImage3State1Click(TDorranMouseImage3State& sender) {
-    for (size_t i = 0; i < NaviButtons.size(); ++i) {
-        TDorranMouseImage3State& button = *NaviButtons[i];
-        const bool chosen = &button == &sender;
-        button.SetEnabled(!chosen);
-        button.SetPicture(chosen ? button.Picture_Pressed() : button.Picture_Normal());
-        if (!chosen)
-            continue;
-        const std::vector<int> sheets = CategorySheets(static_cast<int>(i));
-        FillTabSetFromPages(AdvOfficeTabSet1, PageControl1, sheets);
-        AdvOfficeTabSet1.SetActiveTabIndex(0);
-        PageControl1.SetActivePageIndex(sheets.front());
-    }
+    navi_.Choose(sender);
 }
 
 void TForm_TW::AdvOfficeTabSet1Change() {
-    const int tab = AdvOfficeTabSet1.ActiveTabIndex();
-    if (tab >= 0 && static_cast<size_t>(tab) < AdvOfficeTabSet1.AdvOfficeTabs.size())
-        PageControl1.SetActivePageIndex(AdvOfficeTabSet1.AdvOfficeTabs[static_cast<size_t>(tab)].ImageIndex);
+    if (AdvOfficeTabSet1.OnChange)
+        AdvOfficeTabSet1.OnChange(AdvOfficeTabSet1);
 }
 
 void TForm_TW::EnableActions(bool enabled) {
@@ -481,7 +440,7 @@ void TForm_TW::ApplyRows(const std::wstring& action) {
     ShowRows();
     EnableActions(true);
     if (outcome.backupFailed) {
-        MessageBoxW(Handle(), kBackupError, gProductTitle.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+        MessageBoxW(Handle(), kBackupFileError, gProductTitle.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
         return;
     }
     if (!outcome.backupMade)

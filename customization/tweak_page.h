@@ -28,6 +28,7 @@
 #include "platform/rich_controls/page_control.h"
 #include "platform/rich_controls/panels.h"
 #include "shell/module_page.h"
+#include "shell/side_navi.h"
 
 class TForm_TW : public ModulePage {
 public:
@@ -119,6 +120,7 @@ protected:
     void ApplyStripeIcons(const TStripeSkinner& stripe) override;
 
 private:
+    SideNavi navi_{Panel_Navi, Image_Navi_Back, AdvOfficeTabSet1, PageControl1};
     struct SheetParts {
         Image* header = nullptr;
         HtmlLabel* text = nullptr;

@@ -25,6 +25,8 @@
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
@@ -323,36 +325,20 @@ void TForm_DF::Build() {
     Label_InfoBar_Progress.SetBounds(64, kInfoBarHeight - 22, kWidth - 64 - 250, 16);
     Label_InfoBar_Progress.SetAnchors({true, false, true, true});
     Label_InfoBar_Progress.SetVisible(false);
-    struct Row {
-        Image& icon;
-        Label& desc;
-        const wchar_t* caption;
-        Label& value;
-    };
-    const Row rows[] = {
-        {Image_DC_Status_Found, Label_Total_DESC, L"Duplikate:", Label_DC_Result_Found},
-        {Image_Status_Visible, Label_DESC_Visible, L"Sichtbar:", Label_Status_Visible},
-        {Image_DC_Status_Selected, Label_DC_Selected_DESC, L"Markiert:", Label_DC_Result_Selected},
-        {Image_DC_Status_Size, Label_DC_MB_DESC, L"Markierte belegen:", Label_DC_Result_MB},
-    };
-    const int column = kWidth - 236;
-    int top = 6;
-    for (const Row& row : rows) {
-        row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(column, top, 16, 16);
-        row.icon.SetAnchors({false, true, true, false});
-        row.desc.SetParent(&AdvSmoothPanel_InfoBar);
-        row.desc.Tag = 1;
-        row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(column + 20, top + 1, 110, 16);
-        row.desc.SetAnchors({false, true, true, false});
-        row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.AutoSize = false;
-        row.value.Alignment = TextAlignment::Right;
-        row.value.SetBounds(column + 130, top + 1, 96, 16);
-        row.value.SetAnchors({false, true, true, false});
-        top += 19;
-    }
+    PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar,
+        {.left = kWidth - 236,
+         .captionWidth = 110,
+         .valueLeft = 130,
+         .valueWidth = 96,
+         .top = 6,
+         .step = 19,
+         .textDrop = 1,
+         .rightAlignedValues = true},
+        {{Image_DC_Status_Found, Label_Total_DESC, Label_DC_Result_Found, L"Duplikate:"},
+         {Image_Status_Visible, Label_DESC_Visible, Label_Status_Visible, L"Sichtbar:"},
+         {Image_DC_Status_Selected, Label_DC_Selected_DESC, Label_DC_Result_Selected, L"Markiert:"},
+         {Image_DC_Status_Size, Label_DC_MB_DESC, Label_DC_Result_MB, L"Markierte belegen:"}});
 
     VirtualDrawTree_DF.SetAlign(Align::Client);
     VirtualDrawTree_DF.SelectionMode = TreeSelectionMode::Multi;
@@ -382,10 +368,7 @@ void TForm_DF::Build() {
         return true;
     };
     rows_.OnChecked = [this](TreeNodeBase& node) { OnRowChecked(node); };
-    OnResize = [this](Form&) {
-        const int columns[] = {0};
-        FitColumnsToTreeWidth(&VirtualDrawTree_DF, columns);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_DF, {0});
 
     // The empty filter box says what it is for (the edit's cue text, once it has its window).
     OnShow = [this, previous = OnShow](Form& form) {
@@ -405,26 +388,19 @@ void TForm_DF::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_32.Clear();
     for (int cell : {75, 23, 15, 14, 7, 21})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
-    Bitmap32 picture;
-    if (stripe.CopyToPicture(48, picture, 3, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
-    const std::pair<Image*, int> small[] = {{&Image_DC_Status_Found, 59},
-                                            {&Image_Status_Visible, 60},
-                                            {&Image_DC_Status_Selected, 20},
-                                            {&Image_DC_Status_Size, 61}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 3}});
+    ShowStripeCells(stripe, 16,
+                    {{&Image_DC_Status_Found, 59},
+                     {&Image_Status_Visible, 60},
+                     {&Image_DC_Status_Selected, 20},
+                     {&Image_DC_Status_Size, 61}});
 }
 
 void TForm_DF::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    if (gStripeSkinner) {
-        Bitmap32 picture;
-        if (gStripeSkinner->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-            Image_InfoBar.SetPicture(picture);
-    }
+    if (gStripeSkinner)
+        ShowStripeCells(*gStripeSkinner, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_DF::ShowOperationStatus(std::wstring_view text) {

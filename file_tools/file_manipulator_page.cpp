@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cwctype>
@@ -18,6 +17,7 @@
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
 #include "platform/forms/common_dialogs.h"
+#include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
 #include "shell/shell_services.h"
 
@@ -46,24 +46,13 @@ std::wstring ReplaceAll(std::wstring text, std::wstring_view what, const std::ws
     return text;
 }
 
-std::vector<std::wstring> CommandLineArguments() {
-    std::vector<std::wstring> result;
-    int count = 0;
-    if (LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i)
-            result.emplace_back(args[i]);
-        LocalFree(args);
-    }
-    return result;
-}
-
 }  // namespace
 
 TForm_FM::TForm_FM(ShellServices* shell) : TForm_FM(shell, DefaultCoreFileRoutines()) {}
 
 TForm_FM::TForm_FM(ShellServices* shell, CoreFileRoutines core)
     : ModulePage(shell, L"Form_FM"), core_(std::move(core)) {
-    StartArguments = CommandLineArguments();
+    StartArguments = ProgramStartArguments();
     StubPath = gProgramFolder + L"\\EXEDecrypt.exe";
     Build();
     OnCreate = [this](Form&) {
@@ -179,18 +168,36 @@ void PlaceEdit(Edit& edit, Button& browse, WinControl* parent, int top) {
     browse.SetBounds(500, top, 30, 22);
 }
 
+// A password edit at `left` with its caption over it.
+void PlacePassword(Label& label, const wchar_t* caption, Edit& edit, WinControl* parent, int left) {
+    PlaceLabel(label, parent, caption, left, 134, 240);
+    edit.SetParent(parent);
+    edit.PasswordChar = L'*';
+    edit.SetBounds(left, 152, 200, 22);
+}
+
 }  // namespace
+
+void TForm_FM::PlacePathChooser(Label& label,
+                                const wchar_t* caption,
+                                Edit& edit,
+                                Button& browse,
+                                WinControl* parent,
+                                int top,
+                                void (TForm_FM::*choose)(Edit&)) {
+    PlaceLabel(label, parent, caption, 16, top - 18, 400);
+    PlaceEdit(edit, browse, parent, top);
+    browse.OnClick = [this, &edit, choose](Control&) { (this->*choose)(edit); };
+}
 
 void TForm_FM::BuildSplitPage() {
     PlaceHeader(Image_Split, HTMLabel_Split, &TabSheet1,
                 L"<b>Datei aufteilen</b><br>Teilt eine große Datei in mehrere kleinere Dateien auf, z.B. "
                 L"um sie auf mehrere Datenträger zu verteilen. Die Originaldatei bleibt erhalten.");
-    PlaceLabel(Label_Split_File, &TabSheet1, L"Datei, die aufgeteilt werden soll:", 16, 84, 400);
-    PlaceEdit(AdvFileNameEdit_Split, Button_Split_File, &TabSheet1, 102);
-    PlaceLabel(Label_Split_Folder, &TabSheet1, L"Zielordner (leer: Ordner der Datei):", 16, 134, 400);
-    PlaceEdit(AdvDirectoryEdit_Split, Button_Split_Folder, &TabSheet1, 152);
-    Button_Split_File.OnClick = [this](Control&) { BrowseFile(AdvFileNameEdit_Split); };
-    Button_Split_Folder.OnClick = [this](Control&) { BrowseFolder(AdvDirectoryEdit_Split); };
+    PlacePathChooser(Label_Split_File, L"Datei, die aufgeteilt werden soll:", AdvFileNameEdit_Split,
+                     Button_Split_File, &TabSheet1, 102, &TForm_FM::BrowseFile);
+    PlacePathChooser(Label_Split_Folder, L"Zielordner (leer: Ordner der Datei):", AdvDirectoryEdit_Split,
+                     Button_Split_Folder, &TabSheet1, 152, &TForm_FM::BrowseFolder);
     struct Choice {
         RadioButton& button;
         const wchar_t* caption;
@@ -221,12 +228,10 @@ void TForm_FM::BuildJoinPage() {
     PlaceHeader(Image_Join, HTMLabel_Join, &TabSheet2,
                 L"<b>Dateien zusammenfügen</b><br>Fügt eine zuvor aufgeteilte Datei wieder zusammen. Wählen "
                 L"Sie irgendein Teilstück der Datei aus.");
-    PlaceLabel(Label_Join_File, &TabSheet2, L"Ein Teilstück der aufgeteilten Datei:", 16, 84, 400);
-    PlaceEdit(AdvFileNameEdit_Join, Button_Join_File, &TabSheet2, 102);
-    PlaceLabel(Label_Join_Folder, &TabSheet2, L"Zielordner (leer: Ordner der Teilstücke):", 16, 134, 400);
-    PlaceEdit(AdvDirectoryEdit_Join, Button_Join_Folder, &TabSheet2, 152);
-    Button_Join_File.OnClick = [this](Control&) { BrowseFile(AdvFileNameEdit_Join); };
-    Button_Join_Folder.OnClick = [this](Control&) { BrowseFolder(AdvDirectoryEdit_Join); };
+    PlacePathChooser(Label_Join_File, L"Ein Teilstück der aufgeteilten Datei:", AdvFileNameEdit_Join,
+                     Button_Join_File, &TabSheet2, 102, &TForm_FM::BrowseFile);
+    PlacePathChooser(Label_Join_Folder, L"Zielordner (leer: Ordner der Teilstücke):", AdvDirectoryEdit_Join,
+                     Button_Join_Folder, &TabSheet2, 152, &TForm_FM::BrowseFolder);
     AdvFileNameEdit_Join.OnChange = [this](Edit&) { AdvFileNameEdit_JoinChange(); };
     HTMLabel_Join_Info.SetParent(&TabSheet2);
     HTMLabel_Join_Info.SetBounds(16, 190, 520, 64);
@@ -248,17 +253,10 @@ void TForm_FM::BuildCryptPages() {
     PlaceHeader(Image_Crypt, HTMLabel_Crypt, &TabSheet4,
                 L"<b>Datei verschlüsseln</b><br>Verschlüsselt eine Datei mit einem Passwort (Blowfish). Die "
                 L"verschlüsselte Datei erhält die Endung .crypted.");
-    PlaceLabel(Label_Crypt_File, &TabSheet4, L"Datei, die verschlüsselt werden soll:", 16, 84, 400);
-    PlaceEdit(AdvFileNameEdit_Crypt, Button_Crypt_File, &TabSheet4, 102);
-    Button_Crypt_File.OnClick = [this](Control&) { BrowseFile(AdvFileNameEdit_Crypt); };
-    PlaceLabel(Label_Crypt_Passwort, &TabSheet4, L"Passwort (4 bis 16 Zeichen):", 16, 134, 240);
-    Edit_Crypt_Passwort.SetParent(&TabSheet4);
-    Edit_Crypt_Passwort.PasswordChar = L'*';
-    Edit_Crypt_Passwort.SetBounds(16, 152, 200, 22);
-    PlaceLabel(Label_Crypt_Passwort2, &TabSheet4, L"Passwort wiederholen:", 240, 134, 240);
-    Edit_Crypt_Passwort2.SetParent(&TabSheet4);
-    Edit_Crypt_Passwort2.PasswordChar = L'*';
-    Edit_Crypt_Passwort2.SetBounds(240, 152, 200, 22);
+    PlacePathChooser(Label_Crypt_File, L"Datei, die verschlüsselt werden soll:", AdvFileNameEdit_Crypt,
+                     Button_Crypt_File, &TabSheet4, 102, &TForm_FM::BrowseFile);
+    PlacePassword(Label_Crypt_Passwort, L"Passwort (4 bis 16 Zeichen):", Edit_Crypt_Passwort, &TabSheet4, 16);
+    PlacePassword(Label_Crypt_Passwort2, L"Passwort wiederholen:", Edit_Crypt_Passwort2, &TabSheet4, 240);
     CheckBox_CreateEXE.SetParent(&TabSheet4);
     CheckBox_CreateEXE.Tag = 1;
     CheckBox_CreateEXE.SetCaption(L"Selbstentschlüsselnde Datei erstellen (.exe, englische Oberfläche)");
@@ -271,13 +269,9 @@ void TForm_FM::BuildCryptPages() {
     PlaceHeader(Image_Decrypt, HTMLabel_Decrypt, &TabSheet5,
                 L"<b>Datei entschlüsseln</b><br>Entschlüsselt eine zuvor verschlüsselte Datei (.crypted). "
                 L"Die verschlüsselte Datei bleibt erhalten.");
-    PlaceLabel(Label_Decrypt_File, &TabSheet5, L"Verschlüsselte Datei:", 16, 84, 400);
-    PlaceEdit(AdvFileNameEdit_Decrypt, Button_Decrypt_File, &TabSheet5, 102);
-    Button_Decrypt_File.OnClick = [this](Control&) { BrowseFile(AdvFileNameEdit_Decrypt); };
-    PlaceLabel(Label_Decrypt_Passwort, &TabSheet5, L"Passwort:", 16, 134, 240);
-    Edit_Decrypt.SetParent(&TabSheet5);
-    Edit_Decrypt.PasswordChar = L'*';
-    Edit_Decrypt.SetBounds(16, 152, 200, 22);
+    PlacePathChooser(Label_Decrypt_File, L"Verschlüsselte Datei:", AdvFileNameEdit_Decrypt,
+                     Button_Decrypt_File, &TabSheet5, 102, &TForm_FM::BrowseFile);
+    PlacePassword(Label_Decrypt_Passwort, L"Passwort:", Edit_Decrypt, &TabSheet5, 16);
 }
 
 void TForm_FM::ApplyStripeIcons(const TStripeSkinner& stripe) {

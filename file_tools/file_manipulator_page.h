@@ -155,6 +155,14 @@ private:
                           const std::function<void(const FileToolHooks& hooks)>& operation);
     void BrowseFile(Edit& edit);
     void BrowseFolder(Edit& edit);
+    // A path edit at `top` with its caption over it and its "..." button, which chooses into the edit.
+    void PlacePathChooser(Label& label,
+                          const wchar_t* caption,
+                          Edit& edit,
+                          Button& browse,
+                          WinControl* parent,
+                          int top,
+                          void (TForm_FM::*choose)(Edit&));
 
     CoreFileRoutines core_;
     JoinInfo join_;

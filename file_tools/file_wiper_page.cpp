@@ -17,9 +17,12 @@
 #include "interface_kit/stripe_skinner.h"
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
 #include "shell/live_settings.h"
+#include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -42,17 +45,6 @@ std::wstring Upper(std::wstring text) {
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::vector<std::wstring> CommandLineArguments() {
-    std::vector<std::wstring> result;
-    int count = 0;
-    if (LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i)
-            result.emplace_back(args[i]);
-        LocalFree(args);
-    }
-    return result;
 }
 
 std::wstring DecimalSeparator() {
@@ -79,7 +71,7 @@ TForm_FW::TForm_FW(ShellServices* shell, CoreFileRoutines core, std::function<vo
     : ModulePage(shell, L"Form_FW"), FW(std::move(core)) {
     if (emptyRecycleBins)
         FW.EmptyRecycleBins = std::move(emptyRecycleBins);
-    StartArguments = CommandLineArguments();
+    StartArguments = ProgramStartArguments();
     Build();
     OnCreate = [this](Form&) {
         AdvGlowButton_Options.SetCaption(MESSAGE_OPTIONS);
@@ -153,31 +145,12 @@ void TForm_FW::Build() {
     HTMLabel_FW_Status.SetBounds(64, 6, 420, kInfoBarHeight - 12);
     HTMLabel_FW_Status.SetAnchors({true, true, true, true});
     const int column = 826 - 320;
-    struct Row {
-        Image& icon;
-        Label& desc;
-        const wchar_t* caption;
-        Label& value;
-    };
-    const Row rows[] = {
-        {Image_FW_Status_Files, Label_FW_FilesDesc, L"Dateien:", Label_FW_Files},
-        {Image_FW_Status_Folders, Label_FW_FoldersDesc, L"Ordner:", Label_FW_Folders},
-        {Image_FW_Status_Progress, Label_FW_ProgressDesc, L"Fortschritt:", Label_FW_Progress}};
-    int top = 8;
-    for (const Row& row : rows) {
-        row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(column, top, 16, 16);
-        row.icon.SetAnchors({false, true, true, false});
-        row.desc.SetParent(&AdvSmoothPanel_InfoBar);
-        row.desc.Tag = 1;
-        row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(column + 20, top, 80, 16);
-        row.desc.SetAnchors({false, true, true, false});
-        row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.SetBounds(column + 104, top, 60, 16);
-        row.value.SetAnchors({false, true, true, false});
-        top += 22;
-    }
+    const int top = PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar,
+        {.left = column, .captionWidth = 80, .valueLeft = 104, .valueWidth = 60, .top = 8, .step = 22},
+        {{Image_FW_Status_Files, Label_FW_FilesDesc, Label_FW_Files, L"Dateien:"},
+         {Image_FW_Status_Folders, Label_FW_FoldersDesc, Label_FW_Folders, L"Ordner:"},
+         {Image_FW_Status_Progress, Label_FW_ProgressDesc, Label_FW_Progress, L"Fortschritt:"}});
     ProgressBar_FW.SetParent(&AdvSmoothPanel_InfoBar);
     ProgressBar_FW.SetBounds(column, top + 2, 160, 12);
     ProgressBar_FW.SetAnchors({false, true, true, false});
@@ -227,9 +200,7 @@ void TForm_FW::Build() {
             handled = true;
         }
     };
-    VirtualDrawTree_FW.OnMouseUp = [this](Control& control, const MouseEvent& event) {
-        if (event.button != MouseButton::Right)
-            return;
+    PopUpOnRightClick(VirtualDrawTree_FW, *this, AdvPopupMenu_FW, [this] {
         for (MenuItem& item : AdvPopupMenu_FW.Items) {
             if (item.name == L"MenuItem_FW_AddFolder")
                 item.enabled = AdvToolBarButton_FW_AddFolder3.Enabled();
@@ -242,34 +213,21 @@ void TForm_FW::Build() {
             else if (item.name == L"MenuItem_FW_Wipe")
                 item.enabled = AdvToolBarButton_FW_Start.Enabled();
         }
-        POINT at{event.x, event.y};
-        ClientToScreen(static_cast<WinControl&>(control).Handle(), &at);
-        AdvPopupMenu_FW.Popup(Handle(), at.x, at.y);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, int picture, std::function<void()> run) {
-        MenuItem menuItem;
-        menuItem.name = name;
-        menuItem.caption = caption;
-        menuItem.tag = 1;
-        menuItem.imageIndex = picture;
-        menuItem.onClick = [run = std::move(run)](MenuItem&) { run(); };
-        return menuItem;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
+    });
     AdvPopupMenu_FW.Images = &PngImageList_16;
     AdvPopupMenu_FW.Items = {
-        item(L"MenuItem_FW_AddFolder", L"Ordner hinzufügen", 0,
-             [this] { AdvToolBarButton_FW_AddFolder3Click(); }),
-        item(L"MenuItem_FW_AddFiles", L"Dateien hinzufügen", 1,
-             [this] { AdvToolBarButton_FW_AddFiles3Click(); }),
-        separator,
-        item(L"MenuItem_FW_DeleteList", L"Liste löschen", 2,
-             [this] { AdvToolBarButton_FW_DeleteListClick(); }),
-        item(L"MenuItem_FW_RemoveFromList", L"Aus Liste entfernen", 3,
-             [this] { AdvToolBarButton_FW_DeleteSelectedFromListClick(); }),
-        separator,
-        item(L"MenuItem_FW_Wipe", L"Vernichten", 4, [this] { AdvToolBarButton_FW_StartClick(); }),
+        DesignedMenuItem(L"MenuItem_FW_AddFolder", L"Ordner hinzufügen", 0,
+                         [this](MenuItem&) { AdvToolBarButton_FW_AddFolder3Click(); }),
+        DesignedMenuItem(L"MenuItem_FW_AddFiles", L"Dateien hinzufügen", 1,
+                         [this](MenuItem&) { AdvToolBarButton_FW_AddFiles3Click(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"MenuItem_FW_DeleteList", L"Liste löschen", 2,
+                         [this](MenuItem&) { AdvToolBarButton_FW_DeleteListClick(); }),
+        DesignedMenuItem(L"MenuItem_FW_RemoveFromList", L"Aus Liste entfernen", 3,
+                         [this](MenuItem&) { AdvToolBarButton_FW_DeleteSelectedFromListClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"MenuItem_FW_Wipe", L"Vernichten", 4,
+                         [this](MenuItem&) { AdvToolBarButton_FW_StartClick(); }),
     };
     AdvPopupMenu_FreeSpace.Images = &PngImageList_16;
 
@@ -347,18 +305,11 @@ void TForm_FW::ApplyStripeIcons(const TStripeSkinner& stripe) {
     stripe.CombineToImageList(PngImageList_16, 51, 16, false, 0.75f, 0, 0);
     for (int cell : {94, 47, 49, 48, 187})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
-    Bitmap32 picture;
-    if (stripe.CopyToPicture(48, picture, 94, false, 1.0f))
-        Image_FW.SetPicture(picture);
-    const std::pair<Image*, int> small[] = {
-        {&Image_FW_Status_Files, 49}, {&Image_FW_Status_Folders, 48}, {&Image_FW_Status_Progress, 71}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
-    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
-    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 94, false, 1.0f))
-        placeholder = picture;
-    Image_NothingDoneYet.SetPicture(placeholder);
+    ShowStripeCells(stripe, 48, {{&Image_FW, 94}});
+    ShowStripeCells(
+        stripe, 16,
+        {{&Image_FW_Status_Files, 49}, {&Image_FW_Status_Folders, 48}, {&Image_FW_Status_Progress, 71}});
+    ShowFirstReadingPicture(Image_NothingDoneYet, stripe, 94);
 }
 
 void TForm_FW::SetStatus(const std::wstring& html) {

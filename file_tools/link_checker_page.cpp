@@ -14,8 +14,11 @@
 #include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/tree_list/text_ellipsis.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -142,15 +145,13 @@ void TForm_LNKs::Build() {
         menuItem.onClick = [](MenuItem& self) { self.checked = !self.checked; };
         return menuItem;
     };
-    MenuItem separator;
-    separator.caption = L"-";
     AdvPopupMenu_LNKs_Search.Items = {
         item(kLocationItems[0], L"Startmenü (alle Benutzer)"),
         item(kLocationItems[1], L"Startmenü (aktueller Benutzer)"),
         item(kLocationItems[2], L"Desktop (alle Benutzer)"),
         item(kLocationItems[3], L"Desktop (aktueller Benutzer)"),
         item(kLocationItems[4], L"Schnellstartleiste (aktueller Benutzer)"),
-        separator,
+        MenuSeparator(),
         item(kIgnoreNonHdds, L"Nur Ziele auf lokalen Festplatten prüfen"),
     };
 
@@ -193,10 +194,7 @@ void TForm_LNKs::Build() {
     VirtualDrawTree_LNKs.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_LNKsChange(); };
     VirtualDrawTree_LNKs.OnDblClick = [this](Control&) { AdvGlowButton_InfoClick(); };
     rows_.OnChecked = [this](TreeNodeBase&) { VirtualDrawTree_LNKsChange(); };
-    OnResize = [this](Form&) {
-        const int columns[] = {1, 2};
-        FitColumnsToTreeWidth(&VirtualDrawTree_LNKs, columns);
-    };
+    FitColumnsOnResize(*this, VirtualDrawTree_LNKs, {1, 2});
 
     VeskThreadTimer_AutoStartSearch.Interval = 150;
     VeskThreadTimer_AutoStartSearch.OnTimer = [this](TVeskThreadTimer&) {
@@ -218,25 +216,18 @@ void TForm_LNKs::ApplyStripeIcons(const TStripeSkinner& stripe) {
     for (int cell : {75, 23, 0, 10, 16, 3, 14, 21})
         stripe.AddOneToImageList(PngImageList_32, cell, false, 1.0f);
     Bitmap32 picture;
-    const std::pair<Image*, int> small[] = {
-        {&Image_Status_Total, 59}, {&Image_Status_Invalid, 14}, {&Image_Status_Selected, 20}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
+    ShowStripeCells(stripe, 16,
+                    {{&Image_Status_Total, 59}, {&Image_Status_Invalid, 14}, {&Image_Status_Selected, 20}});
     if (stripe.CopyToPicture(16, picture, 15, false, 0.5f))
         Image_Search.SetPicture(picture);
-    if (stripe.CopyToPicture(48, picture, 3, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 3}});
 }
 
 void TForm_LNKs::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    if (gStripeSkinner) {
-        Bitmap32 picture;
-        if (gStripeSkinner->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-            Image_InfoBar.SetPicture(picture);
-    }
+    if (gStripeSkinner)
+        ShowStripeCells(*gStripeSkinner, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_LNKs::ShowOperationStatus(std::wstring_view text) {

@@ -19,9 +19,13 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/info_bar.h"
+#include "shell/list_filter_row.h"
 #include "shell/live_settings.h"
 #include "shell/page_drive_box.h"
 #include "shell/page_flags.h"
+#include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -150,34 +154,15 @@ void TForm_UNDELETE::Build() {
 
     AdvPanel_ControlBar.SetAlign(Align::Top);
     AdvPanel_ControlBar.SetHeight(kToolBarHeight);
-    struct Tool {
-        GlowButton& button;
-        const wchar_t* caption;
-        int image;
-        int width;
-    };
-    const Tool tools[] = {
-        {AdvToolBarButton_Refresh, L"Suchen", 3, 60},
-        {AdvToolBarButton_Stop, L"Stop", 5, 56},
-        {AdvToolBarButton_Undelete, L"Wiederherstellen", 4, 96},
-    };
-    int left = 4;
-    for (const Tool& tool : tools) {
-        tool.button.SetParent(&AdvPanel_ControlBar);
-        tool.button.Tag = 1;
-        tool.button.SetCaption(tool.caption);
-        tool.button.Layout = GlowLayout::ImageTop;
-        tool.button.Images = &PngImageList_32;
-        tool.button.ImageIndex = tool.image;
-        tool.button.SetBounds(left, 4, tool.width, kToolBarHeight - 8);
-        left += tool.width + 2;
-        if (&tool.button == &AdvToolBarButton_Stop) {
-            // The drive box between Stop and Restore.
-            DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
-            DriveComboBoxEx1.SetBounds(left + 4, 22, 130, 24);
-            left += 142;
-        }
-    }
+    ToolBarRow toolBar(AdvPanel_ControlBar, PngImageList_32, {.gap = 2, .height = kToolBarHeight - 8});
+    toolBar.Add(AdvToolBarButton_Refresh, L"Suchen", 60, 3);
+    toolBar.Add(AdvToolBarButton_Stop, L"Stop", 56, 5);
+    // The drive box between Stop and Restore.
+    DriveComboBoxEx1.SetParent(&AdvPanel_ControlBar);
+    DriveComboBoxEx1.SetBounds(toolBar.Next() + 4, 22, 130, 24);
+    toolBar.Skip(142);
+    toolBar.Add(AdvToolBarButton_Undelete, L"Wiederherstellen", 96, 4);
+    const int left = toolBar.Next();
     AdvToolBarButton_Stop.SetEnabled(false);
     AdvToolBarButton_Undelete.SetEnabled(false);
     Label_Filter.SetParent(&AdvPanel_ControlBar);
@@ -239,33 +224,19 @@ void TForm_UNDELETE::Build() {
     ProgressBar1.SetBounds(64, kInfoBarHeight - 22, 440, 12);
     ProgressBar1.SetAnchors({true, false, true, true});
     ProgressBar1.SetVisible(false);
-    const int counterLeft = kWidth - 270;
-    struct Row {
-        Image& icon;
-        Label& desc;
-        const wchar_t* caption;
-        Label& value;
-    };
-    const Row rows[] = {
-        {Image_Status_Total, Label_Status_TotalDesc, L"Gefunden:", Label_Status_Total},
-        {Image_Status_Visible, Label_Status_VisibleDesc, L"Angezeigt:", Label_Status_Visible},
-        {Image_Status_Selected, Label_Status_SelectedDesc, L"Markiert:", Label_Status_Selected},
-        {Image_Status_SelectedMB, Label_Status_SelectedMBDesc, L"Markierte Größe:", Label_Status_SelectedMB}};
-    int top = 8;
-    for (const Row& row : rows) {
-        row.icon.SetParent(&AdvSmoothPanel_InfoBar);
-        row.icon.SetBounds(counterLeft, top, 16, 16);
-        row.icon.SetAnchors({false, true, true, false});
-        row.desc.SetParent(&AdvSmoothPanel_InfoBar);
-        row.desc.Tag = 1;
-        row.desc.SetCaption(row.caption);
-        row.desc.SetBounds(counterLeft + 20, top, 120, 16);
-        row.desc.SetAnchors({false, true, true, false});
-        row.value.SetParent(&AdvSmoothPanel_InfoBar);
-        row.value.SetBounds(counterLeft + 144, top, 110, 16);
-        row.value.SetAnchors({false, true, true, false});
-        top += 21;
-    }
+    PlaceInfoCounters(
+        AdvSmoothPanel_InfoBar,
+        {.left = kWidth - 270,
+         .captionWidth = 120,
+         .valueLeft = 144,
+         .valueWidth = 110,
+         .top = 8,
+         .step = 21},
+        {{Image_Status_Total, Label_Status_TotalDesc, Label_Status_Total, L"Gefunden:"},
+         {Image_Status_Visible, Label_Status_VisibleDesc, Label_Status_Visible, L"Angezeigt:"},
+         {Image_Status_Selected, Label_Status_SelectedDesc, Label_Status_Selected, L"Markiert:"},
+         {Image_Status_SelectedMB, Label_Status_SelectedMBDesc, Label_Status_SelectedMB,
+          L"Markierte Größe:"}});
 
     // The list of deleted files, with the hint over it until the first search.
     VirtualDrawTree_Undeleter.SetAlign(Align::Client);
@@ -299,45 +270,28 @@ void TForm_UNDELETE::Build() {
             Update_Labels(-1, -size);
         return true;
     };
-    VirtualDrawTree_Undeleter.OnMouseUp = [this](Control& control, const MouseEvent& event) {
-        if (event.button != MouseButton::Right)
-            return;
-        AdvPopupMenu_UndeletePopup();
-        POINT at{event.x, event.y};
-        ClientToScreen(static_cast<WinControl&>(control).Handle(), &at);
-        AdvPopupMenu_Undelete.Popup(Handle(), at.x, at.y);
-    };
-    auto item = [](const wchar_t* name, const wchar_t* caption, int picture, std::function<void()> run) {
-        MenuItem menuItem;
-        menuItem.name = name;
-        menuItem.caption = caption;
-        menuItem.tag = 1;
-        menuItem.imageIndex = picture;
-        menuItem.onClick = [run = std::move(run)](MenuItem&) { run(); };
-        return menuItem;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
+    PopUpOnRightClick(VirtualDrawTree_Undeleter, *this, AdvPopupMenu_Undelete,
+                      [this] { AdvPopupMenu_UndeletePopup(); });
     AdvPopupMenu_Undelete.Images = &PngImageList_16;
     AdvPopupMenu_Undelete.Items = {
-        item(L"PopUp_MarkSelected", L"Ausgewählte markieren", 0, [this] { PopUp_MarkSelectedClick(); }),
-        item(L"PopUp_UnmarkSelected", L"Markierung der ausgewählten aufheben", 1,
-             [this] { PopUp_UnmarkSelectedClick(); }),
-        item(L"PopUp_MarkAll", L"Alle markieren", 0, [this] { PopUp_MarkAllClick(); }),
-        item(L"PopUp_MarkNone", L"Keine markieren", 1, [this] { PopUp_MarkNoneClick(); }),
-        separator,
-        item(L"PopUp_SetAsFilter", L"Ordner als Filter verwenden", 2, [this] { PopUp_SetAsFilterClick(); }),
+        DesignedMenuItem(L"PopUp_MarkSelected", L"Ausgewählte markieren", 0,
+                         [this](MenuItem&) { PopUp_MarkSelectedClick(); }),
+        DesignedMenuItem(L"PopUp_UnmarkSelected", L"Markierung der ausgewählten aufheben", 1,
+                         [this](MenuItem&) { PopUp_UnmarkSelectedClick(); }),
+        DesignedMenuItem(L"PopUp_MarkAll", L"Alle markieren", 0, [this](MenuItem&) { PopUp_MarkAllClick(); }),
+        DesignedMenuItem(L"PopUp_MarkNone", L"Keine markieren", 1,
+                         [this](MenuItem&) { PopUp_MarkNoneClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"PopUp_SetAsFilter", L"Ordner als Filter verwenden", 2,
+                         [this](MenuItem&) { PopUp_SetAsFilterClick(); }),
     };
 
     PlaceFirstReadingHint(
         *this, Panel_NothingDoneYet, Image_NothingDoneYet, HTMLabel_NothingDoneYet,
         L"<p align=\"center\">Noch keine Suche durchgeführt.<br>Bitte wählen Sie ein Laufwerk und klicken "
         L"Sie auf Suchen.</p>");
-    OnResize = [this](Form&) {
-        const int columns[] = {0};
-        FitColumnsToTreeWidth(&VirtualDrawTree_Undeleter, columns);
-        CentreFirstReadingHint(*this, Panel_NothingDoneYet);
-    };
+    OnResize = [this](Form&) { CentreFirstReadingHint(*this, Panel_NothingDoneYet); };
+    FitColumnsOnResize(*this, VirtualDrawTree_Undeleter, {0});
 
     VeskThreadTimer_ContextCheck.Interval = 150;
     VeskThreadTimer_ContextCheck.OnTimer = [this](TVeskThreadTimer&) { VeskThreadTimer_ContextCheckTimer(); };
@@ -356,28 +310,20 @@ void TForm_UNDELETE::ApplyStripeIcons(const TStripeSkinner& stripe) {
     PngImageList_16.Clear();
     for (int cell : {20, 21, 48})
         stripe.AddOneToImageList(PngImageList_16, cell, false, 1.0f);
-    Bitmap32 picture;
-    const std::pair<Image*, int> small[] = {{&Image_Status_Total, 59},
-                                            {&Image_Status_Visible, 60},
-                                            {&Image_Status_Selected, 20},
-                                            {&Image_Status_SelectedMB, 61}};
-    for (const auto& [image, cell] : small)
-        if (stripe.CopyToPicture(16, picture, cell, false, 1.0f))
-            image->SetPicture(picture);
-    if (stripe.CopyToPicture(48, picture, 2, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
-    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
-    if (placeholder.Empty() && stripe.CopyToPicture(128, picture, 105, false, 1.0f))
-        placeholder = picture;
-    Image_NothingDoneYet.SetPicture(placeholder);
+    ShowStripeCells(stripe, 16,
+                    {{&Image_Status_Total, 59},
+                     {&Image_Status_Visible, 60},
+                     {&Image_Status_Selected, 20},
+                     {&Image_Status_SelectedMB, 61}});
+    ShowStripeCells(stripe, 48, {{&Image_InfoBar, 2}});
+    ShowFirstReadingPicture(Image_NothingDoneYet, stripe, 105);
 }
 
 void TForm_UNDELETE::SetStatus(const std::wstring& html, int stripeCell) {
     HTMLabel_Status.SetHTMLText(html);
     HTMLabel_Status.Invalidate();
-    Bitmap32 picture;
-    if (stripe_ && stripe_->CopyToPicture(48, picture, stripeCell, false, 1.0f))
-        Image_InfoBar.SetPicture(picture);
+    if (stripe_)
+        ShowStripeCells(*stripe_, 48, {{&Image_InfoBar, stripeCell}});
 }
 
 void TForm_UNDELETE::ShowOperationProgress(std::int64_t position, std::int64_t maximum) {

@@ -15,8 +15,10 @@
 #include "interface_kit/stripe_skinner.h"
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
+#include "shell/list_filter_row.h"
 #include "shell/page_flags.h"
 #include "shell/page_layout.h"
+#include "shell/page_popup.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -386,23 +388,14 @@ void CleanerPage::SaveAndOpenReport(const std::wstring& text) {
 }
 
 void CleanerPage::PopUpOnRightClick(PopupMenu& menu, std::function<bool(const MenuItem&)> enabled) {
-    VirtualDrawTree.OnMouseUp = [this, &menu, enabled = std::move(enabled)](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
+    ::PopUpOnRightClick(VirtualDrawTree, *this, menu, [&menu, enabled = std::move(enabled)] {
         for (MenuItem& item : menu.Items)
             item.enabled = enabled(item);
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree.Handle(), &at);
-        menu.Popup(Handle(), at.x, at.y);
-    };
+    });
 }
 
 void CleanerPage::FitColumnsOnResize(std::vector<int> columns) {
-    OnResize = [this, columns = std::move(columns), previous = OnResize](Form& form) {
-        FitColumnsToTreeWidth(&VirtualDrawTree, columns);
-        if (previous)
-            previous(form);
-    };
+    ::FitColumnsOnResize(*this, VirtualDrawTree, std::move(columns));
 }
 
 void CleanerPage::ShowProgressBar(bool shown) {
@@ -420,6 +413,33 @@ void CleanerPage::SetStatus(const std::wstring& html) {
 void CleanerPage::FinishSummary(int bottom) {
     if (zusammenfassung_->FinishLayout(bottom))
         Update_Zusammenfassung();
+}
+
+void CleanerPage::AddSummaryLine(int& y,
+                                 int glyph,
+                                 const std::wstring& title,
+                                 const std::wstring& description,
+                                 int count,
+                                 const std::wstring& button) {
+    zusammenfassung_->AddTo_Zusammenfassung(
+        y, glyph, L"<b><FONT color=\"%col%\">" + title + L"</FONT></b><br>" + description, count, button);
+    y += 40;
+}
+
+std::wstring CleanerPage::ReportHead(std::wstring_view what, std::size_t found) {
+    // The current date and time in the locale's short date and long time.
+    wchar_t date[128] = {}, time[128] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
+    return L"Report created: " + std::wstring(date) + L" " + time + L"\r\n" + std::wstring(what) + L" " +
+           std::to_wstring(found) + L"\r\n\r\n";
+}
+
+std::wstring CleanerPage::ReportNumber(std::size_t number) {
+    std::wstring text = std::to_wstring(number);
+    if (text.size() < 4)
+        text.insert(0, 4 - text.size(), L'0');
+    return L"#" + text;
 }
 
 void CleanerPage::SetActionsEnabled(bool enabled) {

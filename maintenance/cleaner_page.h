@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -164,6 +165,18 @@ protected:
     bool SummaryShown() const { return Panel_Zusammenfassung.Visible(); }
     // Lays the summary out once more when the scroll bar appeared.
     void FinishSummary(int bottom);
+    // A line of the summary at `y` (then 40 pixels lower): the group's icon, its title over its
+    // description, its count and the button that shows its findings.
+    void AddSummaryLine(int& y,
+                        int glyph,
+                        const std::wstring& title,
+                        const std::wstring& description,
+                        int count,
+                        const std::wstring& button);
+    // The report's head: when it was made and how many `what` ("Files found:") were found.
+    [[nodiscard]] static std::wstring ReportHead(std::wstring_view what, std::size_t found);
+    // A finding's number in the report: "#0001".
+    [[nodiscard]] static std::wstring ReportNumber(std::size_t number);
 
     void SetActionsEnabled(bool enabled) override;
     void ShowOperationProgress(std::int64_t position, std::int64_t maximum) override;

@@ -19,6 +19,8 @@
 #include "interface_kit/tree_routines_view.h"
 #include "platform/forms/application.h"
 #include "shell/live_settings.h"
+#include "shell/page_popup.h"
+#include "shell/retried_start.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -213,67 +215,62 @@ void TForm_DEFRAG::BuildTree() {
         OnDefragDriveUpdated();
         FormResize();
     };
-    VirtualDrawTree_Defrag.OnMouseUp = [this](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
+    PopUpOnRightClick(VirtualDrawTree_Defrag, *this, AdvPopupMenu_DefragPopUp, [this] {
         MenuItem* mirror = Item(L"Menu_Defrag_ShutDownWhenComplete2");
         if (mirror)
             mirror->checked = Item(L"Menu_Defrag_ShutDownWhenComplete")->checked;
         OnDefragDriveUpdated();
-        POINT p = {e.x, e.y};
-        ClientToScreen(VirtualDrawTree_Defrag.Handle(), &p);
-        AdvPopupMenu_DefragPopUp.Popup(Handle(), p.x, p.y);
-    };
+    });
 }
 
 void TForm_DEFRAG::BuildMenus() {
-    auto item = [](std::wstring name, std::wstring caption, int image, std::function<void(MenuItem&)> click) {
-        MenuItem m;
-        m.name = std::move(name);
-        m.caption = std::move(caption);
-        m.imageIndex = image;
-        m.tag = 1;
-        m.onClick = std::move(click);
-        return m;
-    };
-    MenuItem separator;
-    separator.caption = L"-";
     auto method = [this](int m) { return [this, m](MenuItem&) { StartDefrag(m); }; };
-    MenuItem fast = item(L"Menu_Defrag_Fast", MESSAGE_DEFRAG_METHODE1, 1, method(kDefragMethodFast));
-    MenuItem normal = item(L"Menu_Defrag_Normal", MESSAGE_DEFRAG_METHODE2, 2, method(kDefragMethodNormal));
-    MenuItem smart = item(L"Menu_Defrag_Smart", MESSAGE_DEFRAG_METHODE3, 3, method(kDefragMethodSmart));
+    MenuItem fast =
+        DesignedMenuItem(L"Menu_Defrag_Fast", MESSAGE_DEFRAG_METHODE1.c_str(), 1, method(kDefragMethodFast));
+    MenuItem normal = DesignedMenuItem(L"Menu_Defrag_Normal", MESSAGE_DEFRAG_METHODE2.c_str(), 2,
+                                       method(kDefragMethodNormal));
+    MenuItem smart = DesignedMenuItem(L"Menu_Defrag_Smart", MESSAGE_DEFRAG_METHODE3.c_str(), 3,
+                                      method(kDefragMethodSmart));
     fast.radioGroup = normal.radioGroup = smart.radioGroup = 0;
     smart.checked = true;
-    MenuItem shutDown = item(L"Menu_Defrag_ShutDownWhenComplete", L"Computer nach Abschluss herunterfahren",
-                             -1, [](MenuItem& m) { m.checked = !m.checked; });
-    AdvPopupMenu_DefragDropDown.Items = {fast, normal, smart, separator, shutDown};
+    MenuItem shutDown =
+        DesignedMenuItem(L"Menu_Defrag_ShutDownWhenComplete", L"Computer nach Abschluss herunterfahren", -1,
+                         [](MenuItem& m) { m.checked = !m.checked; });
+    AdvPopupMenu_DefragDropDown.Items = {fast, normal, smart, MenuSeparator(), shutDown};
 
     auto proActive = [this](bool on) { return [this, on](MenuItem&) { SetProActive(on); }; };
-    MenuItem fast2 = item(L"Menu_Defrag_Fast2", MESSAGE_DEFRAG_METHODE1, 1, method(kDefragMethodFast));
-    MenuItem normal2 = item(L"Menu_Defrag_Normal2", MESSAGE_DEFRAG_METHODE2, 2, method(kDefragMethodNormal));
-    MenuItem smart2 = item(L"Menu_Defrag_Smart2", MESSAGE_DEFRAG_METHODE3, 3, method(kDefragMethodSmart));
-    MenuItem shutDown2 =
-        item(L"Menu_Defrag_ShutDownWhenComplete2", shutDown.caption, -1, [this](MenuItem& m) {
-            m.checked = !m.checked;
-            Item(L"Menu_Defrag_ShutDownWhenComplete")->checked = m.checked;
-        });
+    MenuItem fast2 =
+        DesignedMenuItem(L"Menu_Defrag_Fast2", MESSAGE_DEFRAG_METHODE1.c_str(), 1, method(kDefragMethodFast));
+    MenuItem normal2 = DesignedMenuItem(L"Menu_Defrag_Normal2", MESSAGE_DEFRAG_METHODE2.c_str(), 2,
+                                        method(kDefragMethodNormal));
+    MenuItem smart2 = DesignedMenuItem(L"Menu_Defrag_Smart2", MESSAGE_DEFRAG_METHODE3.c_str(), 3,
+                                       method(kDefragMethodSmart));
+    MenuItem shutDown2 = DesignedMenuItem(L"Menu_Defrag_ShutDownWhenComplete2", shutDown.caption.c_str(), -1,
+                                          [this](MenuItem& m) {
+                                              m.checked = !m.checked;
+                                              Item(L"Menu_Defrag_ShutDownWhenComplete")->checked = m.checked;
+                                          });
     AdvPopupMenu_DefragPopUp.Items = {
         fast2,
         normal2,
         smart2,
-        separator,
-        item(L"Menu_Defrag_Analyse", L"Analysieren", 0,
-             [this](MenuItem&) { AdvToolBarButton_Defrag_AnalyseClick(); }),
-        item(L"Menu_Defrag_Stop", L"Stop", 4, [this](MenuItem&) { AdvToolBarButton_Defrag_StopClick(); }),
-        separator,
-        item(L"Menu_Defrag_ProActiveOn", L"Automatische Defragmentierung ein", 5, proActive(true)),
-        item(L"Menu_Defrag_ProActiveOff", L"Automatische Defragmentierung aus", 6, proActive(false)),
-        separator,
+        MenuSeparator(),
+        DesignedMenuItem(L"Menu_Defrag_Analyse", L"Analysieren", 0,
+                         [this](MenuItem&) { AdvToolBarButton_Defrag_AnalyseClick(); }),
+        DesignedMenuItem(L"Menu_Defrag_Stop", L"Stop", 4,
+                         [this](MenuItem&) { AdvToolBarButton_Defrag_StopClick(); }),
+        MenuSeparator(),
+        DesignedMenuItem(L"Menu_Defrag_ProActiveOn", L"Automatische Defragmentierung ein", 5,
+                         proActive(true)),
+        DesignedMenuItem(L"Menu_Defrag_ProActiveOff", L"Automatische Defragmentierung aus", 6,
+                         proActive(false)),
+        MenuSeparator(),
         shutDown2,
     };
     AdvPopupMenu_ProActiveDefrag_DropDown.Items = {
-        item(L"MenuItem_ProActive_On", L"Automatische Defragmentierung ein", 5, proActive(true)),
-        item(L"MenuItem_ProActive_Off", L"Automatische Defragmentierung aus", 6, proActive(false)),
+        DesignedMenuItem(L"MenuItem_ProActive_On", L"Automatische Defragmentierung ein", 5, proActive(true)),
+        DesignedMenuItem(L"MenuItem_ProActive_Off", L"Automatische Defragmentierung aus", 6,
+                         proActive(false)),
     };
 }
 
@@ -343,25 +340,17 @@ std::vector<TTreeData_Defrag*> TForm_DEFRAG::SelectedRows() {
 void TForm_DEFRAG::VeskThreadTimer1Timer() {
     VeskThreadTimer1.Enabled = false;
     App().ProcessMessages();
-    std::wstring error;
-    if (!defrag_->Init_DefragService(error)) {
-        ++DEFRAG_INIT_COUNT;
-        if (DEFRAG_INIT_COUNT < kMaxInitAttempts) {
-            DebugLog(error);
-            VeskThreadTimer1.Enabled = true;
-        } else {
-            ShowWarning(error);
-        }
+    const RetriedStartOutcome outcome = RetriedStartTick(
+        DEFRAG_INIT_COUNT, DEFRAG_INIT_COUNT_NODRIVES, {kMaxInitAttempts, kMaxEmptyDriveReads},
+        [this](std::wstring& error) { return defrag_->Init_DefragService(error); },
+        [this] {
+            AdvToolBarButton_RefreshDrivesClick();
+            return drives_.Empty();
+        },
+        [this](const std::wstring& error) { ShowWarning(error); });
+    if (outcome != RetriedStartOutcome::Started) {
+        VeskThreadTimer1.Enabled = outcome == RetriedStartOutcome::TryAgain;
         return;
-    }
-    AdvToolBarButton_RefreshDrivesClick();
-    if (drives_.Empty()) {
-        ++DEFRAG_INIT_COUNT_NODRIVES;
-        if (DEFRAG_INIT_COUNT_NODRIVES < kMaxEmptyDriveReads) {
-            DebugLog(L"*Error: No drives found? Retry...");
-            VeskThreadTimer1.Enabled = true;
-            return;
-        }
     }
     defrag_->OnUpdateControls = [this] { OnDefragDriveUpdated(); };
     defrag_->OnUpdateClusterMap = [this] { OnClusterMapUpdated(); };

@@ -162,13 +162,6 @@ const std::vector<Warning>& Warnings() {
     return warnings;
 }
 
-std::wstring LocalDateTimeText() {
-    wchar_t date[128] = {}, time[128] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
-    return std::wstring(date) + L" " + time;
-}
-
 // Cookies of these browsers can be kept; Opera's and Safari's cannot.
 bool IsKeepableCookie(const TTreeData_IC& data) {
     return data.Typ == kIcCookies &&
@@ -592,11 +585,8 @@ void TForm_IC::Update_Zusammenfassung() {
         const int count = IC->Count_Objects_BrowserType(kBrowsers[i].browser);
         if (count == 0)
             continue;
-        summary.AddTo_Zusammenfassung(
-            y, kBrowsers[i].glyph,
-            L"<b><FONT color=\"%col%\">" + *kBrowsers[i].name + L"</FONT></b><br>" + *kBrowsers[i].summary,
-            count, L"VeskUnicodeSTButton_Navi" + std::to_wstring(i + 1));
-        y += 40;
+        AddSummaryLine(y, kBrowsers[i].glyph, *kBrowsers[i].name, *kBrowsers[i].summary, count,
+                       L"VeskUnicodeSTButton_Navi" + std::to_wstring(i + 1));
     }
     FinishSummary(y);
 }
@@ -606,14 +596,10 @@ void TForm_IC::Update_Zusammenfassung() {
 std::wstring TForm_IC::ReportText() const {
     if (findings_.Empty())
         return {};
-    std::wstring text = L"Report created: " + LocalDateTimeText() + L"\r\nItems found: " +
-                        std::to_wstring(findings_.TotalCount()) + L"\r\n\r\n";
+    std::wstring text = ReportHead(L"Items found:", findings_.TotalCount());
     std::size_t number = 0;
     findings_.ForEach([&](const IcNode& node) {
-        std::wstring index = std::to_wstring(++number);
-        while (index.size() < 4)
-            index.insert(index.begin(), L'0');
-        text += L"#" + index + L" " + node.Data.Display + L" " + node.Data.Details + L"\r\n";
+        text += ReportNumber(++number) + L" " + node.Data.Display + L" " + node.Data.Details + L"\r\n";
     });
     return text;
 }

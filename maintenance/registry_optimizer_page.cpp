@@ -21,6 +21,7 @@
 #include "maintenance/rc_draw.h"
 #include "platform/forms/application.h"
 #include "shell/live_settings.h"
+#include "shell/page_backups.h"
 #include "shell/page_flags.h"
 
 namespace {
@@ -61,24 +62,6 @@ constexpr int kEngineIcons[][2] = {
     {72, 183}, {143, 51}, {181, 127}, {181, 18}, {181, 16}, {181, 24}, {184, 24}, {184, 127}, {184, 24},
     {184, 18}, {184, 16}, {27, 16},   {127, 58}, {178, 47}, {50, 178}, {127, 48},
 };
-
-const wchar_t kBackupError[] =
-    L"Error creating backup-file! Operation aborted.\r\nPossible causes:\r\n- Disk full\r\n-Insufficient "
-    L"rights\r\n- Operation blocked by another Software (Security-Software)";
-
-std::wstring LocalDateTimeText() {
-    wchar_t date[128] = {}, time[128] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
-    return std::wstring(date) + L" " + time;
-}
-
-std::wstring Padded(std::size_t number) {
-    std::wstring text = std::to_wstring(number);
-    while (text.size() < 4)
-        text.insert(text.begin(), L'0');
-    return text;
-}
 
 bool ContainsUpper(const std::wstring& text, const std::wstring& upperNeedle) {
     return text.size() >= upperNeedle.size() && UpperCase(text).find(upperNeedle) != std::wstring::npos;
@@ -442,8 +425,8 @@ bool TForm_RC::BeforeDelete() {
         return false;
     lastBackup_ = MakeBackupFileName(BackupFolder, L"RC");
     if (lastBackup_.empty()) {
-        RefuseDelete(kBackupError);
-        ShowError(kBackupError);
+        RefuseDelete(kBackupFileError);
+        ShowError(kBackupFileError);
         return false;
     }
     SetStatus(MESSAGEHTML_RC_STATUS_DELETING);
@@ -634,11 +617,8 @@ void TForm_RC::Update_Zusammenfassung() {
         if (count == 0)
             continue;
         const CategoryLook& look = kCategories[category - 1];
-        summary.AddTo_Zusammenfassung(
-            y, look.glyph,
-            L"<b><FONT color=\"%col%\">" + CategoryName(category) + L"</FONT></b><br>" + *look.summary, count,
-            L"VeskUnicodeSTButton_Navi" + std::to_wstring(category));
-        y += 40;
+        AddSummaryLine(y, look.glyph, CategoryName(category), *look.summary, count,
+                       L"VeskUnicodeSTButton_Navi" + std::to_wstring(category));
     }
     FinishSummary(y);
 }
@@ -648,13 +628,12 @@ void TForm_RC::Update_Zusammenfassung() {
 std::wstring TForm_RC::ReportText() const {
     if (findings_.Empty())
         return {};
-    std::wstring text = L"Report created: " + LocalDateTimeText() + L"\r\nEntries found: " +
-                        std::to_wstring(findings_.TotalCount()) + L"\r\n\r\n";
+    std::wstring text = ReportHead(L"Entries found:", findings_.TotalCount());
     std::size_t number = 0;
     findings_.ForEach([&](const TRegistryCleaner::Node& node) {
         const TTreeData_RegCleaner& data = node.Data;
         const RcDescription description = DescribeFinding(data);
-        text += L"#" + Padded(++number) + L" " + description.text1 + L" " + description.text2;
+        text += ReportNumber(++number) + L" " + description.text1 + L" " + description.text2;
         const std::wstring key = RegRootKeyName(data.Delete_Root) + L"\\" + data.Delete_Key;
         if (data.DeleteKey)
             text += L" <Typ=" + std::to_wstring(data.GroupIndex) + L" Delete key " + key + L">";

@@ -20,6 +20,9 @@
 #include "performance/ratings_page.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/icon_bitmap.h"
+#include "shell/list_filter_row.h"
+#include "shell/page_popup.h"
+#include "shell/page_tool_bar.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -254,30 +257,16 @@ TForm_PM::~TForm_PM() {
 void TForm_PM::Build() {
     SetClientSize(800, 520);
     PageHelpKeyword = L"PM";
-    AdvPanel_ControlBar.SetAlign(Align::Top);
-    AdvPanel_ControlBar.SetHeight(60);
     ControlBar = &AdvPanel_ControlBar;
-    int left = 4;
-    auto place = [&](GlowButton& button, std::wstring_view caption, int width, int image) {
-        button.SetParent(&AdvPanel_ControlBar);
-        button.SetBounds(left, 4, width, 52);
-        button.SetCaption(caption);
-        button.Layout = GlowLayout::ImageTop;
-        button.Images = &PngImageList_32;
-        button.ImageIndex = image;
-        button.Tag = 1;
-        left += width + 4;
-    };
-    place(AdvGlowButton_Mainmenu, L"Zurück zur Übersicht", 120, 0);
-    AdvGlowButton_Mainmenu.Tag = 0;
-    place(AdvGlowButton_Options, L"Optionen", 70, 1);
-    AdvGlowButton_Options.Tag = 0;
-    AdvGlowButton_Options.SetVisible(false);
-    left -= 74;
-    place(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 2);
-    place(AdvGlowButton_Details, L"Details", 70, 3);
-    place(AdvToolBarButton_PM_TerminateProcess, L"Beenden", 70, 4);
-    place(AdvToolBarButton_PM_ChangePri, L"Priorität", 70, 5);
+    ToolBarRow toolBar =
+        StartToolBar(AdvPanel_ControlBar, PngImageList_32, AdvGlowButton_Mainmenu, L"Zurück zur Übersicht");
+    AddHiddenOptionsButton(toolBar, AdvGlowButton_Options, 70, Shell());
+    toolBar.Skip(-74);  // the hidden button leaves no gap
+    toolBar.Add(AdvToolBarButton_Refresh, L"Neu einlesen", 76, 2);
+    toolBar.Add(AdvGlowButton_Details, L"Details", 70, 3);
+    toolBar.Add(AdvToolBarButton_PM_TerminateProcess, L"Beenden", 70, 4);
+    toolBar.Add(AdvToolBarButton_PM_ChangePri, L"Priorität", 70, 5);
+    const int left = toolBar.Next();
     for (Control* button : std::initializer_list<Control*>{
              &AdvGlowButton_Details, &AdvToolBarButton_PM_TerminateProcess, &AdvToolBarButton_PM_ChangePri})
         button->SetEnabled(false);
@@ -332,32 +321,13 @@ void TForm_PM::Build() {
     };
     VirtualDrawTree_PM.OnSelectionChange = [this](TreeListView&) { VirtualDrawTree_PMChange(); };
     VirtualDrawTree_PM.OnDblClick = [this](Control&) { AdvGlowButton_DetailsClick(); };
-    VirtualDrawTree_PM.OnMouseUp = [this](Control&, const MouseEvent& e) {
-        if (e.button != MouseButton::Right)
-            return;
-        if (TreeNodeBase* node = VirtualDrawTree_PM.NodeAt(e.x, e.y)) {
-            Rows.ClearSelection();
-            Rows.SetSelected(node, true);
-            Rows.SetFocusedNode(node);
-        }
-        AdvPopupMenu_PMPopup();
-        POINT at{e.x, e.y};
-        ClientToScreen(VirtualDrawTree_PM.Handle(), &at);
-        AdvPopupMenu_PM.Popup(Handle(), at.x, at.y);
-    };
-    OnResize = [this, previous = OnResize](Form& form) {
-        const int fitted[] = {kColumnName, kColumnDescription};
-        FitColumnsToTreeWidth(&VirtualDrawTree_PM, fitted);
-        if (previous)
-            previous(form);
-    };
+    PopUpOnRightClick(
+        VirtualDrawTree_PM, *this, AdvPopupMenu_PM, [this] { AdvPopupMenu_PMPopup(); },
+        RightClickRow::SelectRow);
+    FitColumnsOnResize(*this, VirtualDrawTree_PM, {kColumnName, kColumnDescription});
 
     BuildMenu();
     AdvGlowButton_Mainmenu.OnClick = [this](Control&) { AdvGlowButton_MainmenuClick(); };
-    AdvGlowButton_Options.OnClick = [this](Control&) {
-        if (Shell())
-            Shell()->OpenOptions();
-    };
     AdvToolBarButton_Refresh.OnClick = [this](Control&) { AdvToolBarButton_RefreshClick(); };
     AdvGlowButton_Details.OnClick = [this](Control&) { AdvGlowButton_DetailsClick(); };
     AdvToolBarButton_PM_TerminateProcess.OnClick = [this](Control&) {

@@ -2,6 +2,7 @@
 
 #include "interface_kit/messages.h"
 #include "interface_kit/stripe_skinner.h"
+#include "shell/backup_actions.h"
 #include "shell/live_settings.h"
 #include "shell/navi_common.h"
 #include "shell/shell_services.h"
@@ -204,41 +205,13 @@ void TForm_Backups::VirtualDrawTree_BackupsChange() {
 }
 
 void TForm_Backups::AdvToolBarButton_RestoreClick() {
-    if (!Backups.FirstSelected())
-        return;
-    if (Backups.created_by_different_User()) {
-        ShowWarning(MESSAGEHTML_BACKUPS_WRONG_USER);
-        return;
-    }
-    if (AskYesOrNo(MESSAGEHTML_BACKUPS_ASK_RESTORE, 6) != 6)
-        return;
-    std::wstring why;
-    if (!Backups.Restore_Selected(&why)) {
-        ShowError(why.empty() ? MESSAGEHTML_BACKUPS_RESTORE_FAILED
-                              : MESSAGEHTML_BACKUPS_RESTORE_FAILED + L"<br><br>" + why);
-        return;
-    }
-    if (Shell())
-        Shell()->Show_CustomMessage(MESSAGEHTML_BACKUPS_RESTORE_OK, 0);
-    else
-        ShowInfo(MESSAGEHTML_BACKUPS_RESTORE_OK);
-    if (Settings().Checked(L"CheckBox_Backups_DeleteAfterSuccessfullRestore", false)) {
-        Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-        if (!Backups.Delete_Selected_Backups())
-            ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
+    if (RestoreSelectedBackups(*this, Shell(), Backups, Settings()))
         AdvToolBarButton_RefreshClick();
-    }
 }
 
 void TForm_Backups::AdvGlowButton_DeleteClick() {
-    if (Rows.SelectedCount() == 0)
-        return;
-    if (AskYesOrNo(MESSAGE_BACKUPS_ASK_DELETE, 6) != 6)
-        return;
-    Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-    if (!Backups.Delete_Selected_Backups())
-        ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
-    AdvToolBarButton_RefreshClick();
+    if (Rows.SelectedCount() > 0 && DeleteSelectedBackups(*this, Backups, Settings()))
+        AdvToolBarButton_RefreshClick();
 }
 
 void TForm_Backups::AdvGlowButton_DeleteOldClick() {

@@ -46,3 +46,12 @@ void PlaceAbortButton(WinControl& infoBar, int barWidth, Button& button) {
     button.SetAnchors({false, true, true, false});
     button.SetVisible(false);
 }
+
+void ShowStripeCells(const TStripeSkinner& stripe,
+                     int size,
+                     std::initializer_list<std::pair<Image*, int>> cells) {
+    Bitmap32 picture;
+    for (const auto& [image, cell] : cells)
+        if (stripe.CopyToPicture(size, picture, cell, false, 1.0f))
+            image->SetPicture(picture);
+}

@@ -6,7 +6,9 @@
 //     status_.Show(10, MESSAGEHTML_X_PLEASEWAIT, false);
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class Button;
 class HtmlLabel;
@@ -39,3 +41,9 @@ private:
 // The button that stops a download, left of the counters of a `barWidth`-wide information bar and held
 // at its right edge; hidden until a download shows it.
 void PlaceAbortButton(WinControl& infoBar, int barWidth, Button& button);
+
+// Gives each image its stripe cell, `size` pixels square; an image whose cell the stripe lacks keeps its
+// picture.
+void ShowStripeCells(const TStripeSkinner& stripe,
+                     int size,
+                     std::initializer_list<std::pair<Image*, int>> cells);

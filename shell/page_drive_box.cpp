@@ -10,10 +10,12 @@
 
 #include "core/environment.h"
 #include "core/files.h"
+#include "interface_kit/stripe_skinner.h"
 #include "platform/forms/combo_box.h"
 #include "platform/forms/form.h"
 #include "platform/forms/label.h"
 #include "platform/forms/panel.h"
+#include "platform/graphics/image_decode.h"
 #include "platform/rich_controls/html_label.h"
 
 namespace {
@@ -136,4 +138,12 @@ void CentreFirstReadingHint(const Form& page, Panel& panel) {
     const auto client = page.ClientSize();
     panel.SetBounds(std::max(0, client.width / 2 - kHintWidth / 2),
                     std::max(0, client.height / 2 - kHintHeight / 2), kHintWidth, kHintHeight);
+}
+
+void ShowFirstReadingPicture(Image& picture, const TStripeSkinner& stripe, int cell) {
+    Bitmap32 placeholder = LoadPictureOrBlank(gProgramFolder + L"\\skins\\BIG_PleaseDoSomething.png");
+    Bitmap32 fromStripe;
+    if (placeholder.Empty() && stripe.CopyToPicture(128, fromStripe, cell, false, 1.0f))
+        placeholder = fromStripe;
+    picture.SetPicture(placeholder);
 }

@@ -15,6 +15,7 @@ class Form;
 class HtmlLabel;
 class Image;
 class Panel;
+class TStripeSkinner;
 class WinControl;
 
 // What a drive-reading page reads of the machine; empty members take the machine's own
@@ -57,3 +58,6 @@ void PlaceFirstReadingHint(WinControl& page,
                            std::wstring_view html);
 // Centres the hint in the page's client area.
 void CentreFirstReadingHint(const Form& page, Panel& panel);
+// The hint's picture: the skin folder's BIG_PleaseDoSomething.png, else the stripe's 128-pixel cell
+// `cell`.
+void ShowFirstReadingPicture(Image& picture, const TStripeSkinner& stripe, int cell);

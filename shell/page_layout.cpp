@@ -48,3 +48,28 @@ void PlaceInfoCounters(WinControl& infoBar,
         y += step;
     }
 }
+
+int PlaceInfoCounters(WinControl& infoBar,
+                      const InfoCounterColumns& columns,
+                      std::initializer_list<InfoCounterRow> rows) {
+    int y = columns.top;
+    for (const InfoCounterRow& row : rows) {
+        row.icon.SetParent(&infoBar);
+        row.icon.SetBounds(columns.left, y, 16, 16);
+        row.icon.SetAnchors({false, true, true, false});
+        row.caption.SetParent(&infoBar);
+        row.caption.Tag = 1;
+        row.caption.SetCaption(row.text);
+        row.caption.SetBounds(columns.left + 20, y + columns.textDrop, columns.captionWidth, 16);
+        row.caption.SetAnchors({false, true, true, false});
+        row.value.SetParent(&infoBar);
+        if (columns.rightAlignedValues) {
+            row.value.AutoSize = false;
+            row.value.Alignment = TextAlignment::Right;
+        }
+        row.value.SetBounds(columns.left + columns.valueLeft, y + columns.textDrop, columns.valueWidth, 16);
+        row.value.SetAnchors({false, true, true, false});
+        y += columns.step;
+    }
+    return y;
+}

@@ -31,6 +31,10 @@ public:
     // A button held at the bar's right edge, its right side `right` pixels from the bar's design left;
     // the page gives its caption.
     void AddAtRight(GlowButton& button, int right, int width, int image);
+    // Leaves `pixels` of room before the next button (negative: the next one takes back room).
+    void Skip(int pixels) { left_ += pixels; }
+    // Where the next button's left edge would be: what the page places after the row starts there.
+    [[nodiscard]] int Next() const { return left_; }
 
 private:
     WinControl& bar_;
@@ -53,3 +57,22 @@ void PlaceInfoCounters(WinControl& infoBar,
                        std::initializer_list<InfoCounterRow> rows,
                        int top = 6,
                        int step = 19);
+
+// The counter rows of a page that measures them its own way: each row's 16-pixel icon at `left`, its
+// caption (translated, sized to its text) 20 pixels right of it, its value `valueLeft` pixels right of
+// the icon; all anchored to the bar's right edge.
+struct InfoCounterColumns {
+    int left;
+    int captionWidth;
+    int valueLeft;
+    int valueWidth;
+    int top;
+    int step;
+    int textDrop = 0;                 // the texts stand this much lower than the icons
+    bool rightAlignedValues = false;  // the values keep their width and stand at its right end
+};
+
+// Places `rows` by `columns`; returns the top of a row that would come next.
+int PlaceInfoCounters(WinControl& infoBar,
+                      const InfoCounterColumns& columns,
+                      std::initializer_list<InfoCounterRow> rows);

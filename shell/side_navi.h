@@ -8,6 +8,7 @@
 //     navi_.Choose(DorranMouseImage3State1);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct NaviGroup {
     std::vector<int> sheets;      // page indexes of the sheets; the first is shown when chosen
     const std::wstring* caption;  // the button's caption, read when the skin paints it
     int stripeCell;               // the button's 32-pixel stripe icon
+    // Where the group's sheets depend on the machine the page settles late (the Windows version):
+    // asked at each choice instead of `sheets`.
+    std::function<std::vector<int>()> sheetsNow = {};
 };
 
 class SideNavi {
@@ -38,7 +42,10 @@ public:
     // `tabImages`) and the sheets below it fill the rest from 64 pixels down. A tab shows the sheet whose
     // page index is its image index.
     void Place(std::vector<NaviGroup> groups, ImageList& tabImages, int pageWidth, int pageHeight);
-    // Paints the background (the skin's navi.bmp; a plain dark one when it has none or a smaller one)
+    // The same for a tab set without pictures, `tabsTop` pixels down (a higher tool bar above it).
+    void Place(std::vector<NaviGroup> groups, int pageWidth, int pageHeight, int tabsTop);
+    // Paints the background (the skin's navi.bmp; a plain dark one when it has none or one too small for
+    // the buttons)
     // and each button on it with its caption and icon; the chosen button shows pressed.
     void Skin(const TStripeSkinner& stripe);
     // The group of `button` is chosen: its button shows pressed and is disabled, the others show normal
@@ -46,6 +53,12 @@ public:
     void Choose(TDorranMouseImage3State& button);
 
 private:
+    void PlaceAll(std::vector<NaviGroup> groups,
+                  ImageList* tabImages,
+                  int pageWidth,
+                  int pageHeight,
+                  int tabsTop);
+
     Panel& column_;
     Image& background_;
     OfficeTabSet& tabs_;

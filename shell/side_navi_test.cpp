@@ -96,3 +96,35 @@ TEST_CASE("side navigation: a tab shows the sheet it stands for") {
     page.tabs.SetActiveTabIndex(1);
     CHECK(page.sheets.ActivePageIndex() == 1);
 }
+
+TEST_CASE(
+    "side navigation: a group asks for its sheets at each choice; the tab set stands where the page says") {
+    struct Case {
+        bool late;  // the machine settled after the column was placed
+        const wchar_t* tabs;
+        int firstSheet;
+    };
+    const Case cases[] = {{false, L"DA", 3}, {true, L"BC", 1}};
+    for (const Case& c : cases) {
+        CAPTURE(c.late);
+        NaviForm page;
+        bool late = false;
+        page.navi.Place({{&page.top,
+                          {3, 0},
+                          &kCaption,
+                          1,
+                          [&late] {
+                              return late ? std::vector<int>{1, 2} : std::vector<int>{3, 0};
+                          }},
+                         {&page.middle, {1}, &kCaption, 2}},
+                        600, 400, 70);
+        CHECK(page.tabs.Bounds().top == 70);
+        CHECK(page.tabs.Images == nullptr);
+        CHECK(page.sheets.Bounds().top == 96);
+        CHECK(page.sheets.Bounds().height == 400 - 96);
+        late = c.late;
+        page.navi.Choose(page.top);
+        CHECK(page.Tabs() == c.tabs);
+        CHECK(page.sheets.ActivePageIndex() == c.firstSheet);
+    }
+}

@@ -4,8 +4,6 @@
 // short phases.
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,48 +13,11 @@
 #include "platform/forms/test_pump.h"
 #include "shell/shell_services.h"
 #include "tools/page_gallery/gallery_scenes.h"
+#include "tools/page_gallery/scenes_capture.h"
 
 namespace {
 
 const wchar_t kGalleryProductKey[] = L"Software\\CX2016 Gallery\\SB\\Product";
-
-// The window's rectangle on the screen as a 24-bit BMP file.
-void SaveWindowOf(HWND window, const std::wstring& path) {
-    RECT r;
-    if (!GetWindowRect(window, &r))
-        return;
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        SelectObject(memory, old);
-        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-        const DWORD size = stride * static_cast<DWORD>(height);
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        file.bfSize = file.bfOffBits + size;
-        std::ofstream out(std::filesystem::path(path), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
-        out.write(static_cast<const char*>(bits), size);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
 
 std::unique_ptr<Form> MakeGalleryBenchmark(ShellServices* shell) {
     RegDeleteKey(HKEY_CURRENT_USER, kGalleryProductKey);
@@ -87,8 +48,8 @@ GALLERY_SCENE(
             return;
         page->WaitForSystemDisk(2000);
         PumpFor(200);
-        const std::wstring out = std::filesystem::path(work).parent_path().wstring() + L"\\TForm_SB_";
-        SaveWindowOf(shell.MainWindowHandle(), out + L"before.bmp");
+        const std::wstring out = ScenePicturePath(work, L"TForm_SB_");
+        SaveScreenPicture(shell.MainWindowHandle(), out + L"before.bmp");
         // During the run: pictured once, half way through the floating-point phase.
         const BenchmarkClock steady = SteadyBenchmarkClock();
         auto phaseBegin = std::make_shared<std::int64_t>(0);
@@ -99,7 +60,7 @@ GALLERY_SCENE(
                     *phaseBegin = now;
                 else if (now - *phaseBegin > steady.ticksPerSecond / 2) {
                     *phaseBegin = -1;
-                    SaveWindowOf(shell.MainWindowHandle(), out + L"during.bmp");
+                    SaveScreenPicture(shell.MainWindowHandle(), out + L"during.bmp");
                 }
             }
             return now;

@@ -4,7 +4,9 @@
 
 #include "maintenance/defrag_page.h"
 #include "platform/forms/application.h"
+#include "platform/forms/test_pump.h"
 #include "tools/page_gallery/gallery_scenes.h"
+#include "tools/page_gallery/scenes_simulated_defrag.h"
 
 namespace {
 
@@ -18,38 +20,16 @@ const bool kSimulated = [] {
     return true;
 }();
 
-// The engine runs in-process on the simulated volumes: the service is a stand-in that is installed and
-// running, so the page starts at once and never asks the machine's service manager.
-class SimulatedService final : public DefragServiceControl {
-public:
-    bool IsInstalled() override { return true; }
-    int RunInstaller() override { return 0; }
-    bool IsRunning() override { return true; }
-    bool TryStart() override { return true; }
-    bool SendStop() override { return true; }
-    bool SetStartType(DWORD) override { return true; }
-    void Sleep(DWORD ms) override { ::Sleep(ms); }
-    void PumpMessages() override { App().ProcessMessages(); }
-};
-
 std::unique_ptr<Form> MakeSimulatedPage(ShellServices* shell) {
     (void)kSimulated;
     DefragEngineSource source;
-    source.makeService = [] { return std::make_unique<SimulatedService>(); };
+    source.makeService = [] { return std::make_unique<SimulatedDefragService>(); };
     source.driveSpace = [](wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {
         totalBytes = (letter == L'C' ? 120LL : 500LL) << 30;
         freeBytes = totalBytes / 3;
         return true;
     };
     return MakePage<TForm_DEFRAG>(shell, std::move(source));
-}
-
-void PumpFor(DWORD ms) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end) {
-        App().ProcessMessages();
-        Sleep(10);
-    }
 }
 
 TTreeData_Defrag* RowOf(TForm_DEFRAG& page, int index, TreeNodeBase** nodeOut = nullptr) {

@@ -4,28 +4,18 @@
 
 #include "analysis/disk_doctor_page.h"
 #include "platform/forms/application.h"
+#include "platform/forms/test_pump.h"
 #include "tools/page_gallery/gallery_scenes.h"
+#include "tools/page_gallery/scenes_simulated_defrag.h"
 
 namespace {
-
-class SimulatedService final : public DefragServiceControl {
-public:
-    bool IsInstalled() override { return true; }
-    int RunInstaller() override { return 0; }
-    bool IsRunning() override { return true; }
-    bool TryStart() override { return true; }
-    bool SendStop() override { return true; }
-    bool SetStartType(DWORD) override { return true; }
-    void Sleep(DWORD ms) override { ::Sleep(ms); }
-    void PumpMessages() override { App().ProcessMessages(); }
-};
 
 std::unique_ptr<Form> MakeGalleryDiskDoctor(ShellServices* shell) {
     SetEnvironmentVariableA(kDefragSimulateVariable,
                             "C:clusters=160000,files=16000,frag=25,delay=20000,name=System;"
                             "D:clusters=90000,files=5000,frag=40,name=Data");
     DiskDoctorSource source;
-    source.engine.makeService = [] { return std::make_unique<SimulatedService>(); };
+    source.engine.makeService = [] { return std::make_unique<SimulatedDefragService>(); };
     source.engine.driveSpace = [](wchar_t letter, std::int64_t& freeBytes, std::int64_t& totalBytes) {
         totalBytes = (letter == L'C' ? 120LL : 500LL) << 30;
         freeBytes = totalBytes / 3;
@@ -33,14 +23,6 @@ std::unique_ptr<Form> MakeGalleryDiskDoctor(ShellServices* shell) {
     };
     source.engine.arguments = [] { return std::make_pair(std::wstring(), std::wstring()); };
     return MakePage<TForm_DiskDoctor>(shell, std::move(source));
-}
-
-void PumpFor(DWORD ms) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end) {
-        App().ProcessMessages();
-        Sleep(10);
-    }
 }
 
 }  // namespace

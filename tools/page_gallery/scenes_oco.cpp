@@ -21,59 +21,9 @@
 #include "shell/shell_services.h"
 #include "tests/support/fixtures.h"
 #include "tools/page_gallery/gallery_scenes.h"
+#include "tools/page_gallery/scenes_capture.h"
 
 namespace {
-
-// The screen under a window (or the whole screen for null) as a 24-bit BMP file.
-void SaveScreen(HWND window, const std::wstring& path) {
-    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (window && !GetWindowRect(window, &r))
-        return;
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        SelectObject(memory, old);
-        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-        const DWORD size = stride * static_cast<DWORD>(height);
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        file.bfSize = file.bfOffBits + size;
-        std::ofstream out(std::filesystem::path(path), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
-        out.write(static_cast<const char*>(bits), size);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
-// The gallery's output folder (the work folder lies in it).
-std::wstring PictureFolder(const std::wstring& work) {
-    return work.substr(0, work.find_last_of(L'\\'));
-}
-
-void Pump(int ms) {
-    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        App().ProcessMessages();
-        Sleep(10);
-    }
-}
 
 std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
@@ -152,7 +102,7 @@ public:
             size = 52000000;
             Sleep(400);
             if (!picture.empty())
-                SaveScreen(nullptr, picture);
+                SaveScreenPicture(nullptr, picture);
         } else if (key == L"System") {
             size = 9800000;
         } else if (key.find(L"_Classes") != std::wstring::npos) {
@@ -188,13 +138,13 @@ GALLERY_SCENE(
             return;
         static ScratchKey scratch;  // kept for the picture; removed when the gallery ends
         MakeOcoData(work, scratch);
-        const std::wstring running = PictureFolder(work) + L"\\TForm_OCO_running.bmp";
+        const std::wstring running = ScenePicturePath(work, L"TForm_OCO_running.bmp");
         HWND window = shell.MainWindowHandle();
         page->PreparePage = [work, running, window](CleanerPage& cleaner) {
             PrepareCleaner(cleaner, work, scratch);
             if (dynamic_cast<TForm_RC*>(&cleaner)) {
-                Pump(300);
-                SaveScreen(window, running);  // the registry optimizer's turn begins
+                PumpFor(300);
+                SaveScreenPicture(window, running);  // the registry optimizer's turn begins
             }
         };
         page->AdvGlowButton_Dummy_StartClick();
@@ -210,7 +160,7 @@ GALLERY_SCENE(L"TForm_RegDefrag", [](Form& form, ShellServices&, const std::wstr
     if (!page)
         return;
     auto hives = std::make_unique<GalleryHives>();
-    hives->picture = PictureFolder(work) + L"\\TForm_RegDefrag_analysing.bmp";
+    hives->picture = ScenePicturePath(work, L"TForm_RegDefrag_analysing.bmp");
     page->UseAccess(std::move(hives));
     const std::wstring config = work + L"\\rd_hives";
     CreateDirectoryW(config.c_str(), nullptr);

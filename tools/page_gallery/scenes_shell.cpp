@@ -3,8 +3,6 @@
 // They are saved next to the gallery's pictures as TForm_CX7_<state>.bmp.
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/environment.h"
@@ -12,46 +10,9 @@
 #include "shell/client_library.h"
 #include "shell/main_window.h"
 #include "tools/page_gallery/gallery_scenes.h"
+#include "tools/page_gallery/scenes_capture.h"
 
 namespace {
-
-// The screen under the window's rectangle (popup menus included), as a 24-bit BMP file.
-void SaveScreenOf(HWND window, const std::wstring& path) {
-    RECT r;
-    if (!GetWindowRect(window, &r))
-        return;
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        SelectObject(memory, old);
-        const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-        const DWORD size = stride * static_cast<DWORD>(height);
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        file.bfSize = file.bfOffBits + size;
-        std::ofstream out(std::filesystem::path(path), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
-        out.write(static_cast<const char*>(bits), size);
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
 
 HWND gMenuOwner = nullptr;
 std::wstring gMenuPicture;
@@ -67,7 +28,7 @@ void OpenFlyoutUnderCursor(TForm_CX7& window) {
 
 void CALLBACK CaptureOpenMenu(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    SaveScreenOf(gMenuOwner, gMenuPicture);
+    SaveScreenPicture(gMenuOwner, gMenuPicture);
     EndMenu();
 }
 
@@ -75,9 +36,9 @@ GALLERY_SCENE(L"TForm_CX7", [](Form& form, ShellServices&, const std::wstring& w
     auto* window = dynamic_cast<TForm_CX7*>(&form);
     if (!window)
         return;
-    const std::wstring out = std::filesystem::path(work).parent_path().wstring() + L"\\TForm_CX7_";
+    const std::wstring out = ScenePicturePath(work, L"TForm_CX7_");
     OpenFlyoutUnderCursor(*window);
-    SaveScreenOf(window->Handle(), out + L"flyout.bmp");
+    SaveScreenPicture(window->Handle(), out + L"flyout.bmp");
     window->Close_SchnellzugriffPanel();
     PumpFor(100);
     LoadClientLibrary(gProgramFolder);  // the internet menu comes from the client library
@@ -95,9 +56,9 @@ GALLERY_SCENE(L"TForm_CX7", [](Form& form, ShellServices&, const std::wstring& w
     PumpFor(200);
     window->DorranMouseImage3State_Maximize.Click();
     PumpFor(400);
-    SaveScreenOf(window->Handle(), out + L"maximized.bmp");
+    SaveScreenPicture(window->Handle(), out + L"maximized.bmp");
     OpenFlyoutUnderCursor(*window);
-    SaveScreenOf(window->Handle(), out + L"maximized_flyout.bmp");
+    SaveScreenPicture(window->Handle(), out + L"maximized_flyout.bmp");
     window->Close_SchnellzugriffPanel();
     window->DorranMouseImage3State_Maximize.Click();
     PumpFor(200);
