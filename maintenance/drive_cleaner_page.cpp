@@ -59,19 +59,6 @@ std::wstring OptionsKey() {
     return std::wstring(kProductKey) + L"\\Options";
 }
 
-// The current date and time in the locale's short date and long time ("c").
-std::wstring LocalDateTimeText() {
-    wchar_t date[128] = {}, time[128] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 128);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
-    return std::wstring(date) + L" " + time;
-}
-
-// The HTML title line of a summary line.
-std::wstring SummaryText(const std::wstring& title, const std::wstring& description) {
-    return L"<b><FONT color=\"%col%\">" + title + L"</FONT></b><br>" + description;
-}
-
 }  // namespace
 
 TForm_DC::TForm_DC(ShellServices* shell)
@@ -528,8 +515,7 @@ void TForm_DC::Update_Zusammenfassung() {
     });
     int y = 64;
     auto line = [&](const GroupLook& look, const std::wstring& title, int count) {
-        summary.AddTo_Zusammenfassung(y, look.glyph, SummaryText(title, *look.summary), count, look.button);
-        y += 40;
+        AddSummaryLine(y, look.glyph, title, *look.summary, count, look.button);
     };
     categories_.ForEach([&](DCTypeTree::Node& node) {
         const int k = node.Data.Group_Index_ComboBox;
@@ -549,8 +535,7 @@ void TForm_DC::Update_Zusammenfassung() {
 std::wstring TForm_DC::ReportText() const {
     if (findings_.Empty())
         return {};
-    std::wstring text = L"Report created: " + LocalDateTimeText() + L"\r\nFiles found: " +
-                        std::to_wstring(findings_.TotalCount()) + L"\r\n\r\n";
+    std::wstring text = ReportHead(L"Files found:", findings_.TotalCount());
     findings_.ForEach([&](DCFindingTree::Node& node) {
         if (!node.Data.FullPath.empty())
             text += node.Data.FullPath + L"\r\n";

@@ -12,6 +12,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/canvas.h"
 #include "platform/graphics/image_decode.h"
+#include "shell/backup_actions.h"
 #include "shell/live_settings.h"
 #include "shell/navi_common.h"
 #include "shell/shell_services.h"
@@ -298,41 +299,13 @@ void TForm_MainNavi_Backups::VirtualDrawTree_BackupsChange() {
 }
 
 void TForm_MainNavi_Backups::VeskUnicodeSTButton_RestoreClick() {
-    if (!Backups.FirstSelected())
-        return;
-    if (Backups.created_by_different_User()) {
-        ShowWarning(MESSAGEHTML_BACKUPS_WRONG_USER);
-        return;
-    }
-    if (AskYesOrNo(MESSAGEHTML_BACKUPS_ASK_RESTORE, 6) != 6)
-        return;
-    std::wstring why;
-    if (!Backups.Restore_Selected(&why)) {
-        ShowError(why.empty() ? MESSAGEHTML_BACKUPS_RESTORE_FAILED
-                              : MESSAGEHTML_BACKUPS_RESTORE_FAILED + L"<br><br>" + why);
-        return;
-    }
-    if (Shell())
-        Shell()->Show_CustomMessage(MESSAGEHTML_BACKUPS_RESTORE_OK, 0);
-    else
-        ShowInfo(MESSAGEHTML_BACKUPS_RESTORE_OK);
-    if (Settings().Checked(L"CheckBox_Backups_DeleteAfterSuccessfullRestore", false)) {
-        Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-        if (!Backups.Delete_Selected_Backups())
-            ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
+    if (RestoreSelectedBackups(*this, Shell(), Backups, Settings()))
         Read_Backups_and_RefreshScreen();
-    }
 }
 
 void TForm_MainNavi_Backups::VeskUnicodeSTButton_DeleteClick() {
-    if (!Backups.FirstSelected())
-        return;
-    if (AskYesOrNo(MESSAGE_BACKUPS_ASK_DELETE, 6) != 6)
-        return;
-    Backups.FLAG_USE_RECYCLEBIN = Settings().Checked(L"CheckBox_Backups_UseRecycleBin", false);
-    if (!Backups.Delete_Selected_Backups())
-        ShowError(MESSAGE_BACKUPS_NOT_DELETED_CX16);
-    Read_Backups_and_RefreshScreen();
+    if (Backups.FirstSelected() && DeleteSelectedBackups(*this, Backups, Settings()))
+        Read_Backups_and_RefreshScreen();
 }
 
 void TForm_MainNavi_Backups::VeskUnicodeSTButton_DeleteOldBackups_7daysClick(Control& sender) {
