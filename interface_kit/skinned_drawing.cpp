@@ -140,15 +140,19 @@ private:
 class NaviButtonBaker final : public ButtonPictureBaker {
 public:
     NaviButtonBaker(Bitmap32 under, std::wstring caption, Bitmap32 icon, NaviColors colors)
-        : under_(std::move(under)), caption_(std::move(caption)), icon_(std::move(icon)), colors_(colors) {}
+        : under_(std::move(under)),
+          caption_(std::move(caption)),
+          icon_(std::move(icon)),
+          colors_(colors),
+          hover_(gSkin.Picture(L"menu_hover.png")),
+          active_(gSkin.Picture(L"menu_active.png")) {}
 
     Bitmap32 Bake(ButtonState state) const override {
         const int w = under_.Width(), h = under_.Height();
         Bitmap32 picture(w, h);
         BlendOver(picture, under_, 0, 0);
         if (state != ButtonState::Normal && w > 0 && h > 0) {
-            const Bitmap32 look =
-                gSkin.Picture(state == ButtonState::Pressed ? L"menu_active.png" : L"menu_hover.png");
+            const Bitmap32& look = state == ButtonState::Pressed ? active_ : hover_;
             if (!look.Empty())
                 BlendOver(picture, ResampleLanczos3(look, w, h), 0, 0);
         }
@@ -171,6 +175,7 @@ private:
     std::wstring caption_;
     Bitmap32 icon_;
     NaviColors colors_;
+    Bitmap32 hover_, active_;  // the skin's, as it was when the button was skinned
 };
 
 void PaintDescription(TDorranMouseImage3State& button,
