@@ -1,6 +1,7 @@
 // interface_kit/skinned_drawing.cpp — the skinned drawing routines on the rich controls and gSkin.
 #include "interface_kit/skinned_drawing.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,51 +65,130 @@ Argb GdipColor(BYTE alpha, COLORREF color) {
     return (static_cast<Argb>(alpha) << 24) | (color & 0xFFFFFF);
 }
 
-Bitmap32 LoadStatePicture(const std::wstring& path) {
-    return path.empty() ? Bitmap32() : LoadPictureOrBlank(path);
-}
+// The pictures of one button description over the background under the button, each state baked
+// when asked for and each picture file read once.
+class DescriptionBaker final : public ButtonPictureBaker {
+public:
+    DescriptionBaker(const TButtonDescription& d, BYTE shadowAlpha, Bitmap32 under, int width, int height)
+        : d_(d), shadowAlpha_(shadowAlpha), under_(std::move(under)), width_(width), height_(height) {}
+
+    bool SameInputs(const DescriptionBaker& o) const {
+        return shadowAlpha_ == o.shadowAlpha_ && width_ == o.width_ && height_ == o.height_ && d_ == o.d_ &&
+               under_ == o.under_;
+    }
+
+    Bitmap32 Bake(ButtonState state) const override {
+        const TFontDescription& look = state == ButtonState::Normal      ? d_.Font_Normal
+                                       : state == ButtonState::Highlight ? d_.Font_Hover
+                                                                         : d_.Font_Down;
+        Bitmap32 work(width_, height_);
+        if (!under_.Empty())
+            BlendOver(work, under_, 0, 0);
+        BlendOver(work, StatePicture(state), 0, 0);
+        if (d_.Text.empty())
+            return work;
+        const GdipFont font(d_.FontName, static_cast<float>(d_.FontSize), d_.TextBold, false);
+        if (!font.Ok())
+            return work;
+        const TextAlign align = d_.TextAlign == TextAlignment::Right    ? TextAlign::Right
+                                : d_.TextAlign == TextAlignment::Center ? TextAlign::Center
+                                                                        : TextAlign::Left;
+        const float s = d_.FontShadowLinksOben ? -1.0f : 1.0f;
+        DrawOnto(work, [&](HDC dc) {
+            const Argb text = GdipColor(d_.FontAlpha, look.Color);
+            const Argb shadow = GdipColor(shadowAlpha_, look.ShadowColor);
+            const float x = align == TextAlign::Left ? static_cast<float>(d_.TextOffsetX) : 0.0f;
+            const float y = static_cast<float>(d_.TextOffsetY);
+            const float boxW = align == TextAlign::Left ? 0.0f : static_cast<float>(width_);
+            const float boxH = align == TextAlign::Left ? 0.0f : static_cast<float>(height_);
+            if (look.UseShadow)
+                font.Draw(dc, d_.Text, x + s, y + s, shadow, TextRendering::ClearType, align, boxW, boxH);
+            font.Draw(dc, d_.Text, x, y, text, TextRendering::ClearType, align, boxW, boxH);
+        });
+        return work;
+    }
+
+private:
+    // The file of a state: the hover picture stands in for a missing pressed one, the rest picture
+    // for a missing hover one.
+    const std::wstring& PathOf(ButtonState state) const {
+        if (state == ButtonState::Pressed && !d_.PngFile_Down.empty())
+            return d_.PngFile_Down;
+        if (state != ButtonState::Normal && !d_.PngFile_Hover.empty())
+            return d_.PngFile_Hover;
+        return d_.PngFile_Normal;
+    }
+
+    const Bitmap32& StatePicture(ButtonState state) const {
+        const std::wstring& path = PathOf(state);
+        for (const auto& [file, picture] : loaded_)
+            if (file == path)
+                return picture;
+        loaded_.push_back({path, path.empty() ? Bitmap32() : LoadPictureOrBlank(path)});
+        return loaded_.back().second;
+    }
+
+    TButtonDescription d_;
+    BYTE shadowAlpha_;
+    Bitmap32 under_;
+    int width_, height_;
+    mutable std::deque<std::pair<std::wstring, Bitmap32>> loaded_;
+};
+
+// A navigation button: the background under it, the skin's hover or pressed picture stretched over
+// it, the icon and the caption.
+class NaviButtonBaker final : public ButtonPictureBaker {
+public:
+    NaviButtonBaker(Bitmap32 under, std::wstring caption, Bitmap32 icon, NaviColors colors)
+        : under_(std::move(under)),
+          caption_(std::move(caption)),
+          icon_(std::move(icon)),
+          colors_(colors),
+          hover_(gSkin.Picture(L"menu_hover.png")),
+          active_(gSkin.Picture(L"menu_active.png")) {}
+
+    Bitmap32 Bake(ButtonState state) const override {
+        const int w = under_.Width(), h = under_.Height();
+        Bitmap32 picture(w, h);
+        BlendOver(picture, under_, 0, 0);
+        if (state != ButtonState::Normal && w > 0 && h > 0) {
+            const Bitmap32& look = state == ButtonState::Pressed ? active_ : hover_;
+            if (!look.Empty())
+                BlendOver(picture, ResampleLanczos3(look, w, h), 0, 0);
+        }
+        BlendOver(picture, icon_, 8, 5);
+        const GdipFont font(L"Tahoma", 13, false, false);
+        if (font.Ok()) {
+            const bool down = state == ButtonState::Pressed;
+            const Argb text = down ? colors_.Down : colors_.Normal;
+            const Argb shadow = down ? colors_.DownShadow : colors_.NormalShadow;
+            DrawOnto(picture, [&](HDC dc) {
+                font.Draw(dc, caption_, 43, 12, shadow, TextRendering::ClearType);
+                font.Draw(dc, caption_, 42, 11, text, TextRendering::ClearType);
+            });
+        }
+        return picture;
+    }
+
+private:
+    Bitmap32 under_;
+    std::wstring caption_;
+    Bitmap32 icon_;
+    NaviColors colors_;
+    Bitmap32 hover_, active_;  // the skin's, as it was when the button was skinned
+};
 
 void PaintDescription(TDorranMouseImage3State& button,
                       const Bitmap32& background,
                       const TButtonDescription& d,
                       BYTE shadowAlpha) {
-    const float s = d.FontShadowLinksOben ? -1.0f : 1.0f;
-    // Each file read once: the states often share one picture.
-    const Bitmap32 normal = LoadStatePicture(d.PngFile_Normal);
-    const Bitmap32 hover = d.PngFile_Hover.empty() || d.PngFile_Hover == d.PngFile_Normal
-                               ? normal
-                               : LoadStatePicture(d.PngFile_Hover);
-    const Bitmap32 down = d.PngFile_Down.empty() || d.PngFile_Down == d.PngFile_Hover ? hover
-                          : d.PngFile_Down == d.PngFile_Normal                        ? normal
-                                                               : LoadStatePicture(d.PngFile_Down);
     const int w = button.Width(), h = button.Height();
-    const GdipFont font(d.FontName, static_cast<float>(d.FontSize), d.TextBold, false);
-    const TextAlign align = d.TextAlign == TextAlignment::Right    ? TextAlign::Right
-                            : d.TextAlign == TextAlignment::Center ? TextAlign::Center
-                                                                   : TextAlign::Left;
-    auto bake = [&](const Bitmap32& state, const TFontDescription& look) {
-        Bitmap32 work(w, h);
-        if (!background.Empty())
-            BlendOver(work, background.Crop(button.Left(), button.Top(), w, h), 0, 0);
-        BlendOver(work, state, 0, 0);
-        if (font.Ok() && !d.Text.empty()) {
-            DrawOnto(work, [&](HDC dc) {
-                const Argb text = GdipColor(d.FontAlpha, look.Color);
-                const Argb shadow = GdipColor(shadowAlpha, look.ShadowColor);
-                const float x = align == TextAlign::Left ? static_cast<float>(d.TextOffsetX) : 0.0f;
-                const float y = static_cast<float>(d.TextOffsetY);
-                const float boxW = align == TextAlign::Left ? 0.0f : static_cast<float>(w);
-                const float boxH = align == TextAlign::Left ? 0.0f : static_cast<float>(h);
-                if (look.UseShadow)
-                    font.Draw(dc, d.Text, x + s, y + s, shadow, TextRendering::ClearType, align, boxW, boxH);
-                font.Draw(dc, d.Text, x, y, text, TextRendering::ClearType, align, boxW, boxH);
-            });
-        }
-        return work;
-    };
-    button.SetPicture_Highlight(bake(hover, d.Font_Hover));
-    button.SetPicture_Pressed(bake(down, d.Font_Down));
-    button.SetPicture_Normal(bake(normal, d.Font_Normal));
+    Bitmap32 under = background.Empty() ? Bitmap32() : background.Crop(button.Left(), button.Top(), w, h);
+    auto baker = std::make_shared<const DescriptionBaker>(d, shadowAlpha, std::move(under), w, h);
+    if (const auto* baked = dynamic_cast<const DescriptionBaker*>(button.PictureBaker()))
+        if (baked->SameInputs(*baker))
+            return;
+    button.SetPictureBaker(std::move(baker));
 }
 
 void SetFontColor(Control& control, COLORREF color) {
@@ -241,33 +321,9 @@ void SkinNaviButton(const Bitmap32& background,
     const int w = button.Width(), h = button.Height();
     button.SetCursor(IDC_HAND);
     button.Move_If_MousePressed = false;
-    const Bitmap32 under = background.Crop(button.Left(), button.Top(), w, h);
-    Bitmap32 normal(w, h), highlight(w, h), pressed(w, h);
-    for (Bitmap32* picture : {&normal, &highlight, &pressed})
-        BlendOver(*picture, under, 0, 0);
-    const Bitmap32 active = gSkin.Picture(L"menu_active.png");
-    const Bitmap32 hover = gSkin.Picture(L"menu_hover.png");
-    if (!active.Empty() && w > 0 && h > 0)
-        BlendOver(pressed, ResampleLanczos3(active, w, h), 0, 0);
-    if (!hover.Empty() && w > 0 && h > 0)
-        BlendOver(highlight, ResampleLanczos3(hover, w, h), 0, 0);
-    const Bitmap32 icon = stripe.GetOnePngImage(32, stripeIndex, false, 1.0f);
-    const NaviColors colors = ReadNaviColors(gSkin.Values());
-    const GdipFont font(L"Tahoma", 13, false, false);
-    auto finish = [&](Bitmap32& picture, Argb text, Argb shadow) {
-        BlendOver(picture, icon, 8, 5);
-        if (font.Ok())
-            DrawOnto(picture, [&](HDC dc) {
-                font.Draw(dc, caption, 43, 12, shadow, TextRendering::ClearType);
-                font.Draw(dc, caption, 42, 11, text, TextRendering::ClearType);
-            });
-    };
-    finish(normal, colors.Normal, colors.NormalShadow);
-    finish(highlight, colors.Normal, colors.NormalShadow);
-    finish(pressed, colors.Down, colors.DownShadow);
-    button.SetPicture_Highlight(highlight);
-    button.SetPicture_Pressed(pressed);
-    button.SetPicture_Normal(normal);
+    button.SetPictureBaker(std::make_shared<const NaviButtonBaker>(
+        background.Crop(button.Left(), button.Top(), w, h), caption,
+        stripe.GetOnePngImage(32, stripeIndex, false, 1.0f), ReadNaviColors(gSkin.Values())));
 }
 
 void FillTabSetFromPages(OfficeTabSet& tabSet, PageControl& pageControl, std::span<const int> pageIndexes) {

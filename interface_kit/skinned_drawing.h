@@ -26,6 +26,7 @@ struct TFontDescription {
     COLORREF Color = 0;
     COLORREF ShadowColor = 0;
     bool UseShadow = false;
+    friend bool operator==(const TFontDescription&, const TFontDescription&) = default;
 };
 
 struct TButtonDescription {
@@ -51,6 +52,7 @@ struct TButtonDescription {
     TFontDescription Font_Normal;
     TFontDescription Font_Hover;
     TFontDescription Font_Down;
+    friend bool operator==(const TButtonDescription&, const TButtonDescription&) = default;
 };
 
 // With the shadow's own opacity.
@@ -58,10 +60,12 @@ struct TButtonDescription3 : TButtonDescription {
     BYTE ShadowAlpha = 255;
 };
 
-// Bakes background, state picture and caption into the button's three pictures. `background` is
-// the picture the button lies on, in the coordinates of the button's bounds (empty: none). The
-// colours are added to the alpha as plain numbers and used as GDI+ ARGB values, as the skins
-// expect. A picture that cannot be loaded is left out (and logged), the caption still drawn.
+// Bakes background, state picture and caption into the button's three pictures: the rest picture at
+// once, the hover and pressed ones when first shown; nothing is baked again while the description,
+// the button's size and the background under it stay the same. `background` is the picture the
+// button lies on, in the coordinates of the button's bounds (empty: none). The colours are added to
+// the alpha as plain numbers and used as GDI+ ARGB values, as the skins expect. A picture that cannot
+// be loaded is left out (and logged), the caption still drawn.
 void PaintButtonDescription(TDorranMouseImage3State& button,
                             const Bitmap32& background,
                             const TButtonDescription& description);

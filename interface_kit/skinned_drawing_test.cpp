@@ -17,6 +17,7 @@
 #include "platform/forms/label.h"
 #include "platform/forms/snapshot.h"
 #include "platform/forms/test_pump.h"
+#include "platform/graphics/gdiplus_text.h"
 #include "platform/rich_controls/glow_button.h"
 #include "platform/rich_controls/html_label.h"
 #include "platform/rich_controls/office_tab_set.h"
@@ -130,6 +131,99 @@ TEST_CASE("a button description bakes three states; colours reach GDI+ as ARGB")
     d.PngFile_Normal = kSkins + L"\\default\\no_such_button.png";
     PaintButtonDescription(button, background, d);
     CHECK(CountIf(button.Picture_Normal(), red) > 30);
+    form.Destroy();
+}
+
+TEST_CASE("a picture button bakes its mouse states when first shown and shows them at once") {
+    DefaultSkin skin;
+    Form form(nullptr, L"Form_Lazy");
+    form.SetBounds(0, 0, 320, 160);
+    TDorranMouseImage3State button(&form, L"Image_Lazy");
+    button.SetParent(&form);
+    button.SetBounds(10, 10, 181, 40);
+    Bitmap32 background(320, 160);
+    background.Fill(MakeArgb(255, 255, 255, 255));
+    for (int x = 0; x < 320; ++x)
+        background.Set(x, 100, MakeArgb(255, 0, 0, 0));  // a line where the button later moves
+    TButtonDescription3 d;
+    d.PngFile_Normal = kSkins + L"\\default\\menu_hover.png";
+    d.PngFile_Down = kSkins + L"\\default\\menu_active.png";
+    d.Text = L"Optimieren";
+    d.TextOffsetX = 10;
+    d.TextOffsetY = 10;
+    d.FontSize = 16;
+    d.Font_Normal = {0x00FF0000, 0, false};
+    d.Font_Hover = {0x0000FF00, 0, false};
+    d.Font_Down = {0x000000FF, 0, true};  // with a shadow: two strings
+    form.Show();
+    ::UpdateWindow(form.Handle());
+    auto pending = [&] { return ::GetUpdateRect(form.Handle(), nullptr, FALSE) != FALSE; };
+    auto green = [](Argb p) { return GreenOf(p) > 200 && RedOf(p) < 80 && BlueOf(p) < 80; };
+    auto blue = [](Argb p) { return BlueOf(p) > 200 && RedOf(p) < 80 && GreenOf(p) < 80; };
+    auto shownOnForm = [&] { return RenderToBitmap(form).Crop(button.Left(), button.Top(), 181, 40); };
+
+    long long strings = DrawnStringCount();
+    auto drawn = [&] {
+        const long long now = DrawnStringCount(), n = now - strings;
+        strings = now;
+        return n;
+    };
+    PaintButtonDescription3(button, background, d);
+    CHECK(drawn() == 1);  // the rest picture only
+    CHECK(pending());     // left to the form's next paint
+    const Bitmap32 normal = button.Picture_Normal();
+    CHECK(button.Picture() == normal);
+    ::UpdateWindow(form.Handle());
+
+    SUBCASE("hover and press: baked once, painted at once") {
+        button.MouseEnter();
+        CHECK(drawn() == 1);
+        CHECK_FALSE(pending());
+        CHECK(CountIf(button.Picture(), green) > 30);
+        CHECK(shownOnForm() == button.Picture_Highlight());
+        button.OnMouseDown(button, MouseEvent{});
+        CHECK(drawn() == 2);
+        CHECK_FALSE(pending());
+        CHECK(CountIf(button.Picture(), blue) > 30);
+        CHECK(shownOnForm() == button.Picture_Pressed());
+        button.OnMouseUp(button, MouseEvent{});
+        button.MouseLeave();
+        button.MouseEnter();
+        button.OnMouseDown(button, MouseEvent{});
+        button.OnMouseUp(button, MouseEvent{});
+        CHECK(drawn() == 0);
+        CHECK(button.Picture() == button.Picture_Highlight());
+    }
+    SUBCASE("the same description again bakes nothing; a changed one bakes anew") {
+        const Bitmap32 hover = button.Picture_Highlight();
+        CHECK(drawn() == 1);
+        PaintButtonDescription3(button, background, d);
+        CHECK(button.Picture_Normal() == normal);
+        CHECK(button.Picture_Highlight() == hover);
+        CHECK(drawn() == 0);
+        d.Text = L"Neu suchen";
+        PaintButtonDescription3(button, background, d);
+        CHECK(button.Picture_Normal() != normal);
+        CHECK(button.Picture_Highlight() != hover);
+        CHECK(drawn() == 2);
+        const Bitmap32 renamed = button.Picture_Normal();
+        button.SetTop(90);  // over the line of the background
+        PaintButtonDescription3(button, background, d);
+        CHECK(drawn() == 1);
+        CHECK(button.Picture_Normal() != renamed);
+    }
+    SUBCASE("a picture set by hand is replaced by the next bake") {
+        const Bitmap32 red(181, 40);
+        button.SetPicture_Normal(red);
+        CHECK(button.PictureBaker() == nullptr);
+        PaintButtonDescription3(button, background, d);
+        CHECK(drawn() == 1);
+        CHECK(button.Picture_Normal() == normal);
+        button.SetPicture_Highlight(red);
+        CHECK(button.Picture_Highlight() == red);
+        CHECK(drawn() == 0);
+        CHECK(CountIf(button.Picture_Pressed(), blue) > 30);  // still the baker's
+    }
     form.Destroy();
 }
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 
 #include "core/statistics.h"
 #include "interface_kit/messages.h"
@@ -44,16 +47,64 @@ Argb TileColour(std::wstring_view section, Argb fallback) {
 }
 
 // Text centred on the tile (plus 2 pixels) at `y`, shadow first.
-void DrawCentred(Bitmap32& picture, const std::wstring& text, int size, int y, Argb colour, Argb shadow) {
-    const GdipFont font(L"Tahoma", static_cast<float>(size), false, false);
+struct CentredText {
+    const std::wstring& text;
+    int size;
+    int y;
+    Argb colour;
+    Argb shadow;
+};
+
+// The texts drawn in one go, in order.
+void DrawCentred(Bitmap32& picture, std::initializer_list<CentredText> texts) {
     DrawOntoPicture(picture, [&](HDC dc) {
-        const float width = font.Measure(dc, text).width;
-        const int x = static_cast<int>(std::nearbyint((picture.Width() - std::max(0.0f, width)) / 2)) + 2;
-        font.Draw(dc, text, static_cast<float>(x + 1), static_cast<float>(y + 1), shadow,
-                  TextRendering::ClearType);
-        font.Draw(dc, text, static_cast<float>(x), static_cast<float>(y), colour, TextRendering::ClearType);
+        for (const CentredText& t : texts) {
+            const GdipFont font(L"Tahoma", static_cast<float>(t.size), false, false);
+            const float width = font.Measure(dc, t.text).width;
+            const int x = static_cast<int>(std::nearbyint((picture.Width() - std::max(0.0f, width)) / 2)) + 2;
+            font.Draw(dc, t.text, static_cast<float>(x + 1), static_cast<float>(t.y + 1), t.shadow,
+                      TextRendering::ClearType);
+            font.Draw(dc, t.text, static_cast<float>(x), static_cast<float>(t.y), t.colour,
+                      TextRendering::ClearType);
+        }
     });
 }
+
+// A tile's pictures: the background under it, the rest or hover template, the module's icon, its name
+// and last start, and the star of a favourite.
+class TileBaker final : public ButtonPictureBaker {
+public:
+    struct Inputs {
+        Bitmap32 behind, normalTemplate, hoverTemplate, icon, star;
+        std::wstring name, lastStart;
+        Argb nameColour, nameShadow, lineColour, lineShadow;
+    };
+    explicit TileBaker(Inputs in) : in_(std::move(in)) {}
+
+    // The hover picture is also the pressed one.
+    Bitmap32 Bake(ButtonState state) const override {
+        if (state == ButtonState::Normal)
+            return Make(in_.normalTemplate);
+        if (!hover_)
+            hover_ = Make(in_.hoverTemplate);
+        return *hover_;
+    }
+
+private:
+    Bitmap32 Make(const Bitmap32& look) const {
+        Bitmap32 picture = in_.behind.Empty() ? Bitmap32(kTileSize, kTileSize) : in_.behind;
+        BlendOver(picture, look, 0, 0);
+        BlendOver(picture, in_.icon, (kTileSize - 64) / 2, 40);
+        DrawCentred(picture, {{in_.name, 14, kTileSize - 80, in_.nameColour, in_.nameShadow},
+                              {in_.lastStart, 12, kTileSize - 60, in_.lineColour, in_.lineShadow}});
+        if (!in_.star.Empty())
+            BlendOver(picture, in_.star, kTileSize - 32, 16);
+        return picture;
+    }
+
+    Inputs in_;
+    mutable std::optional<Bitmap32> hover_;
+};
 }  // namespace
 
 std::vector<std::wstring> FavouriteTileKeys() {
@@ -201,52 +252,44 @@ void TForm_MainNavi_Favorites::Update_FavoritenScreen() {
 
 void TForm_MainNavi_Favorites::PaintFavoriteTile(std::size_t index, const std::wstring& key) {
     TDorranMouseImage3State& tile = *Tiles[index];
-    const Bitmap32 behind = CutPicture(Image1.Picture(), tile.Left(), tile.Top(), kTileSize, kTileSize);
-    Bitmap32 normal = behind.Empty() ? Bitmap32(kTileSize, kTileSize) : behind;
-    Bitmap32 highlight = normal;
-    BlendOver(normal, Image_ButtonTemplate_Normal.Picture(), 0, 0);
-    BlendOver(highlight, Image_ButtonTemplate_Hover.Picture(), 0, 0);
+    TileBaker::Inputs in;
+    in.behind = CutPicture(Image1.Picture(), tile.Left(), tile.Top(), kTileSize, kTileSize);
+    in.normalTemplate = Image_ButtonTemplate_Normal.Picture();
+    in.hoverTemplate = Image_ButtonTemplate_Hover.Picture();
     tile.HelpKeyword.clear();
 
-    std::wstring countText = L"0", shareText = StartShareText(0, 0),
-                 lastStart = MESSAGE_MAINMENU_FAV_NOTSTARTEDEVER;
-    std::wstring name;
+    std::wstring countText = L"0", shareText = StartShareText(0, 0);
+    in.lastStart = MESSAGE_MAINMENU_FAV_NOTSTARTEDEVER;
     int icon = 0;
     const std::wstring upper = Upper(key);
     if (!key.empty()) {
         const std::int32_t count = StatsGetModuleStartCount(key);
         countText = std::to_wstring(count);
         if (std::wstring last = StatsGetModuleLastStart(key); !last.empty())
-            lastStart = std::move(last);
+            in.lastStart = std::move(last);
         shareText = StartShareText(count, StatsGetTotalStartCount());
-        name = GetModuleName(upper);
+        in.name = GetModuleName(upper);
         icon = GetModuleIconIndex(upper);
-        if (name.empty() || icon == -1) {
-            name = L"(Unknown - " + key + L")";
+        if (in.name.empty() || icon == -1) {
+            in.name = L"(Unknown - " + key + L")";
             icon = 0;
         } else {
             tile.HelpKeyword = upper;
         }
     }
-    const Argb nameColour = TileColour(L"Fav_Kacheln_Font1_Normal", MakeArgb(255, 0, 0, 0));
-    const Argb nameShadow = TileColour(L"Fav_Kacheln_Font1_Shadow", MakeArgb(255, 255, 255, 255));
-    const Argb lineColour = TileColour(L"Fav_Kacheln_Font2_Normal", MakeArgb(255, 0, 0, 0));
-    const Argb lineShadow = TileColour(L"Fav_Kacheln_Font2_Shadow", MakeArgb(255, 255, 255, 255));
-    const Bitmap32 iconPicture = StripeIcon(icon, 64);
+    in.nameColour = TileColour(L"Fav_Kacheln_Font1_Normal", MakeArgb(255, 0, 0, 0));
+    in.nameShadow = TileColour(L"Fav_Kacheln_Font1_Shadow", MakeArgb(255, 255, 255, 255));
+    in.lineColour = TileColour(L"Fav_Kacheln_Font2_Normal", MakeArgb(255, 0, 0, 0));
+    in.lineShadow = TileColour(L"Fav_Kacheln_Font2_Shadow", MakeArgb(255, 255, 255, 255));
+    in.icon = StripeIcon(icon, 64);
     const bool favourite = !key.empty() && Favorites_IsFavorite(upper);
-    for (Bitmap32* picture : {&normal, &highlight}) {
-        DrawCentred(*picture, name, 14, kTileSize - 80, nameColour, nameShadow);
-        BlendOver(*picture, iconPicture, (kTileSize - 64) / 2, 40);
-        DrawCentred(*picture, lastStart, 12, kTileSize - 60, lineColour, lineShadow);
-        if (favourite)
-            BlendOver(*picture, StripeIcon(kFavouriteStarIcon, 16), kTileSize - 32, 16);
-    }
+    if (favourite)
+        in.star = StripeIcon(kFavouriteStarIcon, 16);
     RemoveButtons[index]->SetVisible(favourite);
     StartCounts[index]->SetCaption(countText);
     Percents[index]->SetCaption(shareText);
-    tile.SetPicture_Highlight(highlight);
-    tile.SetPicture_Pressed(highlight);
-    tile.SetPicture_Normal(normal);
+    // The hover picture also stands for the pressed one: baked once, when first shown.
+    tile.SetPictureBaker(std::make_shared<const TileBaker>(std::move(in)));
 }
 
 void TForm_MainNavi_Favorites::DorranMouseImage3State_Module1Click(Control& sender) {

@@ -14,6 +14,7 @@
 #include "interface_kit/messages.h"
 #include "interface_kit/size_texts.h"
 #include "interface_kit/stripe_skinner.h"
+#include "platform/graphics/gdiplus_text.h"
 #include "shell/about_box.h"
 #include "shell/fake_shell_services.h"
 #include "shell/module_catalogue.h"
@@ -411,6 +412,18 @@ TEST_CASE("favourites page: favourites first, then the most started, then the st
     CHECK(Favorites_Count() == 0);
     CHECK(StatsGetTotalStartCount() == 0);
     CHECK(page->Tiles[0]->HelpKeyword == L"DC");
+}
+
+TEST_CASE("favourites page: a tile's hover picture is made when first needed and also shows it pressed") {
+    Scene s;
+    auto page = MakePage<TForm_MainNavi_Favorites>(&s.shell);
+    TDorranMouseImage3State& tile = *page->Tiles[0];
+    const long long before = DrawnStringCount();
+    const Bitmap32 hover = tile.Picture_Highlight();
+    CHECK(DrawnStringCount() - before == 4);  // the name and the last start, each with its shadow
+    CHECK(tile.Picture_Pressed() == hover);
+    CHECK(DrawnStringCount() - before == 4);
+    CHECK(hover.Width() == tile.Picture_Normal().Width());
 }
 
 TEST_CASE("favourites page: shares and an unknown module") {
