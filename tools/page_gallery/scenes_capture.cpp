@@ -10,6 +10,8 @@ bool SaveScreenPicture(HWND window, const std::wstring& path) {
     if (window && !GetWindowRect(window, &r))
         return false;
     const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return false;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};

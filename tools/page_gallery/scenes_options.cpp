@@ -12,56 +12,11 @@
 #include "interface_kit/language_choice.h"
 #include "interface_kit/messages.h"
 #include "platform/forms/application.h"
+#include "platform/forms/test_pump.h"
 #include "shell/options_dialog.h"
 #include "shell/options_pages.h"
 #include "tools/page_gallery/gallery_scenes.h"
-
-namespace {
-
-void Pump(DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-        App().ProcessMessages();
-        Sleep(10);
-    }
-}
-
-// The window's screen area as a 24-bit BMP file.
-void SavePicture(HWND window, const std::wstring& path) {
-    RECT r;
-    if (!GetWindowRect(window, &r))
-        return;
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    if (HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-        GdiFlush();
-        SelectObject(memory, old);
-        const DWORD size = ((static_cast<DWORD>(width) * 3 + 3) & ~3u) * static_cast<DWORD>(height);
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        file.bfSize = file.bfOffBits + size;
-        std::ofstream out(std::filesystem::path(path), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
-        out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(size));
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
-}  // namespace
+#include "tools/page_gallery/scenes_capture.h"
 
 GALLERY_SCENE(L"TForm_Options", [](Form& form, ShellServices&, const std::wstring& work) {
     auto* dialog = dynamic_cast<TForm_Options*>(&form);
@@ -96,12 +51,12 @@ GALLERY_SCENE(L"TForm_Options", [](Form& form, ShellServices&, const std::wstrin
         for (size_t t = 0; t < list.size(); ++t) {
             dialog->AdvOfficeTabSet1.SetActiveTabIndex(static_cast<int>(t));
             dialog->PageControl1.SetActivePageIndex(list[t]);
-            Pump(150);
+            PumpFor(150);
             wchar_t prefix[16];
             swprintf(prefix, 16, L"%02zu_%zu_", c + 1, t + 1);
-            SavePicture(dialog->Handle(), pages + L"\\" + prefix +
-                                              std::wstring(kOptionsPages[static_cast<size_t>(list[t])].name) +
-                                              L".bmp");
+            SaveScreenPicture(dialog->Handle(),
+                              pages + L"\\" + prefix +
+                                  std::wstring(kOptionsPages[static_cast<size_t>(list[t])].name) + L".bmp");
         }
     }
     dialog->ShowCategory(0);
