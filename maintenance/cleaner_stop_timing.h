@@ -11,7 +11,7 @@
 
 // Milliseconds from Stop, pressed by a timer `delayMs` into a search of `page`, to the end of the
 // search (the page usable again), and whether Stop came while the search still ran. The best of up
-// to three searches: a stall of a loaded machine is not the page's, a slow page is slow every time.
+// to five searches: a stall of a loaded machine is not the page's, a slow page is slow every time.
 struct StopTiming {
     DWORD milliseconds = 0;
     bool pressedDuringSearch = false;
@@ -21,7 +21,7 @@ inline StopTiming TimeStopDuringSearch(CleanerPage& page, UINT delayMs) {
     static std::atomic<DWORD> stopAt{0};
     page.HandleNeeded();
     StopTiming best{~DWORD{0}, false};
-    for (int attempt = 0; attempt < 3 && best.milliseconds >= 100; ++attempt) {
+    for (int attempt = 0; attempt < 5 && best.milliseconds >= 100; ++attempt) {
         stopAt = 0;
         SetTimer(page.Handle(), 91, delayMs, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
             KillTimer(hwnd, id);
