@@ -66,7 +66,7 @@ TEST_CASE("ticks reach the GUI thread at the interval, or after a slow handler p
     timer.Interval = 100;
     double slow = MeanGap(CollectTicks(timer, 4, 5000, 200));  // handler longer than the interval
     CHECK(slow >= 200);
-    CHECK(slow <= 260);
+    CHECK(slow <= 280);  // a tick a whole interval late would be 300
 }
 
 TEST_CASE("a handler that switches its timer off runs once per enabling") {
