@@ -31,6 +31,11 @@ std::wstring* FindMessage(std::wstring_view key) {
     return nullptr;
 }
 
+std::wstring MessageOr(std::wstring_view key, std::wstring_view fallback) {
+    const std::wstring* text = FindMessage(key);
+    return text && !text->empty() ? *text : std::wstring(fallback);
+}
+
 void FillMessageTableFrom(TLang& lang) {
     for (const MessageEntry& entry : kMessageTable) {
         std::wstring text = lang.Get_StringW(kMessagesSection, entry.key);

@@ -28,6 +28,8 @@ struct MessageEntry {
 [[nodiscard]] std::span<const MessageEntry> MessageTable();
 // The variable of a key, compared without regard to case; null for an unknown key.
 [[nodiscard]] std::wstring* FindMessage(std::wstring_view key);
+// The current text of a key; `fallback` for an unknown key or an empty text.
+[[nodiscard]] std::wstring MessageOr(std::wstring_view key, std::wstring_view fallback);
 
 // Takes every text of section MESSAGES that gLang has; a key the file lacks, or leaves empty,
 // keeps its built-in text. Acts only on its first call with an engine.

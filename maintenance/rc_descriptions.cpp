@@ -104,8 +104,7 @@ std::wstring FillPlaceholders(std::wstring text, const TTreeData_RegCleaner& dat
 }  // namespace
 
 std::wstring RcDefaultMessage(std::wstring_view key) {
-    const std::wstring* text = FindMessage(key);
-    return text ? *text : std::wstring();
+    return MessageOr(key, L"");
 }
 
 void Get_ItemDescription_and_Icon(const TTreeData_RegCleaner& data,
