@@ -13,6 +13,7 @@
 
 #include "bench/bare_walk.h"
 #include "bench/bench_util.h"
+#include "bench/rc_bench_fixture.h"
 #include "core/environment.h"
 #include "core/registry.h"
 #include "maintenance/drive_cleaner_page.h"
@@ -95,23 +96,7 @@ void RegistryEngineSearch(TRegistryCleaner& rc) {
                     L"\\Recent File List");
         rc.SEARCH_MRU_APPLETS(applet.second, 10, place.root, place.key);
     }
-    const std::vector<std::wstring> keys = rc.ClassesKeyList();
-    rc.SEARCH_FILEFORMAT_WRONGEXE(keys, 30, 1);
-    rc.SEARCH_FILEFORMAT_EMPTY(keys, 31, 1);
-    rc.SEARCH_FILEFORMAT_LINKMISSING(keys, 32, 1);
-    rc.SEARCH_FILEFORMAT_WRONGICON(keys, 33, 1);
-    rc.SEARCH_EMPTYOPENWITH(7, 1);
-    rc.SEARCH_INVALID_OPENWITH(11, 1);
-    rc.SEARCH_FILEFORMAT_APPLICATIONS(34, 1);
-    const std::vector<std::wstring> ids = rc.ClsidKeyList(false);
-    rc.SEARCH_COM_TOOLBOXBITMAP(ids, 41, 2, false);
-    rc.SEARCH_COM_INPROCSERVER32(ids, 40, 2, false);
-    rc.SEARCH_COM_EMPTY_INPROCSERVER32(ids, 42, 2, false);
-    rc.SEARCH_COM_EMPTY_INPROCSERVER(ids, 44, 2, false);
-    rc.SEARCH_COM_EMPTY_TOOLBOXBITMAP(ids, 43, 2, false);
-    rc.SEARCH_COM_TYPELIB_INVALID(ids, 46, 2, false);
-    rc.SEARCH_TYPELIB_EMPTY_HELPDIR(50, 2, false);
-    rc.SEARCH_INTERFACE_TYPELIB_INVALID(51, 2, false);
+    rc_bench_fixture::RunFileTypeAndClassSearches(rc);
     rc.SEARCH_FIREWALL_RULES(60, 11);
 }
 

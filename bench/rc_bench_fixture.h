@@ -9,10 +9,34 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/fixtures.h"
 
 namespace rc_bench_fixture {
+
+// The file-type and class-id searches of the registry optimizer's engine `rc`, in the page's order and
+// with its group numbers: what both scanning benchmarks time.
+template <class Engine>
+void RunFileTypeAndClassSearches(Engine& rc) {
+    const std::vector<std::wstring> keys = rc.ClassesKeyList();
+    rc.SEARCH_FILEFORMAT_WRONGEXE(keys, 30, 1);
+    rc.SEARCH_FILEFORMAT_EMPTY(keys, 31, 1);
+    rc.SEARCH_FILEFORMAT_LINKMISSING(keys, 32, 1);
+    rc.SEARCH_FILEFORMAT_WRONGICON(keys, 33, 1);
+    rc.SEARCH_EMPTYOPENWITH(7, 1);
+    rc.SEARCH_INVALID_OPENWITH(11, 1);
+    rc.SEARCH_FILEFORMAT_APPLICATIONS(34, 1);
+    const std::vector<std::wstring> ids = rc.ClsidKeyList(false);
+    rc.SEARCH_COM_TOOLBOXBITMAP(ids, 41, 2, false);
+    rc.SEARCH_COM_INPROCSERVER32(ids, 40, 2, false);
+    rc.SEARCH_COM_EMPTY_INPROCSERVER32(ids, 42, 2, false);
+    rc.SEARCH_COM_EMPTY_INPROCSERVER(ids, 44, 2, false);
+    rc.SEARCH_COM_EMPTY_TOOLBOXBITMAP(ids, 43, 2, false);
+    rc.SEARCH_COM_TYPELIB_INVALID(ids, 46, 2, false);
+    rc.SEARCH_TYPELIB_EMPTY_HELPDIR(50, 2, false);
+    rc.SEARCH_INTERFACE_TYPELIB_INVALID(51, 2, false);
+}
 
 inline constexpr int kFiles = 2000;  // distinct programs and libraries the entries name
 
