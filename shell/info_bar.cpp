@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kPictureSize = 48;
 constexpr int kWaitingCell = 10;
+constexpr int kFoldBand = 14;
 
 }  // namespace
 
@@ -20,7 +21,8 @@ void StatusWithPicture::Place(SmoothPanel& bar, int height, int pictureTop, int 
     picture_.SetParent(&bar);
     picture_.SetBounds(10, pictureTop, kPictureSize, kPictureSize);
     status_.SetParent(&bar);
-    status_.SetBounds(68, 4, barWidth - 68 - 200, height - 8);
+    // Below the band the main window's fold mark takes at the bar's top.
+    status_.SetBounds(68, kFoldBand, barWidth - 68 - 200, height - kFoldBand - 4);
     status_.SetAnchors({true, true, true, true});
 }
 
